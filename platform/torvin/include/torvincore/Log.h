@@ -1,0 +1,23 @@
+#pragma once
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "torvin/Export.h"
+
+namespace torvin::core {
+
+// Every message of the run, in order: channel "core" for the core logger,
+// "fdr" for fdrWriteLog.
+struct LogEntry {
+    std::string channel;
+    int severity = 0;
+    std::string text;
+};
+
+TORVINCORE_API const std::vector<LogEntry>& logEntries();
+TORVINCORE_API void clearLog();
+// Called for every message as it is written (after it is kept).
+TORVINCORE_API void setLogListener(std::function<void(const LogEntry&)> listener);
+
+}  // namespace torvin::core

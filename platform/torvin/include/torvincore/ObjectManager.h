@@ -1,0 +1,62 @@
+#pragma once
+#include <functional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include <boost/shared_ptr.hpp>
+
+#include "torvin/Export.h"
+#include "torvin/ICIM.h"
+#include "torvincore/HostConfig.h"
+#include "torvincore/Schema.h"
+
+namespace torvin::core {
+
+// An instance as the object manager keeps it: its class and its properties in
+// the order they were set.
+class TORVINCORE_API CimInstance : public NVeltroTorvin20::ICIMInstance {
+public:
+    virtual const std::string& className() const = 0;
+    virtual const std::vector<std::pair<std::string, NVeltroTorvin20::TCIMValue>>& properties() const = 0;
+};
+
+// What one run of a query delivered.
+struct QueryResult {
+    std::vector<boost::shared_ptr<CimInstance>> instances;
+};
+
+// The CIM object manager: classes from the schema, neighbour instances from
+// the configuration, the answer of the query under way, injected faults.
+class TORVINCORE_API ObjectManager {
+public:
+    static ObjectManager& instance();
+
+    void setSchema(Schema schema);
+    const Schema& schema() const;
+
+    // Replaces the neighbour classes and faults; resets the host-call count.
+    void configure(HostConfig config);
+    // Adds (or replaces) the instances of one neighbour class, read when the
+    // class is enumerated.
+    void setNeighbourProvider(const std::string& className,
+                              std::function<std::vector<NeighbourInstance>()> provider);
+
+    // The namespace handed to plug-ins' queries.
+    boost::shared_ptr<NVeltroTorvin20::ICIMNamespace> rootNamespace();
+    // A class handle for a request list (no host call is counted).
+    boost::shared_ptr<NVeltroTorvin20::ICIMClass> requestClass(const std::string& name);
+
+    void beginQuery();
+    QueryResult endQuery();
+
+    // Host calls made since configure(); "any" faults count these.
+    unsigned long hostCallCount() const;
+
+    struct Impl;
+private:
+    ObjectManager();
+    Impl* impl_;
+};
+
+}  // namespace torvin::core

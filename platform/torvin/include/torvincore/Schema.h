@@ -1,0 +1,54 @@
+#pragma once
+#include <filesystem>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "torvin/Export.h"
+#include "torvin/TCIMValue.h"
+
+namespace torvin::core {
+
+using NVeltroTorvin20::ECIMType;
+
+class TORVINCORE_API SchemaError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+struct PropertyDecl {
+    std::string name;
+    ECIMType type = ECIMType::String;
+};
+
+struct ClassDecl {
+    std::string name;
+    std::string superclass;
+    std::string provider;  // the Provider("...") qualifier; empty for neighbour classes
+    std::vector<PropertyDecl> properties;  // own and inherited, superclass first
+
+    const PropertyDecl* findProperty(const std::string& property) const;
+};
+
+// The classes the host knows, read from MOF files: a subset of the DMTF MOF
+// syntax, "class Name : Super { type Prop; };" with qualifiers in brackets and
+// C and C++ comments.
+class TORVINCORE_API Schema {
+public:
+    // Adds the classes of one MOF text; `source` names it in error messages.
+    void addMof(const std::string& text, const std::string& source);
+    void addFile(const std::filesystem::path& file);
+    // Every *.mof of the folder, in name order.
+    void addDirectory(const std::filesystem::path& dir);
+
+    const ClassDecl* find(const std::string& name) const;
+    const std::vector<ClassDecl>& classes() const { return classes_; }
+
+private:
+    std::vector<ClassDecl> classes_;
+};
+
+// CIM type names as MOF spells them ("string", "uint8", ...).
+TORVINCORE_API bool parseCimTypeName(const std::string& name, ECIMType& type);
+
+}  // namespace torvin::core
