@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <type_traits>
 
 #include "EntryPoint.h"
 #include "FileBytes.h"
@@ -20,11 +21,6 @@ constexpr std::size_t kMaxTableBytes = 16 * 1024 * 1024;
 // dmidecode --dump-bin keeps the entry point in the file's first 32 bytes, and
 // no entry point is longer.
 constexpr std::size_t kEntryPointArea = 32;
-
-template <class... F>
-struct Overloaded : F... {
-    using F::operator()...;
-};
 
 LoadedTable failed(ETorvinStatusCode code, std::string problem) {
     LoadedTable table;
@@ -111,15 +107,18 @@ LoadedTable load(const Structures& given) {
 }  // namespace
 
 LoadedTable loadTable(const Source& source) {
-    return std::visit(Overloaded{
-                          [](const NoTable&) { return LoadedTable{}; },
-                          [](const NullHandle&) { return LoadedTable{}; },
-                          [](const LoadFailure& f) {
-                              return failed(static_cast<ETorvinStatusCode>(f.code), std::string());
-                          },
-                          [](const auto& readable) { return load(readable); },
-                      },
-                      source);
+    return std::visit(
+        [](const auto& given) {
+            using Given = std::decay_t<decltype(given)>;
+            if constexpr (std::is_same_v<Given, NoTable> || std::is_same_v<Given, NullHandle>) {
+                return LoadedTable{};
+            } else if constexpr (std::is_same_v<Given, LoadFailure>) {
+                return failed(static_cast<ETorvinStatusCode>(given.code), std::string());
+            } else {
+                return load(given);
+            }
+        },
+        source);
 }
 
 }  // namespace torvin::smbios
