@@ -14,15 +14,18 @@ ServerProfile loadProfile(const std::filesystem::path& file) {
     if (!in) throw ProfileError(name + ": cannot be read");
     std::ostringstream text;
     text << in.rdbuf();
+    return parseProfile(text.str(), name, file.parent_path());
+}
 
+ServerProfile parseProfile(const std::string& text, const std::string& name, const std::filesystem::path& baseDir) {
     nlohmann::json json;
     try {
-        json = nlohmann::json::parse(text.str());
+        json = nlohmann::json::parse(text);
     } catch (const nlohmann::json::parse_error& e) {
         throw ProfileError(name + ": not valid JSON: " + e.what());
     }
 
-    const Node root(json, name, file.parent_path());
+    const Node root(json, name, baseDir);
     root.expectObject({"format", "description", "machineType", "smbios", "sp", "host"});
     ServerProfile profile;
     profile.file = name;
