@@ -31,6 +31,8 @@ struct DumpCase {
     std::string logged;         // part of the one message logged; empty: none
 };
 
+void PrintTo(const DumpCase& c, std::ostream* out) { *out << c.name; }
+
 class SmbiosDumpFileTest : public ::testing::TestWithParam<DumpCase> {
 protected:
     void SetUp() override { torvin::core::clearLog(); }

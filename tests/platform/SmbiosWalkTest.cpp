@@ -30,6 +30,8 @@ struct WalkCase {
     std::vector<Read> reads;
 };
 
+void PrintTo(const WalkCase& c, std::ostream* out) { *out << c.name; }
+
 class SmbiosWalkCases : public SmbiosWalkTest, public ::testing::WithParamInterface<WalkCase> {};
 
 TEST_P(SmbiosWalkCases, GivesTheStructuresOfTheTypeInTableOrderThenTheCode) {
