@@ -52,6 +52,11 @@ private:
     std::uint8_t count_ = 0;
 };
 
+std::int64_t integerInOrZero(const Node& node, const char* key, std::int64_t high) {
+    const auto value = node.get(key);
+    return value ? value->integerIn(0, high) : 0;
+}
+
 Bytes header(std::uint8_t type, std::uint8_t formattedLength, std::uint16_t handle) {
     Bytes formatted(formattedLength, 0);
     formatted[0] = type;
@@ -71,10 +76,10 @@ Bytes biosInformation(const Node& node, std::uint16_t handle) {
     s[0x04] = strings.addOptional(node, "vendor");
     s[0x05] = strings.addOptional(node, "version");
     s[0x08] = strings.addOptional(node, "releaseDate");
-    const auto segment = node.get("startingSegment") ? node.at("startingSegment").integerIn(0, 0xFFFF) : 0;
+    const auto segment = integerInOrZero(node, "startingSegment", 0xFFFF);
     s[0x06] = static_cast<std::uint8_t>(segment & 0xFF);
     s[0x07] = static_cast<std::uint8_t>(segment >> 8);
-    s[0x09] = static_cast<std::uint8_t>(node.get("romSize") ? node.at("romSize").integerIn(0, 0xFF) : 0);
+    s[0x09] = static_cast<std::uint8_t>(integerInOrZero(node, "romSize", 0xFF));
     s[0x0A] = 0x08;
     for (std::size_t i = 0x14; i < 0x18; ++i) s[i] = 0xFF;
     strings.appendTo(s);

@@ -40,19 +40,22 @@ LoadedTable fromBytes(std::span<const std::uint8_t> bytes, const EntryPoint& ep,
     return table;
 }
 
-std::optional<EntryPoint> entryPointOf(const FileBytes& file, const std::string& name, LoadedTable& failure) {
+// The entry point at the start of file; when there is none, failure says why.
+std::optional<EntryPoint> readEntryPoint(const std::filesystem::path& file, LoadedTable& failure) {
+    const FileBytes bytes = readFileBytes(file, 0, kEntryPointArea);
+    if (bytes.code != NVeltroTorvin20::eTorvinSuccess) {
+        failure = failed(bytes.code, bytes.problem);
+        return std::nullopt;
+    }
     std::string why;
-    auto ep = parseEntryPoint(file.bytes, why);
-    if (!ep) failure = failed(NVeltroTorvin20::eTorvinMalformedData, name + ": " + why);
+    auto ep = parseEntryPoint(bytes.bytes, why);
+    if (!ep) failure = failed(NVeltroTorvin20::eTorvinMalformedData, file.string() + ": " + why);
     return ep;
 }
 
 LoadedTable load(const Sysfs& sysfs) {
-    const auto epFile = sysfs.dir / "smbios_entry_point";
-    const FileBytes epBytes = readFileBytes(epFile, 0, kEntryPointArea);
-    if (epBytes.code != NVeltroTorvin20::eTorvinSuccess) return failed(epBytes.code, epBytes.problem);
     LoadedTable failure;
-    const auto ep = entryPointOf(epBytes, epFile.string(), failure);
+    const auto ep = readEntryPoint(sysfs.dir / "smbios_entry_point", failure);
     if (!ep) return failure;
     // The kernel copies the table to DMI and trims it to what its own walk
     // read; the address in the entry point is a physical one and means nothing here.
@@ -63,13 +66,11 @@ LoadedTable load(const Sysfs& sysfs) {
 }
 
 LoadedTable load(const DumpFile& dump) {
-    const std::string name = dump.path.string();
-    const FileBytes epBytes = readFileBytes(dump.path, 0, kEntryPointArea);
-    if (epBytes.code != NVeltroTorvin20::eTorvinSuccess) return failed(epBytes.code, epBytes.problem);
     LoadedTable failure;
-    const auto ep = entryPointOf(epBytes, name, failure);
+    const auto ep = readEntryPoint(dump.path, failure);
     if (!ep) return failure;
     // The dump's table address is an offset into the file (32 as dmidecode writes it).
+    const std::string name = dump.path.string();
     const std::size_t length = std::min<std::size_t>(ep->tableLength, kMaxTableBytes);
     const FileBytes table = readFileBytes(dump.path, ep->tableAddress, length);
     if (table.code != NVeltroTorvin20::eTorvinSuccess) return failed(table.code, table.problem);
@@ -92,10 +93,8 @@ LoadedTable load(const Structures& given) {
         const auto& bytes = std::get<std::vector<std::uint8_t>>(given.entries[i]);
         std::string why;
         const std::size_t size = measureStructure(bytes, why);
-        if (size != 0 && size != bytes.size()) {
-            why = std::to_string(bytes.size() - size) + " bytes follow its string set";
-        }
         if (size == 0 || size != bytes.size()) {
+            if (size != 0) why = std::to_string(bytes.size() - size) + " bytes follow its string set";
             table.problem = "structure " + std::to_string(i + 1) + " of the list is broken: " + why;
             break;
         }
