@@ -164,6 +164,13 @@ public:
     std::map<std::string, std::string> OemStringMap;
     std::vector<SPFirmwareRecord> spFirmwareRecords;
     std::vector<std::string> layoutStrings;
+
+    // Whether the plug-in manager took the object; the load handler frees an
+    // object that nobody owns.
+    bool isRegistered() const { return registered_; }
+
+private:
+    bool registered_ = false;
 };
 
 // The library's load handler, with the shape of the Windows entry point.

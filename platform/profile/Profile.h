@@ -26,6 +26,9 @@ struct ServerProfile {
 // Reads and validates a profile; throws ProfileError naming the file and the
 // JSON path of the first fault.
 ServerProfile loadProfile(const std::filesystem::path& file);
+// The same for profile text; `name` names it in messages and relative paths
+// are read against baseDir.
+ServerProfile parseProfile(const std::string& text, const std::string& name, const std::filesystem::path& baseDir);
 
 // The sections, each in its own file.
 torvin::smbios::Source parseSmbiosSection(const Node& node);

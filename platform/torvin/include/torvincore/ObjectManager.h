@@ -4,6 +4,7 @@
 #include <utility>
 #include <vector>
 
+#include <boost/enable_shared_from_this.hpp>
 #include <boost/shared_ptr.hpp>
 
 #include "torvin/Export.h"

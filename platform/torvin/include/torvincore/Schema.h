@@ -21,7 +21,7 @@ struct PropertyDecl {
     ECIMType type = ECIMType::String;
 };
 
-struct ClassDecl {
+struct TORVINCORE_API ClassDecl {
     std::string name;
     std::string superclass;
     std::string provider;  // the Provider("...") qualifier; empty for neighbour classes

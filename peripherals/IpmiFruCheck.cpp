@@ -1,0 +1,46 @@
+#include <cstdio>
+
+#include "torvin/ILogger.h"
+#include "torvin/TTorvinException.h"
+#include "plugin/SPFirmwareVpd.h"
+
+namespace spfirmwarevpd {
+
+using NVeltroTorvin20::TAddToVectorCallback;
+using NVeltroTorvin20::TTorvinException;
+
+void SPFirmwareVpd::checkIpmiFru(NamespacePtr ns) {
+    ipmiFruChecked = true;
+    SPLibrary* library = SPLibrary::GetSplibraryInstance(0);
+    if (library == nullptr) {
+        NVeltroTorvin20::fdrWriteLog(1, "Could not load SPLibrary.");
+        return;
+    }
+    if (library->IsIPMIDriversPresent() && library->IsBMCMachine()) {
+        ipmiFruInUse = true;
+        return;
+    }
+
+    boost::shared_ptr<ICIMClass> fruClass;
+    try {
+        fruClass = ns->GetClass("VeltroSG_IPMIFRU", makeCallContext());
+    } catch (const TTorvinException&) {
+        log(3, "spfirmwarevpd: Can't get any instance of VeltroSG_IPMIFRU");
+        return;
+    }
+    std::vector<InstancePtr> records;
+    fruClass->EnumerateInstances(TAddToVectorCallback<ICIMInstance>(records), true, CallContext());
+
+    if (records.empty()) {
+        ipmiFruInUse = false;
+        log(3, "spfirmwarevpd: There is no VeltroSG_IPMIFRU instance.");
+    } else if (records.size() == 1) {
+        ipmiFruInUse = true;
+        log(3, "spfirmwarevpd: There is one VeltroSG_IPMIFRU instance.");
+    } else {
+        ipmiFruInUse = true;
+        log(3, "spfirmwarevpd: There are " + std::to_string(records.size()) + " VeltroSG_IPMIFRU instances.");
+    }
+}
+
+}  // namespace spfirmwarevpd

@@ -1,0 +1,115 @@
+#include <algorithm>
+#include <array>
+#include <cctype>
+
+#include "torvin/TTorvinException.h"
+#include "plugin/SPFirmwareVpd.h"
+
+namespace spfirmwarevpd {
+
+using NVeltroTorvin20::TAddToVectorCallback;
+using NVeltroTorvin20::TTorvinException;
+
+namespace {
+
+constexpr int kIpmiBufferSize = 256;
+
+// Master Write-Read to the card's controller on private bus 2, slave 68h:
+// write 1D 01 00, read 16 bytes.
+constexpr std::array<std::uint8_t, 15> kVersionRequest = {0x01, 0x20, 0x06, 0x00, 0x52, 0x06, 0x00, 0x00,
+                                                          0x00, 0xF5, 0x68, 0x10, 0x1D, 0x01, 0x00};
+
+bool keptInVersion(std::uint8_t byte) {
+    return byte == '.' || byte == '(' || byte == ')' || byte == '[' || byte == ']' ||
+           (byte < 0x80 && std::isalnum(byte));
+}
+
+}  // namespace
+
+void SPFirmwareVpd::checkVexa(NamespacePtr ns) {
+    boost::shared_ptr<ICIMClass> deviceClass;
+    try {
+        deviceClass = ns->GetClass("VeltroSG_USBDevice", makeCallContext());
+    } catch (const TTorvinException&) {
+        log(3, "spfirmwarevpd: Can't get any instance of VeltroSG_USBDevice");
+        return;
+    }
+    std::vector<InstancePtr> devices;
+    deviceClass->EnumerateInstances(TAddToVectorCallback<ICIMInstance>(devices), true, CallContext());
+    if (devices.empty()) {
+        vexaPresent = false;
+        log(3, "spfirmwarevpd: There is no Vexa.");
+        return;
+    }
+    for (const InstancePtr& device : devices) {
+        boost::shared_ptr<NVeltroTorvin20::ICIMProperty> description;
+        try {
+            description = device->GetProperty("Description", CallContext());
+        } catch (const TTorvinException&) {
+            log(3, "spfirmwarevpd: No Description property in the current instance of VeltroSG_USBDevice");
+            continue;
+        }
+        if (description->GetValueText().find("Vexa") != std::string::npos) {
+            vexaPresent = true;
+            log(3, "spfirmwarevpd: There is Vexa.");
+            return;
+        }
+    }
+}
+
+unsigned SPFirmwareVpd::getVexaFirmware(NamespacePtr ns) {
+    vexaFirmwareVersion.clear();
+    std::array<std::uint8_t, kIpmiBufferSize> buffer{};
+    std::copy(kVersionRequest.begin(), kVersionRequest.end(), buffer.begin());
+    int length = kIpmiBufferSize;
+    log(3, "Vexa - 0x01, 0x20, 0x06, 0x00, 0x52, 0x06, 0x00, 0x00, 0x00, 0xF5, 0x68, 0x10, 0x1D, 0x01, 0x00");
+
+    // Without a library there is nobody to send the command: it failed.
+    SPLibrary* library = SPLibrary::GetSplibraryInstance(0);
+    if (library == nullptr || !library->sendIPMICommand(buffer.data(), &length, kIpmiBufferSize, true)) {
+        log(3, "Vexa - IPMI command failed to send successfully.");
+        return kStatusFailed;
+    }
+    log(3, "Vexa - IPMI command was sent successfully.");
+
+    // A length the library should never report (negative) counts as wrong;
+    // one beyond the buffer is cut to it.
+    if (length <= 0) {
+        log(0, "Vexa - Incorrect IPMI response length.");
+        return kStatusFailed;
+    }
+    const int responseLength = std::min(length, kIpmiBufferSize);
+    if (buffer[8] != 0) {
+        log(0, "Vexa - Incorrect completion code.");
+        return kStatusFailed;
+    }
+    if (buffer[4] != 0) {
+        log(0, "Vexa - Bad IPMI completion code.");
+        return kStatusFailed;
+    }
+    if (buffer[9] < 0x20 || buffer[9] > 0x7E) {
+        log(0, "Vexa - Ineffective response data.");
+        return kStatusFailed;
+    }
+    for (int i = 9; i < responseLength; ++i) {
+        if (keptInVersion(buffer[static_cast<std::size_t>(i)])) vexaFirmwareVersion += static_cast<char>(buffer[static_cast<std::size_t>(i)]);
+    }
+    // A response with no version character left builds nothing here: the
+    // query then stores the default version and builds the one instance.
+    if (vexaFirmwareVersion.empty()) return kStatusFailed;
+    return createVexaInstance(ns);
+}
+
+unsigned SPFirmwareVpd::createVexaInstance(NamespacePtr ns) {
+    const std::string failure = "Vexa - Cannot set property value for VeltroSG_Vexa instance.";
+    return buildInstance(ns, classNames[kVexa], kVexaList, "Vexa - Cannot create VeltroSG_Vexa instance.",
+                         {
+                             {"SoftwareElementID", TCIMValue("Vexa"), failure},
+                             {"SoftwareElementState", TCIMValue(static_cast<unsigned short>(3)), failure},
+                             {"TargetOperatingSystem", TCIMValue(static_cast<unsigned short>(66)), failure},
+                             {"Version", TCIMValue(vexaFirmwareVersion), failure},
+                             {"FirmwareVersion", TCIMValue(vexaFirmwareVersion), failure},
+                         });
+}
+
+}  // namespace spfirmwarevpd

@@ -1,0 +1,75 @@
+// The library's entry points: smBios* for the plug-in, setSource and
+// readAllStructures for the host program.
+#include "smbios/SmbiosSource.h"
+#include "smbios/smbios.h"
+
+#include "CoreLog.h"
+#include "TableLoader.h"
+#include "TableWalk.h"
+
+namespace {
+
+using NVeltroTorvin20::TTorvinStatusCode;
+
+torvin::smbios::Source& configuredSource() {
+    static torvin::smbios::Source source;
+    return source;
+}
+
+constexpr int kSeverityFailure = 0;
+
+}  // namespace
+
+namespace torvin::smbios {
+
+void setSource(Source source) { configuredSource() = std::move(source); }
+
+std::vector<RawStructure> readAllStructures(const Source& source, std::string& problem) {
+    LoadedTable table = loadTable(source);
+    problem = table.problem;
+    if (problem.empty() && table.code != NVeltroTorvin20::eTorvinSuccess) {
+        problem = "loading is set to fail with code " + std::to_string(static_cast<unsigned>(table.code));
+    } else if (problem.empty() && !table.hasTable) {
+        problem = "the source holds no SMBIOS table";
+    }
+    std::vector<RawStructure> structures;
+    for (auto& entry : table.entries) {
+        if (auto* structure = std::get_if<RawStructure>(&entry)) structures.push_back(std::move(*structure));
+    }
+    return structures;
+}
+
+}  // namespace torvin::smbios
+
+namespace NVeltroTorvin20 {
+
+TTorvinStatusCode smBiosLoad(TPluginManagerProvider* /*provider*/, void** handle) {
+    if (handle == nullptr) return eTorvinInvalidArgument;
+    *handle = nullptr;
+    torvin::smbios::LoadedTable table = torvin::smbios::loadTable(configuredSource());
+    if (table.code != eTorvinSuccess) {
+        if (!table.problem.empty()) torvin::smbios::logCore(kSeverityFailure, "SMBIOS library: " + table.problem);
+        return table.code;
+    }
+    if (table.hasTable) *handle = new torvin::smbios::TableWalk(std::move(table));
+    return eTorvinSuccess;
+}
+
+TTorvinStatusCode smBiosGetFirst(void* handle, int type, unsigned char* buffer, int* length) {
+    if (handle == nullptr || length == nullptr) return eTorvinInvalidArgument;
+    return static_cast<torvin::smbios::TableWalk*>(handle)->first(type, buffer, *length);
+}
+
+TTorvinStatusCode smBiosGetNext(void* handle, unsigned char* buffer, int* length) {
+    if (handle == nullptr || length == nullptr) return eTorvinInvalidArgument;
+    return static_cast<torvin::smbios::TableWalk*>(handle)->next(buffer, *length);
+}
+
+TTorvinStatusCode smBiosClose(void** handle) {
+    if (handle == nullptr) return eTorvinInvalidArgument;
+    delete static_cast<torvin::smbios::TableWalk*>(*handle);
+    *handle = nullptr;
+    return eTorvinSuccess;
+}
+
+}  // namespace NVeltroTorvin20

@@ -1,0 +1,125 @@
+#include "TableLoader.h"
+
+#include <algorithm>
+#include <cstdint>
+
+#include "EntryPoint.h"
+#include "FileBytes.h"
+#include "HexText.h"
+#include "StructureTable.h"
+
+namespace torvin::smbios {
+
+namespace {
+
+using NVeltroTorvin20::ETorvinStatusCode;
+
+// Far above any firmware table (a few to some tens of KiB); it bounds what a
+// wrong length or a device file named as a dump can make the library hold.
+constexpr std::size_t kMaxTableBytes = 16 * 1024 * 1024;
+// dmidecode --dump-bin keeps the entry point in the file's first 32 bytes, and
+// no entry point is longer.
+constexpr std::size_t kEntryPointArea = 32;
+
+template <class... F>
+struct Overloaded : F... {
+    using F::operator()...;
+};
+
+LoadedTable failed(ETorvinStatusCode code, std::string problem) {
+    LoadedTable table;
+    table.code = code;
+    table.problem = std::move(problem);
+    return table;
+}
+
+LoadedTable fromBytes(std::span<const std::uint8_t> bytes, const EntryPoint& ep, const std::string& name) {
+    const SplitTable split = splitTable(bytes, WalkLimits{ep.structureCount, ep.is64Bit});
+    LoadedTable table;
+    table.hasTable = true;
+    for (const auto structure : split.structures) {
+        table.entries.emplace_back(RawStructure{{structure.begin(), structure.end()}});
+    }
+    if (!split.problem.empty()) table.problem = name + ": " + split.problem;
+    return table;
+}
+
+std::optional<EntryPoint> entryPointOf(const FileBytes& file, const std::string& name, LoadedTable& failure) {
+    std::string why;
+    auto ep = parseEntryPoint(file.bytes, why);
+    if (!ep) failure = failed(NVeltroTorvin20::eTorvinMalformedData, name + ": " + why);
+    return ep;
+}
+
+LoadedTable load(const Sysfs& sysfs) {
+    const auto epFile = sysfs.dir / "smbios_entry_point";
+    const FileBytes epBytes = readFileBytes(epFile, 0, kEntryPointArea);
+    if (epBytes.code != NVeltroTorvin20::eTorvinSuccess) return failed(epBytes.code, epBytes.problem);
+    LoadedTable failure;
+    const auto ep = entryPointOf(epBytes, epFile.string(), failure);
+    if (!ep) return failure;
+    // The kernel copies the table to DMI and trims it to what its own walk
+    // read; the address in the entry point is a physical one and means nothing here.
+    const auto tableFile = sysfs.dir / "DMI";
+    const FileBytes table = readFileBytes(tableFile, 0, kMaxTableBytes);
+    if (table.code != NVeltroTorvin20::eTorvinSuccess) return failed(table.code, table.problem);
+    return fromBytes(table.bytes, *ep, tableFile.string());
+}
+
+LoadedTable load(const DumpFile& dump) {
+    const std::string name = dump.path.string();
+    const FileBytes epBytes = readFileBytes(dump.path, 0, kEntryPointArea);
+    if (epBytes.code != NVeltroTorvin20::eTorvinSuccess) return failed(epBytes.code, epBytes.problem);
+    LoadedTable failure;
+    const auto ep = entryPointOf(epBytes, name, failure);
+    if (!ep) return failure;
+    // The dump's table address is an offset into the file (32 as dmidecode writes it).
+    const std::size_t length = std::min<std::size_t>(ep->tableLength, kMaxTableBytes);
+    const FileBytes table = readFileBytes(dump.path, ep->tableAddress, length);
+    if (table.code != NVeltroTorvin20::eTorvinSuccess) return failed(table.code, table.problem);
+    if (table.bytes.empty() && length > 0) {
+        return failed(NVeltroTorvin20::eTorvinMalformedData,
+                      name + ": the entry point puts a table of " + std::to_string(ep->tableLength) +
+                          " bytes at offset " + hexText(ep->tableAddress, 2) + ", but the file ends before it");
+    }
+    return fromBytes(table.bytes, *ep, name);
+}
+
+LoadedTable load(const Structures& given) {
+    LoadedTable table;
+    table.hasTable = true;
+    for (std::size_t i = 0; i < given.entries.size(); ++i) {
+        if (const auto* code = std::get_if<ReadCode>(&given.entries[i])) {
+            table.entries.emplace_back(*code);
+            continue;
+        }
+        const auto& bytes = std::get<std::vector<std::uint8_t>>(given.entries[i]);
+        std::string why;
+        const std::size_t size = measureStructure(bytes, why);
+        if (size != 0 && size != bytes.size()) {
+            why = std::to_string(bytes.size() - size) + " bytes follow its string set";
+        }
+        if (size == 0 || size != bytes.size()) {
+            table.problem = "structure " + std::to_string(i + 1) + " of the list is broken: " + why;
+            break;
+        }
+        table.entries.emplace_back(RawStructure{bytes});
+    }
+    return table;
+}
+
+}  // namespace
+
+LoadedTable loadTable(const Source& source) {
+    return std::visit(Overloaded{
+                          [](const NoTable&) { return LoadedTable{}; },
+                          [](const NullHandle&) { return LoadedTable{}; },
+                          [](const LoadFailure& f) {
+                              return failed(static_cast<ETorvinStatusCode>(f.code), std::string());
+                          },
+                          [](const auto& readable) { return load(readable); },
+                      },
+                      source);
+}
+
+}  // namespace torvin::smbios

@@ -1,0 +1,63 @@
+#include "TableWalk.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "CoreLog.h"
+#include "HexText.h"
+
+namespace torvin::smbios {
+
+namespace {
+
+using NVeltroTorvin20::ETorvinStatusCode;
+
+constexpr int kSeverityDegraded = 1;
+
+}  // namespace
+
+TableWalk::TableWalk(LoadedTable table) : table_(std::move(table)) {}
+
+ETorvinStatusCode TableWalk::first(int type, unsigned char* buffer, int capacity) {
+    if (buffer == nullptr || capacity < 0 || type < 0 || type > 255) return NVeltroTorvin20::eTorvinInvalidArgument;
+    type_ = type;
+    position_ = 0;
+    brokenReported_ = false;
+    return readOn(buffer, static_cast<std::size_t>(capacity));
+}
+
+ETorvinStatusCode TableWalk::next(unsigned char* buffer, int capacity) {
+    if (buffer == nullptr || capacity < 0 || !type_) return NVeltroTorvin20::eTorvinInvalidArgument;
+    return readOn(buffer, static_cast<std::size_t>(capacity));
+}
+
+ETorvinStatusCode TableWalk::readOn(unsigned char* buffer, std::size_t capacity) {
+    std::memset(buffer, 0, capacity);
+    while (position_ < table_.entries.size()) {
+        const TableEntry& entry = table_.entries[position_++];
+        if (const auto* forced = std::get_if<ReadCode>(&entry)) {
+            return static_cast<ETorvinStatusCode>(forced->code);
+        }
+        const auto& structure = std::get<RawStructure>(entry);
+        if (structure.type() != *type_) continue;
+        if (structure.bytes.size() > capacity) {
+            logCore(kSeverityDegraded, "SMBIOS library: the type " + std::to_string(*type_) + " structure at handle " +
+                                           hexText(structure.handle(), 4) + " is " +
+                                           std::to_string(structure.bytes.size()) + " bytes, more than the buffer's " +
+                                           std::to_string(capacity) + "; that read fails");
+            return NVeltroTorvin20::eTorvinFailure;
+        }
+        std::copy(structure.bytes.begin(), structure.bytes.end(), buffer);
+        return NVeltroTorvin20::eTorvinSuccess;
+    }
+    // The structures behind a broken one cannot be found, so the walk ends
+    // with a failed read rather than claiming there are no more.
+    if (!table_.problem.empty() && !brokenReported_) {
+        brokenReported_ = true;
+        logCore(kSeverityDegraded, "SMBIOS library: " + table_.problem + "; the walk ends there");
+        return NVeltroTorvin20::eTorvinFailure;
+    }
+    return NVeltroTorvin20::eTorvinNoMoreData;
+}
+
+}  // namespace torvin::smbios

@@ -1,0 +1,69 @@
+#pragma once
+// Configuration of the SMBIOS access library: where smBiosLoad finds its table.
+// The host program sets the source before it loads a plug-in; a handle that is
+// already open keeps the table it was opened on.
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <variant>
+#include <vector>
+
+#include "smbios/Export.h"
+
+namespace torvin::smbios {
+
+// smBiosLoad gives code 0 and a null handle: the machine has no table.
+struct NoTable {};
+// The same answer, asked for explicitly by a profile.
+struct NullHandle {};
+// smBiosLoad returns this code (not 0) and no handle.
+struct LoadFailure {
+    int code = 3;
+};
+// The table the Linux kernel publishes: smbios_entry_point and DMI in dir.
+struct Sysfs {
+    std::filesystem::path dir = "/sys/firmware/dmi/tables";
+};
+// A file as `dmidecode --dump-bin` writes it: the entry point at offset 0, the
+// table at the offset the entry point's table address gives.
+struct DumpFile {
+    std::filesystem::path path;
+};
+// A read that fails on purpose: it returns this code with the caller's buffer
+// zeroed. It stands for a structure of whatever type is being walked, so every
+// walk that gets this far meets it.
+struct ReadCode {
+    int code = 3;
+};
+// One structure as its bytes (formatted area, then the string set with its
+// closing NULs), or a failing read.
+using StructureEntry = std::variant<std::vector<std::uint8_t>, ReadCode>;
+// A table given structure by structure, in table order. Each byte entry must
+// be exactly one well-formed structure; a walk ends at the first entry that is
+// not, as it would at a broken structure in a firmware table.
+struct Structures {
+    std::vector<StructureEntry> entries;
+};
+
+using Source = std::variant<NoTable, NullHandle, LoadFailure, Sysfs, DumpFile, Structures>;
+
+// Replaces the source that later smBiosLoad calls read.
+SMBIOS_API void setSource(Source source);
+
+// One well-formed structure of a table: at least a 4-byte header, the rest of
+// the formatted area and the string set with its closing double NUL.
+struct RawStructure {
+    std::vector<std::uint8_t> bytes;
+
+    std::uint8_t type() const { return bytes[0]; }
+    std::uint8_t formattedLength() const { return bytes[1]; }
+    std::uint16_t handle() const { return static_cast<std::uint16_t>(bytes[2] | bytes[3] << 8); }
+};
+
+// Every structure of the source's table in table order, read as smBiosLoad
+// would read it; failing reads (ReadCode) are not structures and are left out.
+// problem is left empty when the whole table was read, and otherwise says why
+// there is no table or where and why the walk stopped. Logs nothing.
+SMBIOS_API std::vector<RawStructure> readAllStructures(const Source& source, std::string& problem);
+
+}  // namespace torvin::smbios

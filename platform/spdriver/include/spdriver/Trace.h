@@ -1,0 +1,28 @@
+#pragma once
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "spdriver/Export.h"
+
+namespace torvin::spdriver {
+
+// One call into the SP library, in call order. `call` is the method's name
+// ("sendDotCommand", "isOsric", ...). node is the node index of a dot command
+// and -1 for calls without one. path: the dot-command path, the Osric header
+// or the component path of a count query; data: the request data, or the IPMI
+// request bytes. For calls returning a count, result is true when the count
+// is 1 or more; for GetSplibraryInstance, when it returned the library.
+struct TraceEntry {
+    std::string call;
+    int node = -1;
+    std::vector<std::uint8_t> path, data;
+    bool result = false;
+};
+
+// Every call since the server was configured or the trace was cleared. The
+// trace grows without bound: long benchmark loops clear it now and then.
+SPDRIVER_API const std::vector<TraceEntry>& trace();
+SPDRIVER_API void clearTrace();
+
+}  // namespace torvin::spdriver

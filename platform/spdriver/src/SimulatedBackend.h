@@ -1,0 +1,47 @@
+#pragma once
+#include <map>
+#include <vector>
+
+#include "Backend.h"
+#include "spdriver/SimulatedServer.h"
+
+namespace torvin::spdriver {
+
+// Answers from a SimulatedServer, as the profile format describes it.
+class SimulatedBackend final : public Backend {
+public:
+    explicit SimulatedBackend(SimulatedServer server);
+
+    bool hasLibrary() override;
+    bool isDotcommand() override;
+    bool checkSPComm() override;
+    bool isOsric() override;
+    bool isPellStop() override;
+    bool isRooklibrary() override;
+    bool IsBMCMachine() override;
+    bool IsIPMIDriversPresent() override;
+    bool IsQBMCMachine() override;
+    int discoverSPs() override;
+    int GetNumberBMCNode() override;
+    bool sendDotCommand(const NVeltroTorvin20::dotCmd& command, int node,
+                        std::span<std::uint8_t> answer, int& length) override;
+    bool buildDotCommandList(const DotCommandLists& lists) override;
+    int getComponentdotCmdList(std::span<const std::uint8_t> path,
+                               const DotCommandLists& lists) override;
+    bool sendIPMICommand(std::span<std::uint8_t> buffer, std::size_t requestLength, int& length,
+                         bool flag) override;
+    bool sendOsricCommand(const NVeltroTorvin20::OsricCmd& command,
+                          std::span<std::uint8_t, NVeltroTorvin20::SPLibrary::kOsricAnswerSize> answer,
+                          int& length) override;
+
+private:
+    void waitLatency() const;
+
+    SimulatedServer server_;
+    // Failed sends so far, per node and DOT entry.
+    std::vector<std::vector<int>> failures_;
+    // Count queries so far per component since the list was last built.
+    std::map<ComponentKey, std::size_t> countQueries_;
+};
+
+}  // namespace torvin::spdriver

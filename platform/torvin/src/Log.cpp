@@ -1,0 +1,52 @@
+#include "torvincore/Log.h"
+
+#include "torvin/ILogger.h"
+#include "torvin/TRootObject.h"
+
+namespace torvin::core {
+
+namespace {
+
+struct LogState {
+    std::vector<LogEntry> entries;
+    std::function<void(const LogEntry&)> listener;
+};
+
+LogState& state() {
+    static LogState s;
+    return s;
+}
+
+void keep(const char* channel, int severity, std::string text) {
+    LogState& s = state();
+    s.entries.push_back(LogEntry{channel, severity, std::move(text)});
+    if (s.listener) s.listener(s.entries.back());
+}
+
+class CoreLogger final : public NVeltroTorvin20::ILogger {
+public:
+    void Write(int severity, const std::string& text) override { keep("core", severity, text); }
+};
+
+}  // namespace
+
+const std::vector<LogEntry>& logEntries() { return state().entries; }
+
+void clearLog() { state().entries.clear(); }
+
+void setLogListener(std::function<void(const LogEntry&)> listener) { state().listener = std::move(listener); }
+
+}  // namespace torvin::core
+
+namespace NVeltroTorvin20 {
+
+ILogger* TRootObject::GetCoreLogger() {
+    static torvin::core::CoreLogger logger;
+    return &logger;
+}
+
+void fdrWriteLog(int severity, const char* text) {
+    torvin::core::keep("fdr", severity, text == nullptr ? std::string() : std::string(text));
+}
+
+}  // namespace NVeltroTorvin20

@@ -1,0 +1,113 @@
+#include "torvincore/MofLexer.h"
+
+#include <cctype>
+
+namespace torvin::core {
+
+MofLexer::MofLexer(std::string text, std::string source) : text_(std::move(text)), source_(std::move(source)) {}
+
+void MofLexer::fail(int line, const std::string& what) const {
+    throw MofSyntaxError(source_ + ":" + std::to_string(line) + ": " + what);
+}
+
+void MofLexer::skipSpaceAndComments() {
+    while (pos_ < text_.size()) {
+        const char c = text_[pos_];
+        if (c == '\n') {
+            ++line_;
+            ++pos_;
+        } else if (std::isspace(static_cast<unsigned char>(c))) {
+            ++pos_;
+        } else if (text_.compare(pos_, 2, "//") == 0) {
+            while (pos_ < text_.size() && text_[pos_] != '\n') ++pos_;
+        } else if (text_.compare(pos_, 2, "/*") == 0) {
+            const int start = line_;
+            pos_ += 2;
+            while (pos_ < text_.size() && text_.compare(pos_, 2, "*/") != 0) {
+                if (text_[pos_] == '\n') ++line_;
+                ++pos_;
+            }
+            if (pos_ >= text_.size()) fail(start, "comment is not closed");
+            pos_ += 2;
+        } else {
+            return;
+        }
+    }
+}
+
+MofToken MofLexer::readString() {
+    MofToken token{MofToken::Kind::String, "", line_};
+    ++pos_;  // opening quote
+    while (true) {
+        if (pos_ >= text_.size() || text_[pos_] == '\n') fail(token.line, "string literal is not closed");
+        const char c = text_[pos_++];
+        if (c == '"') break;
+        if (c != '\\') {
+            token.text += c;
+            continue;
+        }
+        if (pos_ >= text_.size()) fail(token.line, "string literal is not closed");
+        const char e = text_[pos_++];
+        switch (e) {
+            case 'b': token.text += '\b'; break;
+            case 't': token.text += '\t'; break;
+            case 'n': token.text += '\n'; break;
+            case 'f': token.text += '\f'; break;
+            case 'r': token.text += '\r'; break;
+            case '"': token.text += '"'; break;
+            case '\'': token.text += '\''; break;
+            case '\\': token.text += '\\'; break;
+            case 'x':
+            case 'X': {
+                unsigned value = 0;
+                int count = 0;
+                while (count < 4 && pos_ < text_.size() && std::isxdigit(static_cast<unsigned char>(text_[pos_]))) {
+                    const char h = static_cast<char>(std::tolower(static_cast<unsigned char>(text_[pos_++])));
+                    value = value * 16 + static_cast<unsigned>(h <= '9' ? h - '0' : h - 'a' + 10);
+                    ++count;
+                }
+                if (count == 0) fail(line_, "\\x needs hex digits");
+                if (value > 0xFF) fail(line_, "\\x escape beyond one byte is not supported");
+                token.text += static_cast<char>(value);
+                break;
+            }
+            default: fail(line_, std::string("unknown escape \\") + e);
+        }
+    }
+    // Adjacent string literals join, as in C.
+    skipSpaceAndComments();
+    if (pos_ < text_.size() && text_[pos_] == '"') token.text += readString().text;
+    return token;
+}
+
+MofToken MofLexer::next() {
+    skipSpaceAndComments();
+    if (pos_ >= text_.size()) return MofToken{MofToken::Kind::End, "", line_};
+    const char c = text_[pos_];
+    if (c == '"') return readString();
+    if (std::isalpha(static_cast<unsigned char>(c)) || c == '_' || c == '#') {
+        MofToken token{MofToken::Kind::Identifier, "", line_};
+        token.text += text_[pos_++];
+        while (pos_ < text_.size() &&
+               (std::isalnum(static_cast<unsigned char>(text_[pos_])) || text_[pos_] == '_')) {
+            token.text += text_[pos_++];
+        }
+        return token;
+    }
+    if (std::isdigit(static_cast<unsigned char>(c)) || c == '-' || c == '+') {
+        MofToken token{MofToken::Kind::Number, "", line_};
+        token.text += text_[pos_++];
+        while (pos_ < text_.size() && (std::isalnum(static_cast<unsigned char>(text_[pos_])) || text_[pos_] == '.')) {
+            token.text += text_[pos_++];
+        }
+        if (token.text == "-" || token.text == "+") fail(token.line, "sign without a number");
+        return token;
+    }
+    if (std::string("{}[]();:,=").find(c) != std::string::npos) {
+        ++pos_;
+        return MofToken{MofToken::Kind::Punct, std::string(1, c), line_};
+    }
+    fail(line_, std::string("unexpected character '") + c + "'");
+}
+
+}  // namespace torvin::core

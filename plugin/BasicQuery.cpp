@@ -1,0 +1,53 @@
+#include "torvin/TTorvinException.h"
+#include "plugin/SPFirmwareVpd.h"
+
+namespace spfirmwarevpd {
+
+using NVeltroTorvin20::TTorvinException;
+
+namespace {
+const char* const kUsbTapeClass = "VeltroSG_USBTapeFirmwareElement";
+const char* const kDefaultVexaVersion = "1.3.11.37";
+}  // namespace
+
+void SPFirmwareVpd::BasicQuery(NamespacePtr ns, const std::vector<boost::shared_ptr<ICIMClass>>& classes) {
+    if (!ipmiFruChecked) checkIpmiFru(ns);
+
+    if (!collected) {
+        unsigned status = kStatusOk;
+        getType11(status);
+        getMachineType(status, machineType);
+        collectAll(ns);
+        collected = true;
+        if (isVexaMachineType(machineType)) {
+            checkVexa(ns);
+            if (vexaPresent) {
+                getVexaFirmware(ns);
+                if (vexaFirmwareVersion.empty()) {
+                    vexaFirmwareVersion = kDefaultVexaVersion;
+                    createVexaInstance(ns);
+                }
+            }
+        }
+    }
+
+    for (const boost::shared_ptr<ICIMClass>& cls : classes) {
+        // An empty handle in the request list is the caller's fault; it is
+        // reported, never dereferenced.
+        if (!cls) throw TTorvinException(NVeltroTorvin20::eTorvinInvalidArgument, "empty class handle in request");
+        const std::string name = cls->GetName(CallContext());
+        bool served = false;
+        for (int k = 0; k <= kDeviceDriver && !served; ++k) served = name == classNames[static_cast<std::size_t>(k)];
+        if (served || name == classNames[kVexa]) {
+            deliverInstances(name);
+        } else if (name == kUsbTapeClass) {
+            getUSBTapeFirmware(ns);
+        } else if (name == classNames[kSystemBIOS]) {
+            // Accepted; the class never has instances.
+        } else {
+            throw TTorvinException(NVeltroTorvin20::eTorvinNotSupported);
+        }
+    }
+}
+
+}  // namespace spfirmwarevpd

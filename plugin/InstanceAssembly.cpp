@@ -1,0 +1,69 @@
+#include "torvin/TRootObject.h"
+#include "torvin/TTorvinException.h"
+#include "plugin/SPFirmwareVpd.h"
+
+namespace spfirmwarevpd {
+
+using NVeltroTorvin20::TCIMSchemaHelper;
+using NVeltroTorvin20::TTorvinException;
+
+CallContext SPFirmwareVpd::makeCallContext() {
+    CallContext context;
+    context[TCIMSchemaHelper::kContextName] = TCIMValue(std::string(TCIMSchemaHelper::kPluginNSPName));
+    return context;
+}
+
+InstancePtr SPFirmwareVpd::newInstance(NamespacePtr ns, const std::string& className) {
+    if (!ns) throw TTorvinException(NVeltroTorvin20::eTorvinInvalidArgument, "no namespace");
+    boost::shared_ptr<ICIMClass> cls = ns->GetClass(className, makeCallContext());
+    if (!cls) throw TTorvinException(NVeltroTorvin20::eTorvinNotFound, "no class " + className);
+    InstancePtr instance = cls->CreateInstance(CallContext());
+    if (!instance) throw TTorvinException(NVeltroTorvin20::eTorvinFailure, "no instance of " + className);
+    return instance;
+}
+
+void SPFirmwareVpd::setInstanceProperty(InstancePtr instance, const std::string& name, const TCIMValue& value) {
+    instance->SetProperty(name, value, CallContext());
+}
+
+void SPFirmwareVpd::addInstance(int listIndex, InstancePtr instance) {
+    if (listIndex < 0 || static_cast<std::size_t>(listIndex) >= kInstanceListCount || !instance) return;
+    instanceLists[static_cast<std::size_t>(listIndex)].push_back(instance);
+}
+
+void SPFirmwareVpd::deliverInstances(const std::string& className) {
+    int list = -1;
+    for (int k = 0; k <= kDeviceDriver; ++k) {
+        if (className == classNames[static_cast<std::size_t>(k)]) {
+            list = k;
+            break;
+        }
+    }
+    if (list < 0 && className == classNames[kVexa]) list = kVexaList;
+    if (list < 0) return;
+    if (list == kVpd && ipmiFruInUse) return;
+    for (const InstancePtr& instance : instanceLists[static_cast<std::size_t>(list)]) instance->Deliver(CallContext());
+}
+
+unsigned SPFirmwareVpd::buildInstance(NamespacePtr ns, const std::string& className, int listIndex,
+                                      const std::string& creationFailure, const std::vector<PropertyRow>& rows) {
+    InstancePtr instance;
+    try {
+        instance = newInstance(ns, className);
+    } catch (const TTorvinException&) {
+        log(0, creationFailure);
+        return kStatusFailed;
+    }
+    for (const PropertyRow& row : rows) {
+        try {
+            setInstanceProperty(instance, row.name, row.value);
+        } catch (const TTorvinException&) {
+            log(0, row.failureMessage);
+            return kStatusFailed;
+        }
+    }
+    addInstance(listIndex, instance);
+    return kStatusOk;
+}
+
+}  // namespace spfirmwarevpd

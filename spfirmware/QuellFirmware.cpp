@@ -1,0 +1,41 @@
+#include <algorithm>
+#include <array>
+
+#include "plugin/SPFirmwareVpd.h"
+#include "spfirmware/AnswerBytes.h"
+
+namespace spfirmwarevpd {
+
+namespace {
+
+// The build text follows three leading bytes of the 255-byte answer.
+constexpr int kTextOffset = 3;
+constexpr int kMaxTextLength = SPLibrary::kOsricAnswerSize - kTextOffset;
+
+}  // namespace
+
+TTorvinStatusCode SPFirmwareVpd::getQuellFirmware(SPLibrary& library, NamespacePtr ns) {
+    int length = 0;
+    std::array<std::uint8_t, SPLibrary::kOsricAnswerSize> answer{};
+    NVeltroTorvin20::OsricCmd command(1, 0xF1, 0xF1, 0x0F, nullptr, 0, false, true);
+    if (!library.sendOsricCommand(&command, &length, answer.data())) {
+        log(0, "Command Failed..while getting SP Firmware data");
+        return NVeltroTorvin20::eTorvinFailure;
+    }
+    // The library's length is not trusted: it may point before the text or
+    // past the end of the answer.
+    const std::string build = answerText(answer, kTextOffset, std::clamp(length, 0, kMaxTextLength));
+    const unsigned status = buildInstance(
+        ns, "VeltroSG_SPROMFirmwareVPDMain", kSPROMFirmwareVPDMain, "Error adding SP Firmware VPD data",
+        {
+            {"Name", TCIMValue("Veltro Tessal System Management Processor"), "Error adding Name"},
+            {"SoftwareElementID", TCIMValue(" "), "Error adding SoftwareElementID"},
+            {"SoftwareElementState", TCIMValue(static_cast<unsigned short>(3)), "Error adding SoftwareElementState"},
+            {"TargetOperatingSystem", TCIMValue(static_cast<unsigned short>(66)), "Error adding TargetOperatingSystem"},
+            {"BuildNumber", TCIMValue(build), "Error adding BuildNumber"},
+            {"Version", TCIMValue(build), "Error adding Version"},
+        });
+    return status == kStatusOk ? NVeltroTorvin20::eTorvinSuccess : NVeltroTorvin20::eTorvinFailure;
+}
+
+}  // namespace spfirmwarevpd

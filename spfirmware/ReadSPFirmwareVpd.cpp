@@ -1,0 +1,121 @@
+#include <algorithm>
+#include <array>
+#include <memory>
+#include <span>
+
+#include "plugin/SPFirmwareVpd.h"
+#include "spfirmware/AnswerBytes.h"
+
+namespace spfirmwarevpd {
+namespace {
+
+constexpr int kMaxNodes = 255;
+
+bool contains(const std::string& text, const char* part) { return text.find(part) != std::string::npos; }
+
+// Sends the layout's command to one node, once more at once when the first
+// send fails. The answer buffer is zeroed first, so bytes the SP does not
+// send read as zero.
+bool sendLayoutCommand(SPLibrary& library, const DotCommandLayout& layout, int node,
+                       std::array<std::uint8_t, kAnswerSize>& answer) {
+    answer.fill(0);
+    int length = 0;
+    const std::uint8_t noData = 0;
+    const auto command = std::make_unique<NVeltroTorvin20::dotCmd>(
+        2, static_cast<int>(layout.path.size()), 0, layout.path.data(), &noData);
+    return library.sendDotCommand(command.get(), answer.data(), &length, node, kAnswerSize) ||
+           library.sendDotCommand(command.get(), answer.data(), &length, node, kAnswerSize);
+}
+
+void logPath(const DotCommandLayout& layout) {
+    std::string joined;
+    for (std::uint8_t element : layout.path) {
+        SPFirmwareVpd::log(3, " reading dotcommand ");
+        SPFirmwareVpd::log(3, std::to_string(element));
+        joined += std::to_string(element);
+    }
+    SPFirmwareVpd::log(3, "dotcommand ");
+    SPFirmwareVpd::log(3, joined);
+}
+
+constexpr const char* kParsingMessage =
+    "spfirmwarevpd::getSPFirmwareVpd parsing for data type, length , description";
+
+std::string decodeDate(SPFirmwareVpd& plugin, const std::string& text) {
+    if (text.empty()) return text;
+    TCIMDateTime date;
+    unsigned status = kStatusOk;
+    plugin.setDateTimeProperty(status, InstancePtr(), "BuildDate", text, &date, true);
+    if (status == kStatusFailed) SPFirmwareVpd::log(0, "failed to create CIMDateTime");
+    return date.ToString();
+}
+
+// Cuts one answer into the record of its layout. closedByEntry: a table entry
+// follows the layout and was looked at as a field too.
+SPFirmwareRecord decodeAnswer(SPFirmwareVpd& plugin, const DotCommandLayout& layout, int node,
+                              std::span<const std::uint8_t> answer, bool closedByEntry) {
+    SPFirmwareRecord record{layout.className, {}};
+    if (contains(layout.className, "VeltroSG_DiagnosticVPD")) record.record("Version", "");
+    record.record("TargetOperatingSystem", "");
+    record.record("SoftwareElementState", "");
+    record.record("SourceNode", std::to_string(node + 1));
+    record.record("SoftwareElementID", std::to_string(node + 1));
+
+    const bool isHardwareLevel = contains(layout.className, "VeltroSG_HardwareRevisionLevel");
+    std::int64_t offset = 0;
+    for (const FieldDescriptor& field : layout.fields) {
+        SPFirmwareVpd::log(3, kParsingMessage);
+        if (field.kind == 'a') {
+            const std::string text = answerText(answer, offset, field.length);
+            record.record(field.name, contains(field.name, "BuildDate") ? decodeDate(plugin, text) : text);
+        } else if (field.kind == 'b') {
+            const std::string number = field.length > 0 ? std::to_string(answerByte(answer, offset)) : "0";
+            record.record(field.name, number);
+            if (isHardwareLevel && contains(field.name, "Hardwarelevel")) record.record("Version", number);
+        }
+        // Lengths come from the table and are not trusted: a negative one
+        // covers no bytes, and past the buffer every byte reads as zero.
+        offset = std::min<std::int64_t>(offset + std::max(field.length, 0), kAnswerSize);
+    }
+    if (closedByEntry) SPFirmwareVpd::log(3, kParsingMessage);
+    return record;
+}
+
+}  // namespace
+
+std::vector<SPFirmwareRecord> SPFirmwareVpd::readSPFirmwareVpd(SPLibrary& library) {
+    std::vector<SPFirmwareRecord> records;
+    // SourceNode is one byte wide: nodes past 255 could not be told apart, and
+    // an absurd count from the library must not keep the loop going for ever.
+    const int nodes = std::min(library.discoverSPs(), kMaxNodes);
+    if (nodes <= 0) return records;
+    // Parsed once for all nodes: a failed command then leaves the next
+    // layout's path and class intact instead of shifting the table reading.
+    const std::vector<DotCommandLayout> layouts = parseLayouts(layoutStrings);
+    std::array<std::uint8_t, kAnswerSize> answer{};
+
+    for (int node = 0; node < nodes; ++node) {
+        if (layoutStrings.empty()) {
+            log(0, "Failed to get sp commands!");
+            continue;
+        }
+        log(3, " starting to read data types of dotcommand ");
+        log(3, layoutStrings.front());
+        for (std::size_t l = 0; l < layouts.size(); ++l) {
+            const DotCommandLayout& layout = layouts[l];
+            // A head without path or class cannot name a command worth sending.
+            if (layout.path.empty() || layout.className.empty()) continue;
+            logPath(layout);
+            if (!sendLayoutCommand(library, layout, node, answer)) {
+                log(1, " cmd failed..trying again.. ");
+                continue;
+            }
+            log(3, " memset data ");
+            log(3, "sent dotcommand to sp driver");
+            records.push_back(decodeAnswer(*this, layout, node, answer, l + 1 < layouts.size()));
+        }
+    }
+    return records;
+}
+
+}  // namespace spfirmwarevpd

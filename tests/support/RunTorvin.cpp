@@ -1,0 +1,85 @@
+#include "RunTorvin.h"
+
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+namespace spfw::test {
+
+namespace {
+
+std::string readAll(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+}  // namespace
+
+nlohmann::json TorvinResult::json() const {
+    try {
+        return nlohmann::json::parse(out);
+    } catch (const std::exception& e) {
+        ADD_FAILURE() << "torvin did not print JSON: " << e.what() << "\nstdout:\n" << out << "\nstderr:\n" << err;
+        return nlohmann::json();
+    }
+}
+
+TorvinResult runTorvin(const std::vector<std::string>& args, const std::string& input) {
+    char dirTemplate[] = "/tmp/torvin-run-XXXXXX";
+    const char* dir = mkdtemp(dirTemplate);
+    if (dir == nullptr) {
+        ADD_FAILURE() << "mkdtemp failed";
+        return {};
+    }
+    const std::string outPath = std::string(dir) + "/out", errPath = std::string(dir) + "/err",
+                      inPath = std::string(dir) + "/in";
+    std::ofstream(inPath) << input;
+
+    std::vector<std::string> argv{SPFW_TORVIN};
+    argv.insert(argv.end(), args.begin(), args.end());
+    std::vector<char*> cargv;
+    for (auto& a : argv) cargv.push_back(a.data());
+    cargv.push_back(nullptr);
+
+    const pid_t pid = fork();
+    if (pid == 0) {
+        const int in = open(inPath.c_str(), O_RDONLY);
+        const int out = open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        const int err = open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        dup2(in, 0);
+        dup2(out, 1);
+        dup2(err, 2);
+        execv(cargv[0], cargv.data());
+        _exit(127);
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    TorvinResult result;
+    result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    result.out = readAll(outPath);
+    result.err = readAll(errPath);
+    std::filesystem::remove_all(dir);
+    return result;
+}
+
+TempProfile::TempProfile(const std::string& json, const std::string& name) {
+    char dirTemplate[] = "/tmp/torvin-profile-XXXXXX";
+    const char* d = mkdtemp(dirTemplate);
+    dir_ = d ? d : "/tmp";
+    path_ = dir_ + "/" + name;
+    std::ofstream(path_, std::ios::binary) << json;
+}
+
+TempProfile::~TempProfile() { std::filesystem::remove_all(dir_); }
+
+std::string TempProfile::dir() const { return dir_; }
+
+}  // namespace spfw::test

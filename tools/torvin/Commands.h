@@ -1,0 +1,33 @@
+#pragma once
+#include <string>
+#include <vector>
+
+namespace torvin::cli {
+
+// Exit codes of torvin.
+constexpr int kExitOk = 0;
+constexpr int kExitQueryFailed = 1;
+constexpr int kExitUsage = 2;
+constexpr int kExitPluginFailed = 3;
+
+struct QueryOptions {
+    std::string profile;
+    bool live = false;
+    std::string smbiosDump;
+    std::vector<std::string> plugins;
+    std::string format = "table";
+    int repeat = 1;
+    int logLevel = 0;
+    std::string logFile;
+    std::vector<std::string> classes;
+};
+
+int runQuery(const QueryOptions& options);
+int runClasses();
+int runProfileCheck(const std::vector<std::string>& files);
+
+// Loads the schema of the install layout into the object manager; false (and
+// a message on standard error) when it cannot be read.
+bool loadSchema();
+
+}  // namespace torvin::cli

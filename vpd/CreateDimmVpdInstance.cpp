@@ -1,0 +1,50 @@
+#include <cstdio>
+
+#include "plugin/SPFirmwareVpd.h"
+#include "vpd/AnswerField.h"
+#include "vpd/VpdText.h"
+
+namespace spfirmwarevpd {
+
+namespace {
+// Module-specific bytes of a DDR2 SPD image.
+constexpr AnswerField kManufacturer{64, 8};
+constexpr AnswerField kLocation{72, 1};
+constexpr AnswerField kPartNumber{73, 18};
+constexpr AnswerField kRevision{91, 2};
+constexpr AnswerField kSerialNumber{95, 4};
+
+// Eight upper-case hex digits; a serial of four zero bytes is no serial.
+std::string serialText(const std::uint8_t* serial) {
+    if (serial[0] == 0 && serial[1] == 0 && serial[2] == 0 && serial[3] == 0) {
+        return {};
+    }
+    char text[9];
+    std::snprintf(text, sizeof text, "%02X%02X%02X%02X", serial[0], serial[1], serial[2], serial[3]);
+    return text;
+}
+}  // namespace
+
+unsigned SPFirmwareVpd::createDimmVpdInstance(const char* component, const char* nodeName,
+                                              const std::uint8_t* answer, int dimmNumber,
+                                              NamespacePtr ns) {
+    if (ipmiFruInUse) {
+        return kStatusOk;
+    }
+    const std::string number = std::to_string(dimmNumber);
+    return buildInstance(
+        ns, classNames[kVpd], kVpd, kVpdCreationFailure,
+        {
+            {"Name", nodePrefixed(nodeName, std::string(component) + " " + number), "Error adding Name"},
+            {"IdentifyingNumber", number, "Error adding IdentifyingNumber"},
+            {"FRUNumber", " ", "Error adding FRUNumber"},
+            {"Vendor", blankIfEmpty(getJedecManufacturer(answerBytes(answer, kManufacturer))),
+             "Error adding Vendor"},
+            {"Location", nodePrefixed(nodeName, answerText(answer, kLocation)), "Error adding Location"},
+            {"PartNumber", answerText(answer, kPartNumber), "Error adding PartNumber"},
+            {"RevisionLevel", answerText(answer, kRevision), "Error adding RevisionLevel"},
+            {"SerialNumber", serialText(answerBytes(answer, kSerialNumber)), "Error adding SerialNumber"},
+        });
+}
+
+}  // namespace spfirmwarevpd

@@ -1,0 +1,29 @@
+#include "plugin/SPFirmwareVpd.h"
+#include "vpd/AnswerField.h"
+#include "vpd/VpdText.h"
+
+namespace spfirmwarevpd {
+
+namespace {
+constexpr AnswerField kSerialNumber{0, 6};
+constexpr AnswerField kPartNumber{6, 12};
+}  // namespace
+
+unsigned SPFirmwareVpd::createPlanarVpdInstance(const char* component, const char* nodeName,
+                                                const std::uint8_t* answer, NamespacePtr ns) {
+    if (ipmiFruInUse) {
+        return kStatusOk;
+    }
+    return buildInstance(ns, classNames[kVpd], kVpd, kVpdCreationFailure,
+                         {
+                             {"IdentifyingNumber", " ", "Error adding IdentifyingNumber"},
+                             {"Name", blankIfEmpty(nodePrefixed(nodeName, component)), "Error adding Name"},
+                             {"Vendor", " ", "Error adding Vendor"},
+                             {"FRUNumber", " ", "Error adding FRUNumber"},
+                             {"Location", nodeName, "Error adding Location"},
+                             {"PartNumber", answerText(answer, kPartNumber), "Error adding PartNumber"},
+                             {"SerialNumber", answerText(answer, kSerialNumber), "Error adding SerialNumber"},
+                         });
+}
+
+}  // namespace spfirmwarevpd

@@ -1,0 +1,37 @@
+#include "plugin/SPFirmwareVpd.h"
+#include "vpd/AnswerField.h"
+#include "vpd/VpdText.h"
+
+namespace spfirmwarevpd {
+
+namespace {
+// Layout of the answer of power supplies, power backplane, processor card
+// and DASD backplanes.
+constexpr AnswerField kPartNumber{14, 12};
+constexpr AnswerField kFruNumber{26, 12};
+constexpr AnswerField kSerialNumber{38, 6};
+constexpr AnswerField kVendor{50, 4};
+constexpr AnswerField kSlot{54, 1};
+}  // namespace
+
+unsigned SPFirmwareVpd::createVpdInstance(const char* component, const char* nodeName,
+                                          const std::uint8_t* answer, NamespacePtr ns) {
+    if (ipmiFruInUse) {
+        return kStatusOk;
+    }
+    const std::string serialNumber = answerText(answer, kSerialNumber);
+    return buildInstance(ns, classNames[kVpd], kVpd, kVpdCreationFailure,
+                         {
+                             {"Name", blankIfEmpty(nodePrefixed(nodeName, component)), "Error adding VPD data"},
+                             {"IdentifyingNumber", " ", "Error adding IdentifyingNumber"},
+                             {"Location", nodeName, "Error adding Location Data"},
+                             {"PartNumber", answerText(answer, kPartNumber), "Error adding PartNumber"},
+                             {"SerialNumber", serialNumber, "Error adding SerialNumber"},
+                             {"FRUNumber", blankIfEmpty(answerText(answer, kFruNumber)), "Error adding FRUNumber"},
+                             {"DevicePrefix", serialNumber, "Error adding DevicePrefix"},
+                             {"Vendor", blankIfEmpty(answerText(answer, kVendor)), "Error adding Vendor Data"},
+                             {"SlotNumber", answerText(answer, kSlot), "Error adding SlotNumber"},
+                         });
+}
+
+}  // namespace spfirmwarevpd
