@@ -115,7 +115,8 @@ TEST(ComponentVpdInstances, TwoNodeSampleProfile) {
         "Node 2: DASD BackPlane", "Node 2: DASD BackPlane",  "Node 2: Planar",
     };
     EXPECT_EQ(names, expected) << host.logText();
-    EXPECT_EQ(host.countLogged("power backplane VPD not available...trying alternate data set"), 2u);
+    // Once per node, on the core logger and with fdrWriteLog.
+    EXPECT_EQ(host.countLogged("power backplane VPD not available...trying alternate data set"), 4u);
     EXPECT_EQ(host.countLogged("Power backplane VPD not available"), 0u);
 }
 

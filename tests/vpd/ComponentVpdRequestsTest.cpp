@@ -137,8 +137,10 @@ TEST(ComponentVpdRequests, BmcWithIpmiDriversLeavesDimmsAndPowerBackplaneToIpmi)
         const bool asked = &c.sent == &kAllRequests;
         EXPECT_EQ(host.countLogged("get DIMM info only from Marrow"), asked ? 1u : 0u);
         EXPECT_EQ(host.countLogged("get power backplane info only from Marrow"), asked ? 1u : 0u);
-        EXPECT_EQ(countQueries(), asked ? std::vector<std::string>{"4.3.5.11.1", "4.3.5.12.1", "4.3.5.14.1"}
-                                        : std::vector<std::string>{"4.3.5.12.1", "4.3.5.14.1"});
+        const std::vector<std::string> counted =
+            asked ? std::vector<std::string>{"4.3.5.11.1", "4.3.5.12.1", "4.3.5.14.1"}
+                  : std::vector<std::string>{"4.3.5.12.1", "4.3.5.14.1"};
+        EXPECT_EQ(countQueries(), counted);
     }
 }
 
