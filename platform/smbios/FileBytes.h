@@ -20,4 +20,9 @@ struct FileBytes {
 // Reads at most maxBytes of file, from offset on.
 FileBytes readFileBytes(const std::filesystem::path& file, std::uint64_t offset, std::size_t maxBytes);
 
+#if defined(_WIN32)
+// This machine's 'RSMB' firmware table, as GetSystemFirmwareTable gives it.
+FileBytes readFirmwareTable();
+#endif
+
 }  // namespace torvin::smbios

@@ -7,6 +7,7 @@
 #include "EntryPoint.h"
 #include "FileBytes.h"
 #include "HexText.h"
+#include "RawSmbiosData.h"
 #include "StructureTable.h"
 
 namespace torvin::smbios {
@@ -29,8 +30,8 @@ LoadedTable failed(ETorvinStatusCode code, std::string problem) {
     return table;
 }
 
-LoadedTable fromBytes(std::span<const std::uint8_t> bytes, const EntryPoint& ep, const std::string& name) {
-    const SplitTable split = splitTable(bytes, WalkLimits{ep.structureCount, ep.is64Bit});
+LoadedTable fromBytes(std::span<const std::uint8_t> bytes, WalkLimits limits, const std::string& name) {
+    const SplitTable split = splitTable(bytes, limits);
     LoadedTable table;
     table.hasTable = true;
     for (const auto structure : split.structures) {
@@ -39,6 +40,8 @@ LoadedTable fromBytes(std::span<const std::uint8_t> bytes, const EntryPoint& ep,
     if (!split.problem.empty()) table.problem = name + ": " + split.problem;
     return table;
 }
+
+WalkLimits limitsOf(const EntryPoint& ep) { return WalkLimits{ep.structureCount, ep.is64Bit}; }
 
 // The entry point at the start of file; when there is none, failure says why.
 std::optional<EntryPoint> readEntryPoint(const std::filesystem::path& file, LoadedTable& failure) {
@@ -62,7 +65,7 @@ LoadedTable load(const Sysfs& sysfs) {
     const auto tableFile = sysfs.dir / "DMI";
     const FileBytes table = readFileBytes(tableFile, 0, kMaxTableBytes);
     if (table.code != NVeltroTorvin20::eTorvinSuccess) return failed(table.code, table.problem);
-    return fromBytes(table.bytes, *ep, tableFile.string());
+    return fromBytes(table.bytes, limitsOf(*ep), tableFile.string());
 }
 
 LoadedTable load(const DumpFile& dump) {
@@ -79,8 +82,24 @@ LoadedTable load(const DumpFile& dump) {
                       name + ": the entry point puts a table of " + std::to_string(ep->tableLength) +
                           " bytes at offset " + hexText(ep->tableAddress, 2) + ", but the file ends before it");
     }
-    return fromBytes(table.bytes, *ep, name);
+    return fromBytes(table.bytes, limitsOf(*ep), name);
 }
+
+LoadedTable load(const RawSmbiosData& raw) {
+    const std::string name = "the RSMB firmware table";
+    std::string why;
+    const auto parsed = parseRawSmbiosData(raw.bytes, why);
+    if (!parsed) return failed(NVeltroTorvin20::eTorvinMalformedData, name + ": " + why);
+    return fromBytes(parsed->table, WalkLimits{0, parsed->majorVersion >= 3}, name);
+}
+
+#if defined(_WIN32)
+LoadedTable load(const FirmwareTable&) {
+    FileBytes data = readFirmwareTable();
+    if (data.code != NVeltroTorvin20::eTorvinSuccess) return failed(data.code, data.problem);
+    return load(RawSmbiosData{std::move(data.bytes)});
+}
+#endif
 
 LoadedTable load(const Structures& given) {
     LoadedTable table;

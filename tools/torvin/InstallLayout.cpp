@@ -1,19 +1,38 @@
 #include "InstallLayout.h"
 
+#if defined(_WIN32)
+#include <windows.h>
+#else
 #include <unistd.h>
+#endif
 
 #include <array>
+#include <string>
 
 namespace torvin::cli {
 
 namespace {
 
+#if defined(_WIN32)
+std::filesystem::path executableDir() {
+    // The answer is cut off (and the error set) when the buffer is too small;
+    // paths can be longer than MAX_PATH, so the buffer grows until it fits.
+    std::wstring path(MAX_PATH, L'\0');
+    for (;;) {
+        const DWORD n = GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size()));
+        if (n == 0) return std::filesystem::current_path();
+        if (n < path.size()) return std::filesystem::path(path.substr(0, n)).parent_path();
+        path.resize(path.size() * 2);
+    }
+}
+#else
 std::filesystem::path executableDir() {
     std::array<char, 4096> path{};
     const ssize_t n = readlink("/proc/self/exe", path.data(), path.size() - 1);
     if (n <= 0) return std::filesystem::current_path();
     return std::filesystem::path(std::string(path.data(), static_cast<std::size_t>(n))).parent_path();
 }
+#endif
 
 }  // namespace
 

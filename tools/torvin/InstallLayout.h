@@ -13,7 +13,11 @@ struct InstallLayout {
     std::filesystem::path schemaDir;
     std::filesystem::path profileDir;
 
+#if defined(_WIN32)
+    std::filesystem::path defaultPlugin() const { return pluginDir / "spfirmwarevpd.pi.dll"; }
+#else
     std::filesystem::path defaultPlugin() const { return pluginDir / "spfirmwarevpd.pi.so"; }
+#endif
     std::filesystem::path defaultProfile() const { return profileDir / "default.json"; }
 };
 

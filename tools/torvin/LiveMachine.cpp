@@ -10,7 +10,7 @@
 namespace torvin::cli {
 
 void useLiveMachine(const std::optional<std::filesystem::path>& smbiosDump) {
-    torvin::smbios::Source source = torvin::smbios::Sysfs{};
+    torvin::smbios::Source source = torvin::smbios::ThisMachine{};
     if (smbiosDump) source = torvin::smbios::DumpFile{*smbiosDump};
     torvin::smbios::setSource(source);
 

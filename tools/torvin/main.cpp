@@ -21,8 +21,9 @@ int main(int argc, char** argv) {
                                                    "profile shipped with torvin")
                               ->check(CLI::ExistingFile);
     auto* liveOption = queryCommand->add_flag("--live", query.live,
-                                              "This machine: SMBIOS from Linux sysfs; what the machine shows of its "
-                                              "service processor and devices");
+                                              "This machine: SMBIOS as the system publishes it (Linux sysfs, Windows' "
+                                              "firmware table); what the machine shows of its service processor and "
+                                              "devices");
     auto* dumpOption = queryCommand->add_option("--smbios-dump", query.smbiosDump,
                                                 "Like --live, but the SMBIOS table comes from a file written by "
                                                 "`dmidecode --dump-bin`")

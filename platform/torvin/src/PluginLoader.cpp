@@ -1,4 +1,9 @@
+#if defined(_WIN32)
+#include <windows.h>
+#include <system_error>
+#else
 #include <dlfcn.h>
+#endif
 
 #include <algorithm>
 
@@ -6,17 +11,32 @@
 
 namespace torvin::core {
 
-std::vector<NVeltroTorvin20::IPluginCallbacks*> loadPlugin(const std::filesystem::path& library) {
-    const auto before = registeredPlugins();
+namespace {
+
+// The handle is kept open for the life of the process: the plug-in object
+// lives on after its library's load, and unloading would pull its code away.
+void openForGood(const std::filesystem::path& library) {
+#if defined(_WIN32)
+    // The library's DllMain runs its load handler, which registers the plug-in.
+    if (LoadLibraryW(library.c_str()) == nullptr) {
+        const DWORD why = GetLastError();
+        throw PluginLoadError(library.string() + ": cannot be loaded: " + std::system_category().message(static_cast<int>(why)));
+    }
+#else
     // The library's constructor runs its load handler, which registers the
     // plug-in; RTLD_NOW makes a missing symbol fail here, not mid-query.
-    void* handle = dlopen(library.c_str(), RTLD_NOW | RTLD_LOCAL);
-    if (handle == nullptr) {
+    if (dlopen(library.c_str(), RTLD_NOW | RTLD_LOCAL) == nullptr) {
         const char* why = dlerror();
         throw PluginLoadError(library.string() + ": cannot be loaded: " + (why ? why : "unknown error"));
     }
-    // The handle is kept open for the life of the process: the plug-in object
-    // lives on after its library's load, and unloading would pull its code away.
+#endif
+}
+
+}  // namespace
+
+std::vector<NVeltroTorvin20::IPluginCallbacks*> loadPlugin(const std::filesystem::path& library) {
+    const auto before = registeredPlugins();
+    openForGood(library);
     std::vector<NVeltroTorvin20::IPluginCallbacks*> added;
     for (auto* p : registeredPlugins()) {
         if (std::find(before.begin(), before.end(), p) == before.end()) added.push_back(p);

@@ -45,7 +45,31 @@ struct Structures {
     std::vector<StructureEntry> entries;
 };
 
-using Source = std::variant<NoTable, NullHandle, LoadFailure, Sysfs, DumpFile, Structures>;
+// The bytes Windows' GetSystemFirmwareTable gives for the 'RSMB' table: an
+// 8-byte header (the calling-method flag, major and minor version, DMI
+// revision, the table length as a little-endian DWORD), then the table. It has
+// no structure count: a 3.x table ends at type 127 or at its length, an
+// older one at its length.
+struct RawSmbiosData {
+    std::vector<std::uint8_t> bytes;
+};
+#if defined(_WIN32)
+// This machine's table, read from Windows as RawSmbiosData.
+struct FirmwareTable {};
+#endif
+
+using Source = std::variant<NoTable, NullHandle, LoadFailure, Sysfs, DumpFile, Structures, RawSmbiosData
+#if defined(_WIN32)
+                            , FirmwareTable
+#endif
+                            >;
+
+// Where the operating system publishes the table of the machine it runs on.
+#if defined(_WIN32)
+using ThisMachine = FirmwareTable;
+#else
+using ThisMachine = Sysfs;
+#endif
 
 // Replaces the source that later smBiosLoad calls read.
 SMBIOS_API void setSource(Source source);
