@@ -3,6 +3,7 @@
 #include <iostream>
 #include <map>
 
+#include "BmcOptions.h"
 #include "Commands.h"
 #include "InstallLayout.h"
 #include "JsonOutput.h"
@@ -10,6 +11,7 @@
 #include "LogOutput.h"
 #include "Profile.h"
 #include "TableOutput.h"
+#include "spdriver/BmcConnection.h"
 #include "torvin/TTorvinException.h"
 #include "torvincore/ObjectManager.h"
 #include "torvincore/PluginHost.h"
@@ -116,6 +118,13 @@ int runQuery(const QueryOptions& options) {
             std::cerr << "torvin: " << e.what() << '\n';
             return kExitUsage;
         }
+    }
+
+    try {
+        useBmcOptions(options);
+    } catch (const spdriver::BmcConfigError& e) {
+        std::cerr << "torvin: " << e.what() << '\n';
+        return kExitUsage;
     }
 
     std::vector<LoadedPlugin> plugins;

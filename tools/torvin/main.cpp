@@ -2,6 +2,7 @@
 
 #include <CLI/CLI.hpp>
 
+#include "BmcOptions.h"
 #include "Commands.h"
 
 int main(int argc, char** argv) {
@@ -29,6 +30,16 @@ int main(int argc, char** argv) {
                            ->check(CLI::ExistingFile);
     profileOption->excludes(liveOption)->excludes(dumpOption);
     liveOption->excludes(dumpOption);
+    auto* bmcOption = queryCommand->add_option("--bmc", query.bmc,
+                                               "Send the SP library's IPMI requests to this BMC over IPMI 2.0 LAN "
+                                               "(HOST[:PORT], port 623 by default)")
+                          ->check(CLI::Validator(checkBmcAddress, "HOST[:PORT]"));
+    auto* bmcUserOption = queryCommand->add_option("--bmc-user", query.bmcUser, "The BMC user name")->needs(bmcOption);
+    bmcOption->needs(bmcUserOption);
+    queryCommand->add_option("--bmc-password-file", query.bmcPasswordFile,
+                             "Read the BMC password from the first line of FILE, which others may not read "
+                             "(default: the environment variable TORVIN_BMC_PASSWORD)")
+        ->needs(bmcOption);
     queryCommand->add_option("--plugin", query.plugins, "A plug-in library to load; repeatable (default: the "
                                                         "spfirmwarevpd plug-in installed beside torvin)");
     queryCommand->add_option("--format", query.format, "Output: table (for a person) or json (for programs)")
