@@ -53,6 +53,18 @@ private:
     ipmi_sdr_ctx_t sdr_;
 };
 
+// The repository's record count from Get SDR Repository Info; libfreeipmi
+// takes an empty repository for a broken one.
+std::optional<unsigned> recordCount(ipmi_ctx_t context) {
+    constexpr std::uint8_t kNetFnStorage = 0x0A, kGetSdrRepositoryInfo = 0x20;
+    const std::uint8_t request[] = {kGetSdrRepositoryInfo};
+    std::array<std::uint8_t, 32> answer{};
+    const int got = ipmi_cmd_raw(context, 0, kNetFnStorage, request, sizeof request, answer.data(), answer.size());
+    // command, completion code, SDR version, record count (LS byte first), ...
+    if (got < 5 || answer[1] != 0) return std::nullopt;
+    return answer[3] | answer[4] << 8;
+}
+
 struct OpenCache {
     ipmi_sdr_ctx_t sdr;
     ~OpenCache() { ipmi_sdr_cache_close(sdr); }
@@ -88,6 +100,12 @@ std::vector<FruLocator> readFruLocators(ipmi_ctx_t context, std::string& problem
         problem = "cannot make a temporary directory for the SDR cache";
         return {};
     }
+    const std::optional<unsigned> count = recordCount(context);
+    if (!count) {
+        problem = "Get SDR Repository Info failed";
+        return {};
+    }
+    if (*count == 0) return {};
     if (ipmi_sdr_cache_create(sdr.get(), context, cache.file().c_str(), IPMI_SDR_CACHE_CREATE_FLAGS_DEFAULT, nullptr,
                               nullptr) < 0 ||
         ipmi_sdr_cache_open(sdr.get(), nullptr, cache.file().c_str()) < 0) {
@@ -95,8 +113,6 @@ std::vector<FruLocator> readFruLocators(ipmi_ctx_t context, std::string& problem
         return {};
     }
     const OpenCache open{sdr.get()};
-    std::uint16_t count = 0;
-    if (ipmi_sdr_cache_record_count(sdr.get(), &count) < 0 || count == 0) return {};
 
     std::vector<FruLocator> locators;
     std::array<std::uint8_t, IPMI_SDR_MAX_RECORD_LENGTH> record{};

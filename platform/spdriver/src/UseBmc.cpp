@@ -15,7 +15,7 @@ namespace {
 constexpr std::size_t kMaxUserBytes = 16;
 // A BMC that has not answered within this many milliseconds is taken as
 // absent; a lost packet is sent again after the retransmission timeout.
-constexpr unsigned kSessionTimeoutMs = 3000;
+constexpr unsigned kSessionTimeoutMs = 2000;
 constexpr unsigned kRetransmissionTimeoutMs = 500;
 // Cipher suite 3: RAKP-HMAC-SHA1 authentication, HMAC-SHA1-96 integrity,
 // AES-CBC-128 confidentiality.
