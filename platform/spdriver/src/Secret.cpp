@@ -22,7 +22,7 @@ const char* Secret::c_str() const { return bytes_.empty() ? "" : bytes_.data(); 
 
 void Secret::wipe() {
     // explicit_bzero is not optimised away, unlike a memset before free.
-    explicit_bzero(bytes_.data(), bytes_.size());
+    if (!bytes_.empty()) explicit_bzero(bytes_.data(), bytes_.size());
     bytes_.clear();
 }
 

@@ -13,8 +13,10 @@ namespace {
 
 // IPMI user names are at most 16 bytes.
 constexpr std::size_t kMaxUserBytes = 16;
-// A BMC that has not answered within this many milliseconds is taken as
-// absent; a lost packet is sent again after the retransmission timeout.
+// A BMC that has not answered within about this many milliseconds is taken
+// as absent (libfreeipmi checks it between retransmissions, so an unanswered
+// open ends after 2 to 3 s); a lost packet is sent again after the
+// retransmission timeout, which grows with every try.
 constexpr unsigned kSessionTimeoutMs = 2000;
 constexpr unsigned kRetransmissionTimeoutMs = 500;
 // Cipher suite 3: RAKP-HMAC-SHA1 authentication, HMAC-SHA1-96 integrity,
