@@ -7,6 +7,7 @@
 #include "Profile.h"
 #include "torvin/TTorvinException.h"
 #include "torvincore/ObjectManager.h"
+#include "torvincore/PluginHost.h"
 
 namespace spfw::test {
 
@@ -47,6 +48,8 @@ TestHost::TestHost(const std::string& profileJson) {
     torvin::profile::applyProfile(torvin::profile::parseProfile(profileJson, "test profile", SPFW_TEST_DATA_DIR));
     torvin::core::clearLog();
     plugin_ = std::make_unique<spfirmwarevpd::SPFirmwareVpd>();
+    // The constructor registered the object; the test host owns it instead.
+    torvin::core::unregisterPlugin(plugin_.get());
     plugin_->Initialize();
 }
 

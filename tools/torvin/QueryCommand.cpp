@@ -6,6 +6,7 @@
 #include "Commands.h"
 #include "InstallLayout.h"
 #include "JsonOutput.h"
+#include "LiveMachine.h"
 #include "LogOutput.h"
 #include "Profile.h"
 #include "TableOutput.h"
@@ -93,24 +94,28 @@ int runQuery(const QueryOptions& options) {
     if (!loadSchema()) return kExitPluginFailed;
     const InstallLayout layout = findInstallLayout();
 
-    std::string profileFile = options.profile;
-    if (profileFile.empty()) {
-        profileFile = layout.defaultProfile().string();
-        std::cerr << "torvin: no --profile given; using the sample profile " << profileFile << '\n';
-    }
-    try {
-        profile::applyProfile(profile::loadProfile(profileFile));
-    } catch (const profile::ProfileError& e) {
-        std::cerr << "torvin: " << e.what() << '\n';
-        return kExitUsage;
-    }
-
     std::unique_ptr<LogOutput> logOutput;
     try {
         logOutput = std::make_unique<LogOutput>(options.logLevel, options.logFile);
     } catch (const std::exception& e) {
         std::cerr << "torvin: " << e.what() << '\n';
         return kExitUsage;
+    }
+
+    if (options.live || !options.smbiosDump.empty()) {
+        useLiveMachine(options.smbiosDump.empty() ? std::nullopt : std::optional<std::filesystem::path>(options.smbiosDump));
+    } else {
+        std::string profileFile = options.profile;
+        if (profileFile.empty()) {
+            profileFile = layout.defaultProfile().string();
+            std::cerr << "torvin: no --profile or --live given; using the sample profile " << profileFile << '\n';
+        }
+        try {
+            profile::applyProfile(profile::loadProfile(profileFile));
+        } catch (const profile::ProfileError& e) {
+            std::cerr << "torvin: " << e.what() << '\n';
+            return kExitUsage;
+        }
     }
 
     std::vector<LoadedPlugin> plugins;

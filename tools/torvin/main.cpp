@@ -20,6 +20,15 @@ int main(int argc, char** argv) {
                                                    "The server the plug-in sees (a profile file); default: the sample "
                                                    "profile shipped with torvin")
                               ->check(CLI::ExistingFile);
+    auto* liveOption = queryCommand->add_flag("--live", query.live,
+                                              "This machine: SMBIOS from Linux sysfs; what the machine shows of its "
+                                              "service processor and devices");
+    auto* dumpOption = queryCommand->add_option("--smbios-dump", query.smbiosDump,
+                                                "Like --live, but the SMBIOS table comes from a file written by "
+                                                "`dmidecode --dump-bin`")
+                           ->check(CLI::ExistingFile);
+    profileOption->excludes(liveOption)->excludes(dumpOption);
+    liveOption->excludes(dumpOption);
     queryCommand->add_option("--plugin", query.plugins, "A plug-in library to load; repeatable (default: the "
                                                         "spfirmwarevpd plug-in installed beside torvin)");
     queryCommand->add_option("--format", query.format, "Output: table (for a person) or json (for programs)")
@@ -34,7 +43,6 @@ int main(int argc, char** argv) {
     queryCommand->add_option("--log", query.logFile, "Write every log message to FILE as severity<TAB>channel<TAB>text");
     queryCommand->add_option("CLASS", query.classes, "Classes to ask for, in this order (default: every class the "
                                                      "loaded plug-ins serve)");
-    (void)profileOption;
 
     CLI::App* classesCommand = app.add_subcommand("classes", "List the classes the schema declares and who serves each");
 

@@ -55,6 +55,8 @@ boost::shared_ptr<NVeltroTorvin20::ICIMNamespace>& overrideManager() {
 
 std::vector<IPluginCallbacks*> registeredPlugins() { return manager()->plugins(); }
 
+void unregisterPlugin(IPluginCallbacks* plugin) { manager()->forget(plugin); }
+
 void releasePlugin(IPluginCallbacks* plugin) {
     if (plugin == nullptr) return;
     manager()->forget(plugin);

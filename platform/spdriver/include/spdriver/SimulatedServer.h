@@ -20,7 +20,12 @@ enum class SpKind {
     absent,  // GetSplibraryInstance(0) returns null
 };
 
-// One dot command a node answers.
+// One dot command a node answers. The first entry whose path equals the
+// request's and whose data, when given, equals the request's decides: it fails
+// or answers, later entries are not tried. An answer is copied into the
+// caller's buffer as far as the caller's size allows, the rest of the buffer
+// is left as it was, and the length reported is `length` even when it claims
+// more than was copied. A failed send writes nothing.
 struct DotEntry {
     std::vector<std::uint8_t> path;                  // matched on every element
     std::optional<std::vector<std::uint8_t>> data;   // absent: any request data
@@ -33,6 +38,10 @@ struct DotEntry {
 // The first four path elements of a component ("4.3.5.11").
 using ComponentKey = std::array<std::uint8_t, 4>;
 
+// getComponentdotCmdList names no node; the plug-in asks once per component
+// and node, in node order, after building the dot-command list. So the n-th
+// query for a component since buildDotCommandList (or since the server was
+// configured) is answered from node n's counts; past the last node: -1.
 struct SimulatedNode {
     std::vector<DotEntry> dot;
     std::map<ComponentKey, int> counts;  // a component not listed counts -1
@@ -45,7 +54,10 @@ struct OsricAnswer {
     bool ok = true;
 };
 
-// The first rule whose request is a prefix of the request bytes answers.
+// The first rule whose request is a prefix of the request bytes (the first
+// *length bytes of the caller's buffer on entry) answers. The response is
+// copied within the caller's size, the rest of the buffer keeps the request,
+// and the length reported is `length` cut to the caller's size.
 struct IpmiRule {
     std::vector<std::uint8_t> request;
     bool ok = true;

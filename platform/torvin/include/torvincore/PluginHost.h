@@ -15,6 +15,8 @@ namespace torvin::core {
 TORVINCORE_API std::vector<NVeltroTorvin20::IPluginCallbacks*> registeredPlugins();
 // Releases every registered plug-in and forgets it.
 TORVINCORE_API void releasePlugins();
+// Forgets a plug-in without releasing it: the caller owns it from now on.
+TORVINCORE_API void unregisterPlugin(NVeltroTorvin20::IPluginCallbacks* plugin);
 // Releases one plug-in; a null pointer does nothing.
 TORVINCORE_API void releasePlugin(NVeltroTorvin20::IPluginCallbacks* plugin);
 
