@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <regex>
 #include <set>
@@ -11,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include "RunTorvin.h"
 #include "SmbiosProfile.h"
 
 namespace spfw::test {
@@ -77,26 +79,32 @@ std::vector<std::string> dumpNames() {
 
 class RealMachine : public ::testing::TestWithParam<std::string> {};
 
+// Through the command a service engineer runs on a customer's dump.
 TEST_P(RealMachine, BiosElementsAgreeWithDmidecode) {
     ASSERT_TRUE(fs::exists(SPFW_DMIDECODE)) << "dmidecode is needed at " << SPFW_DMIDECODE;
-    TestHost host(profileText("", {{"dump", "smbios/" + GetParam()}}));
-    const auto delivered = host.query({"VeltroSG_SystemBIOSElement"});
-    const auto printed = dmidecodeBlocks(kDumps / GetParam(), 0);
-    ASSERT_EQ(delivered.size(), printed.size()) << host.logText();
+    const fs::path dump = kDumps / GetParam();
+    const TorvinResult run = runTorvin({"query", "--smbios-dump", dump.string(), "--format", "json",
+                                        "VeltroSG_SystemBIOSElement"});
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    const auto delivered = run.json()["queries"][0]["instances"];
+    const auto printed = dmidecodeBlocks(dump, 0);
+    ASSERT_EQ(delivered.size(), printed.size()) << run.out;
     for (std::size_t i = 0; i < delivered.size(); ++i) {
         SCOPED_TRACE(i);
-        const Delivered& bios = delivered[i];
+        std::map<std::string, nlohmann::json> bios;
+        for (const auto& p : delivered[i]["properties"]) bios[p["name"]] = p["value"];
         const Block& p = printed[i];
-        EXPECT_EQ(asDmidecodePrints(bios.text("Manufacturer")), fieldOf(p, "Vendor"));
+        EXPECT_EQ(asDmidecodePrints(bios["Manufacturer"].get<std::string>()), fieldOf(p, "Vendor"));
         // What the element says of the version comes from that string and no other.
-        const std::string build = bios.text("BuildNumber");
-        const std::string version = build.empty() ? bios.text("Version") : build + "-" + bios.text("Version");
+        const std::string build = bios["BuildNumber"];
+        const std::string version = build.empty() ? bios["Version"].get<std::string>()
+                                                  : build + "-" + bios["Version"].get<std::string>();
         EXPECT_NE(fieldOf(p, "Version").find(version), std::string::npos) << version;
         // dmidecode prints no Address for a segment of 0.
         const std::string address = fieldOf(p, "Address");
         const unsigned long long start = address.empty() ? 0 : std::stoull(address, nullptr, 16);
-        EXPECT_EQ(bios.at("LoadedStartingAddress").GetUnsigned(), start);
-        const unsigned long long end = bios.at("LoadedEndingAddress").GetUnsigned();
+        EXPECT_EQ(bios["LoadedStartingAddress"].get<unsigned long long>(), start);
+        const unsigned long long end = bios["LoadedEndingAddress"].get<unsigned long long>();
         if (start == 0) {
             EXPECT_EQ(end, 0u);
         } else if (end - start + 1 != 16ULL << 20) {
@@ -106,14 +114,15 @@ TEST_P(RealMachine, BiosElementsAgreeWithDmidecode) {
         }
         const std::string date = fieldOf(p, "Release Date");
         if (std::regex_match(date, std::regex("[0-9]{2}/[0-9]{2}/[0-9]{4}"))) {
-            const auto& released = bios.at("ReleaseDate").GetDateTime();
-            EXPECT_EQ(released.month(), std::stoul(date.substr(0, 2)));
-            EXPECT_EQ(released.day(), std::stoul(date.substr(3, 2)));
-            EXPECT_EQ(released.year(), std::stoul(date.substr(6, 4)));
+            ASSERT_TRUE(bios.count("ReleaseDate")) << date;
+            const std::string released = bios["ReleaseDate"];
+            EXPECT_EQ(released.substr(0, 8), date.substr(6, 4) + date.substr(0, 2) + date.substr(3, 2));
         }
     }
 }
 
+// OEM strings are not delivered as instances of their own; they are kept in
+// the plug-in's map, which the in-process host shows.
 TEST_P(RealMachine, EveryOemStringThatIsNotBlankIsKept) {
     ASSERT_TRUE(fs::exists(SPFW_DMIDECODE)) << "dmidecode is needed at " << SPFW_DMIDECODE;
     TestHost host(profileText("", {{"dump", "smbios/" + GetParam()}}));
