@@ -1,4 +1,5 @@
 # cmake -DTORVIN=path -DOUTPUT=torvin.1 -DVERSION=x.y.z -P HelpToMan.cmake
+# writes OUTPUT and OUTPUT.gz.
 # Each command's --help text becomes a section of the page, kept as printed.
 
 function(help_text out)
@@ -40,3 +41,4 @@ string(APPEND page "\\fI<prefix>/share/torvin/schema/*.mof\\fR   the classes tor
 string(APPEND page "\\fI<prefix>/share/torvin/profiles/default.json\\fR   the sample profile used without \\-\\-profile\n")
 string(APPEND page ".fi\n.SH \"SEE ALSO\"\n\\fBdmidecode\\fR(8)\n")
 file(WRITE ${OUTPUT} "${page}")
+file(ARCHIVE_CREATE OUTPUT ${OUTPUT}.gz PATHS ${OUTPUT} FORMAT raw COMPRESSION GZip)

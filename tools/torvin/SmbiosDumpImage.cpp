@@ -50,10 +50,17 @@ SmbiosVersion smbiosVersionOf(const torvin::smbios::Source& source) {
 std::vector<std::uint8_t> dumpBinImage(const std::vector<torvin::smbios::RawStructure>& structures,
                                        const SmbiosVersion& version) {
     std::vector<std::uint8_t> image(kTableOffset, 0);
+    std::vector<std::uint8_t> end(kEndOfTableStructure.begin(), kEndOfTableStructure.end());
+    bool endSeen = false;
     for (const auto& s : structures) {
-        if (s.type() != kEndOfTable) image.insert(image.end(), s.bytes.begin(), s.bytes.end());
+        if (s.type() != kEndOfTable) {
+            image.insert(image.end(), s.bytes.begin(), s.bytes.end());
+        } else if (!endSeen) {
+            end = s.bytes;  // its handle is the table's
+            endSeen = true;
+        }
     }
-    image.insert(image.end(), kEndOfTableStructure.begin(), kEndOfTableStructure.end());
+    image.insert(image.end(), end.begin(), end.end());
 
     std::memcpy(image.data(), "_SM3_", 5);
     image[0x06] = kEntryPointLength;

@@ -19,8 +19,9 @@ SmbiosVersion smbiosVersionOf(const torvin::smbios::Source& source);
 // A file in the layout `dmidecode --dump-bin` writes: a 64-bit `_SM3_` entry
 // point at offset 0 with the source's version, a correct checksum and the
 // table's offset, 32, as its address; zeros to 32; then the structures in table
-// order, ended by one end-of-table structure (type 127), so that a table whose
-// end marker came before other structures keeps them all.
+// order, ended by one end-of-table structure (type 127: the table's first, or
+// a new one), so that a table whose end marker came before other structures
+// keeps them all.
 std::vector<std::uint8_t> dumpBinImage(const std::vector<torvin::smbios::RawStructure>& structures,
                                        const SmbiosVersion& version);
 

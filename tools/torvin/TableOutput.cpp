@@ -173,7 +173,7 @@ void writeSection(std::ostream& out, const std::string& className, const std::ve
         for (const std::string& name : layout.shared) nameWidth = std::max(nameWidth, characterCount(name));
         const std::size_t indent = kIndent * (rows.size() > 1 ? 2 : 1);
         const std::size_t valueWidth = std::max(kMinValueWidth, style.width - std::min(style.width, indent + nameWidth + kGap));
-        if (rows.size() > 1) out << std::string(kIndent, ' ') << "In every instance:\n";
+        if (rows.size() > 1) out << "\n" << std::string(kIndent, ' ') << "In every instance:\n";
         for (const std::string& name : layout.shared) {
             out << std::string(indent, ' ') << padded(name, nameWidth + kGap) << shorten(cellOf(*rows.front(), name), valueWidth)
                 << '\n';
