@@ -64,13 +64,6 @@ using Source = std::variant<NoTable, NullHandle, LoadFailure, Sysfs, DumpFile, S
 #endif
                             >;
 
-// Where the operating system publishes the table of the machine it runs on.
-#if defined(_WIN32)
-using ThisMachine = FirmwareTable;
-#else
-using ThisMachine = Sysfs;
-#endif
-
 // Replaces the source that later smBiosLoad calls read.
 SMBIOS_API void setSource(Source source);
 
