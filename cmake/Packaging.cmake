@@ -18,6 +18,16 @@ install(DIRECTORY ${CMAKE_SOURCE_DIR}/profiles/ DESTINATION share/torvin/profile
 install(FILES ${CMAKE_SOURCE_DIR}/README.md ${CMAKE_SOURCE_DIR}/docs/cli.md ${CMAKE_SOURCE_DIR}/docs/profiles.md
         DESTINATION share/doc/spfirmwarevpd)
 
+if(WIN32)
+  # torvin.exe finds DLLs beside itself: the project's go to bin (the default
+  # for a DLL), and so does the compiler's runtime. No manual page, no Debian
+  # package.
+  if(MINGW)
+    install(FILES ${spfw_runtime_dlls} DESTINATION bin)
+  endif()
+  return()
+endif()
+
 # Manual pages are installed compressed, as Debian has them.
 install(FILES ${CMAKE_BINARY_DIR}/share/man/man1/torvin.1.gz DESTINATION share/man/man1)
 

@@ -15,11 +15,15 @@ std::string checkBmcAddress(const std::string& text) {
 
 void useBmcOptions(const QueryOptions& options) {
     if (options.bmc.empty()) return;
+#if defined(_WIN32)
+    throw torvin::spdriver::BmcConfigError("--bmc: the Windows build of torvin has no IPMI LAN backend");
+#else
     torvin::spdriver::BmcConnection connection;
     connection.address = torvin::spdriver::parseBmcAddress(options.bmc);
     connection.user = options.bmcUser;
     if (!options.bmcPasswordFile.empty()) connection.password = torvin::spdriver::PasswordFile{options.bmcPasswordFile};
     torvin::spdriver::useBmc(connection);
+#endif
 }
 
 }  // namespace torvin::cli

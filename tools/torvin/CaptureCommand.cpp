@@ -1,7 +1,12 @@
+#if defined(_WIN32)
+#include <windows.h>
+#else
 #include <unistd.h>
+#endif
 
 #include <array>
-#include <ctime>
+#include <chrono>
+#include <cstdio>
 #include <fstream>
 #include <iostream>
 
@@ -30,16 +35,33 @@ fs::path dumpPathFor(const fs::path& profile) {
     return dump.string() + ".smbios.bin";
 }
 
-std::string defaultDescription(const CaptureOptions& options) {
+// Empty when the system does not say.
+std::string hostName() {
+#if defined(_WIN32)
+    std::array<char, MAX_COMPUTERNAME_LENGTH + 1> host{};
+    DWORD size = host.size();
+    if (!GetComputerNameA(host.data(), &size)) return {};
+    return std::string(host.data(), size);
+#else
     std::array<char, 256> host{};
-    if (gethostname(host.data(), host.size() - 1) != 0) host[0] = '\0';
-    const std::time_t now = std::time(nullptr);
-    std::tm utc{};
-    gmtime_r(&now, &utc);
+    if (gethostname(host.data(), host.size() - 1) != 0) return {};
+    return host.data();
+#endif
+}
+
+// Today's date in UTC, yyyy-mm-dd.
+std::string utcDate() {
+    const std::chrono::year_month_day day{std::chrono::floor<std::chrono::days>(std::chrono::system_clock::now())};
     char date[16];
-    std::strftime(date, sizeof date, "%Y-%m-%d", &utc);
-    std::string text = std::string(host[0] != '\0' ? host.data() : "this machine") + ", captured by torvin " +
-                       TORVIN_VERSION + " on " + date;
+    std::snprintf(date, sizeof date, "%04d-%02u-%02u", static_cast<int>(day.year()),
+                  static_cast<unsigned>(day.month()), static_cast<unsigned>(day.day()));
+    return date;
+}
+
+std::string defaultDescription(const CaptureOptions& options) {
+    const std::string host = hostName();
+    std::string text = (host.empty() ? std::string("this machine") : host) + ", captured by torvin " +
+                       TORVIN_VERSION + " on " + utcDate();
     if (!options.smbiosDump.empty()) text += ", SMBIOS from " + fs::path(options.smbiosDump).filename().string();
     return text;
 }

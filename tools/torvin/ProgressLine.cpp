@@ -1,10 +1,10 @@
 #include "ProgressLine.h"
 
-#include <sys/ioctl.h>
 #include <unistd.h>
 
 #include <cstdio>
 
+#include "TerminalWidth.h"
 #include "Utf8Text.h"
 
 namespace torvin::cli {
@@ -15,11 +15,7 @@ constexpr std::chrono::milliseconds kFrame(100);
 constexpr char kSpinner[] = {'|', '/', '-', '\\'};
 constexpr char kEraseLine[] = "\r\033[K";
 
-std::size_t terminalWidth(int fd) {
-    winsize size{};
-    if (ioctl(fd, TIOCGWINSZ, &size) == 0 && size.ws_col > 0) return size.ws_col;
-    return 80;
-}
+std::size_t terminalWidth(int fd) { return terminalColumns(fd).value_or(80); }
 
 // The step as one line: control characters would move the cursor.
 std::string oneLine(const std::string& text) {

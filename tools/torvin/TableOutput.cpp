@@ -1,6 +1,5 @@
 #include "TableOutput.h"
 
-#include <sys/ioctl.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -8,6 +7,7 @@
 #include <map>
 #include <optional>
 
+#include "TerminalWidth.h"
 #include "Utf8Text.h"
 
 namespace torvin::cli {
@@ -209,9 +209,9 @@ void writeRun(std::ostream& out, const QueryRun& run, const TableStyle& style) {
 TableStyle tableStyleFor(int fd) {
     TableStyle style;
     style.terminal = isatty(fd) == 1;
-    winsize size{};
-    if (style.terminal && ioctl(fd, TIOCGWINSZ, &size) == 0 && size.ws_col > 0) {
-        style.width = size.ws_col;
+    const auto columns = style.terminal ? terminalColumns(fd) : std::nullopt;
+    if (columns) {
+        style.width = *columns;
     } else if (const char* columns = std::getenv("COLUMNS")) {
         const long n = std::strtol(columns, nullptr, 10);
         if (n >= 20 && n <= 1000) style.width = static_cast<std::size_t>(n);

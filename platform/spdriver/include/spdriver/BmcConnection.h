@@ -48,6 +48,7 @@ struct BmcConnection {
 // host, a port outside 1 to 65535, blanks or control characters).
 SPDRIVER_API BmcAddress parseBmcAddress(std::string_view text);
 
+#if !defined(_WIN32)  // FreeIPMI, which carries the session, is not in the Windows build.
 // Sends the SP library's IPMI requests to the BMC from now on; every other
 // library call keeps the answer of the backend configured before (the
 // profile's simulated server or the live machine), except IsBMCMachine, which
@@ -57,5 +58,6 @@ SPDRIVER_API BmcAddress parseBmcAddress(std::string_view text);
 // session itself opens on first use and closes at exit. Throws
 // BmcConfigError when the user name or the password source is unusable.
 SPDRIVER_API void useBmc(const BmcConnection& connection);
+#endif
 
 }  // namespace torvin::spdriver
