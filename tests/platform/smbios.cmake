@@ -16,6 +16,7 @@ add_executable(smbios_library_tests
   ${CMAKE_CURRENT_LIST_DIR}/SmbiosWalkTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/SmbiosDumpFileTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/SmbiosFileAccessTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/SmbiosRawDataTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/SmbiosRealTablesTest.cpp
 )
 target_link_libraries(smbios_library_tests PRIVATE smbios_test_support GTest::gtest_main)
