@@ -1,0 +1,104 @@
+#!/usr/bin/env bash
+# The Windows build under Wine. Installs mingw-w64 and Wine where it can,
+# cross-builds the "windows" preset and builds the Linux one, then:
+#   - runs `torvin query --format json` on every sample profile and on every
+#     SMBIOS dump of tests/data/smbios with both builds, and compares standard
+#     output, standard error and the exit code byte for byte;
+#   - checks what the plug-in DLL does with each load notification;
+#   - reads this machine's table through Wine's firmware table API.
+# Paths are compared as they are: the runs name files only as typed on the
+# command line (relative, with '/'), which both builds print unchanged.
+# Exits 0 with a "skipped:" line when mingw-w64 or Wine cannot be installed or
+# Wine cannot start.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+skip() {
+  echo "test-windows: skipped: $*"
+  exit 0
+}
+
+# The posix flavour of the compiler (see cmake/toolchain-mingw64.cmake) and the
+# 64-bit Wine loader; recommended packages (fonts, 32-bit Wine) are not needed.
+packages=(g++-mingw-w64-x86-64-posix wine64)
+missing=()
+for p in "${packages[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+done
+if [ ${#missing[@]} -gt 0 ]; then
+  sudo=""
+  if [ "$(id -u)" -ne 0 ]; then
+    command -v sudo > /dev/null && sudo -n true 2> /dev/null || skip "${missing[*]} missing, and no root to install them"
+    sudo="sudo -n"
+  fi
+  export DEBIAN_FRONTEND=noninteractive
+  { $sudo apt-get update -qq && $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"; } \
+    || skip "cannot install ${missing[*]}"
+fi
+wine=/usr/lib/wine/wine64
+[ -x "$wine" ] || skip "$wine is missing"
+
+# A prefix of its own, with no desktop integration and no Mono or Gecko
+# installers (they would want to download).
+WINEPREFIX="$(mktemp -d /tmp/spfw-wine.XXXXXX)"
+export WINEPREFIX WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
+work="$(mktemp -d /tmp/spfw-windows.XXXXXX)"
+cleanup() {
+  WINEPREFIX="$WINEPREFIX" /usr/lib/wine/wineserver64 -k 2> /dev/null || true
+  rm -rf "$WINEPREFIX" "$work"
+}
+trap cleanup EXIT
+timeout 300 "$wine" wineboot --init > /dev/null 2>&1 || skip "Wine does not start (wineboot --init failed)"
+
+scripts/install-deps.sh
+cmake --preset default > /dev/null
+cmake --build --preset default -j"$(nproc)" --target torvin
+cmake --preset windows > /dev/null
+cmake --build --preset windows -j"$(nproc)"
+
+linux=build/default/bin/torvin
+windows=build/windows/bin/torvin.exe
+runs=0
+differ=0
+
+# Runs one query with both builds and compares what they print.
+compare() {
+  local name="$1"
+  shift
+  local l="$work/linux" w="$work/windows" lrc=0 wrc=0
+  "$linux" query --format json "$@" > "$l.out" 2> "$l.err" || lrc=$?
+  "$wine" "$windows" query --format json "$@" > "$w.out" 2> "$w.err" || wrc=$?
+  runs=$((runs + 1))
+  if [ "$lrc" != "$wrc" ] || ! cmp -s "$l.out" "$w.out" || ! cmp -s "$l.err" "$w.err"; then
+    differ=$((differ + 1))
+    echo "test-windows: DIFFERS: $name (exit $lrc on Linux, $wrc on Windows)"
+    diff "$l.out" "$w.out" | head -20 || true
+    diff "$l.err" "$w.err" | head -20 || true
+  fi
+}
+
+for profile in profiles/*.json; do
+  compare "$profile" --profile "$profile"
+done
+for dump in tests/data/smbios/*.bin tests/data/smbios/sysfs/*/*.bin; do
+  compare "$dump" --smbios-dump "$dump"
+done
+echo "test-windows: $runs queries, $differ answered differently by the Windows build"
+
+checks=0
+(cd build/windows && "$wine" bin/load_notifications_check.exe lib/torvin/plugins/spfirmwarevpd.pi.dll \
+  share/torvin/schema share/torvin/profiles/default.json) || checks=1
+
+# Wine makes up a table from what Linux shows; it must read without a fault.
+live_rc=0
+"$wine" "$windows" query --live --format json VeltroSG_SystemBIOSElement > "$work/live.json" 2> /dev/null || live_rc=$?
+if [ "$live_rc" -eq 0 ] && jq -e '(.queries[0].instances | length > 0) and
+      ([.log[] | select(.text | startswith("SMBIOS library:"))] | length == 0)' "$work/live.json" > /dev/null; then
+  echo "ok:   --live reads the table through GetSystemFirmwareTable"
+else
+  echo "FAIL: --live under Wine (exit $live_rc): $(jq -c '.log' "$work/live.json" 2> /dev/null | head -c 2000)"
+  checks=1
+fi
+
+[ "$differ" -eq 0 ] && [ "$checks" -eq 0 ] || exit 1
+echo "test-windows: passed"
