@@ -9,7 +9,11 @@ namespace torvin::spdriver {
 namespace {
 
 void sleepOnSteadyClock(std::chrono::nanoseconds duration) {
-    std::this_thread::sleep_until(std::chrono::steady_clock::now() + duration);
+    // One sleep can end early where the system's timer is coarser than the
+    // steady clock (Windows: a millisecond short), so it sleeps again until
+    // the clock has reached the deadline.
+    const auto deadline = std::chrono::steady_clock::now() + duration;
+    while (std::chrono::steady_clock::now() < deadline) std::this_thread::sleep_until(deadline);
 }
 
 LatencySleep& currentSleep() {
