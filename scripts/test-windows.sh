@@ -6,8 +6,10 @@
 #     output, standard error and the exit code byte for byte;
 #   - checks what the plug-in DLL does with each load notification;
 #   - reads this machine's table through Wine's firmware table API.
-# Paths are compared as they are: the runs name files only as typed on the
-# command line (relative, with '/'), which both builds print unchanged.
+# Paths: a file named on the command line is printed as typed, by both builds
+# alike. A path torvin joins itself (a profile's dump file in the profile's
+# folder) has a '\' before its last part on Windows; the one run that prints
+# such a path compares with every '\' of the Windows output read as '/'.
 # Exits 0 with a "skipped:" line when mingw-w64 or Wine cannot be installed or
 # Wine cannot start.
 set -euo pipefail
@@ -61,13 +63,18 @@ windows=build/windows/bin/torvin.exe
 runs=0
 differ=0
 
-# Runs one query with both builds and compares what they print.
+# Runs one query with both builds and compares what they print. With
+# SLASHES=1, a '\' (in JSON '\\') of the Windows output counts as '/'.
 compare() {
   local name="$1"
   shift
   local l="$work/linux" w="$work/windows" lrc=0 wrc=0
   "$linux" query --format json "$@" > "$l.out" 2> "$l.err" || lrc=$?
   "$wine" "$windows" query --format json "$@" > "$w.out" 2> "$w.err" || wrc=$?
+  if [ "${SLASHES:-0}" = 1 ]; then
+    sed -i 's#\\\\#/#g' "$w.out"
+    sed -i 's#\\#/#g' "$w.err"
+  fi
   runs=$((runs + 1))
   if [ "$lrc" != "$wrc" ] || ! cmp -s "$l.out" "$w.out" || ! cmp -s "$l.err" "$w.err"; then
     differ=$((differ + 1))
@@ -83,6 +90,11 @@ done
 for dump in tests/data/smbios/*.bin tests/data/smbios/sysfs/*/*.bin; do
   compare "$dump" --smbios-dump "$dump"
 done
+# A profile beside a dump whose entry point checksum is wrong: the message names the dump.
+cp tests/data/smbios/pydmi-hp-proliant-dl385-g1.bin "$work/broken.smbios.bin"
+printf '\377' | dd of="$work/broken.smbios.bin" bs=1 seek=4 conv=notrunc status=none
+echo '{"format": 1, "machineType": "5301", "smbios": {"dump": "broken.smbios.bin"}}' > "$work/broken.json"
+SLASHES=1 compare "a profile naming a broken dump" --profile "$work/broken.json" VeltroSG_SystemBIOSElement
 echo "test-windows: $runs queries, $differ answered differently by the Windows build"
 
 checks=0
