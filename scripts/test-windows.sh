@@ -34,7 +34,8 @@ if [ ${#missing[@]} -gt 0 ]; then
     sudo="sudo -n"
   fi
   export DEBIAN_FRONTEND=noninteractive
-  { $sudo apt-get update -qq && $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"; } \
+  echo "test-windows: installing ${missing[*]}"
+  { $sudo apt-get update -qq && $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}" > /dev/null; } \
     || skip "cannot install ${missing[*]}"
 fi
 wine=/usr/lib/wine/wine64
