@@ -3,6 +3,7 @@
 #include <iostream>
 #include <map>
 
+#include "BmcOptions.h"
 #include "Commands.h"
 #include "InstallLayout.h"
 #include "JsonOutput.h"
@@ -12,6 +13,7 @@
 #include "Profile.h"
 #include "ProgressLine.h"
 #include "TableOutput.h"
+#include "spdriver/BmcConnection.h"
 #include "torvin/TTorvinException.h"
 #include "torvincore/ObjectManager.h"
 #include "torvincore/PluginHost.h"
@@ -118,6 +120,13 @@ int runQuery(const QueryOptions& options) {
             std::cerr << "torvin: " << e.what() << '\n';
             return kExitUsage;
         }
+    }
+
+    try {
+        useBmcOptions(options);
+    } catch (const spdriver::BmcConfigError& e) {
+        std::cerr << "torvin: " << e.what() << '\n';
+        return kExitUsage;
     }
 
     std::vector<LoadedPlugin> plugins;

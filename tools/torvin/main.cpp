@@ -3,6 +3,7 @@
 
 #include <CLI/CLI.hpp>
 
+#include "BmcOptions.h"
 #include "Commands.h"
 #include "HelpFormatter.h"
 
@@ -44,6 +45,19 @@ int main(int argc, char** argv) {
                            ->check(CLI::ExistingFile);
     profileOption->excludes(liveOption)->excludes(dumpOption);
     liveOption->excludes(dumpOption);
+    auto* bmcOption = queryCommand->add_option("--bmc", query.bmc,
+                                               "Send the SP library's IPMI requests to this BMC over IPMI 2.0 LAN "
+                                               "(port 623 by default).")
+                          ->option_text("HOST[:PORT]")
+                          ->check(CLI::Validator(checkBmcAddress, "HOST[:PORT]"));
+    auto* bmcUserOption =
+        queryCommand->add_option("--bmc-user", query.bmcUser, "The BMC user name.")->option_text("USER")->needs(bmcOption);
+    bmcOption->needs(bmcUserOption);
+    queryCommand->add_option("--bmc-password-file", query.bmcPasswordFile,
+                             "Read the BMC password from the first line of FILE, which others may not read "
+                             "(default: the environment variable TORVIN_BMC_PASSWORD).")
+        ->option_text("FILE")
+        ->needs(bmcOption);
     queryCommand->add_option("--plugin", query.plugins,
                              "A plug-in library to load; give it again to load several. Default: the "
                              "spfirmwarevpd plug-in installed with torvin.")
