@@ -13,7 +13,7 @@ TEST(Help, EveryCommandListsItsOptionsWithin80Columns) {
         std::vector<const char*> options;
     };
     const Case cases[] = {
-        {{}, {"query", "classes", "profile", "--version", "Exit codes:", "TORVIN_SYSFS_ROOT"}},
+        {{}, {"query", "classes", "profile", "--version", "Exit codes:", "TORVIN_ROOT"}},
         {{"query"},
          {"--profile FILE", "--live", "--smbios-dump FILE", "--plugin PATH", "--format FORMAT", "--repeat N",
           "--log-level N", "--log FILE", "CLASS", "mof"}},
