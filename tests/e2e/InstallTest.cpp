@@ -54,7 +54,8 @@ TEST(Install, DebianPackageNamesItsDependenciesAndRunsWhereUnpacked) {
     }
     ASSERT_FALSE(deb.empty()) << pack.out;
     const std::string depends = runProgram({"dpkg-deb", "--field", deb.string(), "Depends"}).out;
-    for (const char* package : {"libc6", "libstdc++6", "libgcc-s1"}) {
+    // libfreeipmi17 comes in through libspdriver.so, one of the project's own libraries.
+    for (const char* package : {"libc6", "libstdc++6", "libgcc-s1", "libfreeipmi17"}) {
         EXPECT_NE(depends.find(package), std::string::npos) << depends;
     }
     ASSERT_EQ(runProgram({"dpkg-deb", "-x", deb.string(), (dir / "root").string()}).exitCode, 0);
