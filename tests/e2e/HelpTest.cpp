@@ -27,7 +27,8 @@ TEST(Help, EveryCommandListsItsOptionsWithin80Columns) {
         args.push_back("--help");
         const auto r = runTorvin(args);
         EXPECT_EQ(r.exitCode, 0) << r.err;
-        for (const char* option : c.options) EXPECT_NE(r.out.find(option), std::string::npos) << option << "\n" << r.out;
+        for (const char* option : c.options)
+            EXPECT_NE(r.out.find(option), std::string::npos) << option << "\n" << r.out;
         std::istringstream lines(r.out);
         for (std::string line; std::getline(lines, line);) EXPECT_LE(line.size(), 80u) << line;
     }

@@ -45,8 +45,8 @@ TEST(Install, TorvinRunsFromAnInstallPrefix) {
 
 TEST(Install, DebianPackageNamesItsDependenciesAndRunsWhereUnpacked) {
     TempDir dir;
-    const auto pack = runProgram({SPFW_CPACK, "--config", std::string(SPFW_BUILD_DIR) + "/CPackConfig.cmake", "-G", "DEB", "-B",
-                                  (dir / "pack").string()});
+    const auto pack = runProgram({SPFW_CPACK, "--config", std::string(SPFW_BUILD_DIR) + "/CPackConfig.cmake", "-G",
+                                  "DEB", "-B", (dir / "pack").string()});
     ASSERT_EQ(pack.exitCode, 0) << pack.out << pack.err;
     fs::path deb;
     for (const auto& entry : fs::directory_iterator(dir / "pack")) {

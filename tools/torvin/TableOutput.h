@@ -8,7 +8,7 @@
 namespace torvin::cli {
 
 struct TableStyle {
-    bool terminal = false;   // bold headings; otherwise plain text
+    bool terminal = false;    // bold headings; otherwise plain text
     std::size_t width = 100;  // the columns a line may take
     std::size_t maxCellWidth = 40;
 };

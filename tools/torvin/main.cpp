@@ -86,7 +86,10 @@ int main(int argc, char** argv) {
         ->option_text("...");
 
     CLI::App* classesCommand =
-        app.add_subcommand("classes", "List the classes and which plug-in serves each.\nEvery class the schema declares, with the plug-in that serves it, or \"read from the host\" for the classes other providers serve.");
+        app.add_subcommand("classes",
+                           "List the classes and which plug-in serves each.\n"
+                           "Every class the schema declares, with the plug-in that serves it, or \"read from the "
+                           "host\" for the classes other providers serve.");
 
     CLI::App* profileCommand = app.add_subcommand("profile", "Check profiles, or capture one of this machine.");
     profileCommand->require_subcommand(1);
