@@ -25,7 +25,15 @@ struct QueryOptions {
     std::vector<std::string> classes;
 };
 
+struct CaptureOptions {
+    std::string out;
+    std::string smbiosDump;
+    std::string description;
+    bool force = false;
+};
+
 int runQuery(const QueryOptions& options);
+int runCapture(const CaptureOptions& options);
 int runClasses();
 int runProfileCheck(const std::vector<std::string>& files);
 
