@@ -11,18 +11,20 @@ namespace fs = std::filesystem;
 using torvin::core::NeighbourInstance;
 using NVeltroTorvin20::TCIMValue;
 
-// A sysfs tree laid out as Linux lays it out, as far as torvin reads it.
+// A sysfs tree laid out as Linux lays it out, as far as torvin reads it, in
+// the sys folder of a machine's root.
 class FakeSysfs {
 public:
-    const fs::path& root() const { return dir_.path(); }
+    const fs::path& machine() const { return dir_.path(); }
+    fs::path root() const { return dir_ / "sys"; }
 
     // A USB device under the controller, linked from bus/usb/devices.
     fs::path usbDevice(const std::string& name, const std::vector<std::pair<std::string, std::string>>& attributes) {
-        const fs::path device = dir_ / "devices/pci0000:00/0000:00:14.0/usb1" / name;
+        const fs::path device = root() / "devices/pci0000:00/0000:00:14.0/usb1" / name;
         fs::create_directories(device);
         for (const auto& [file, text] : attributes) writeFile(device / file, text);
-        fs::create_directories(dir_ / "bus/usb/devices");
-        fs::create_directory_symlink(device, dir_ / "bus/usb/devices" / name);
+        fs::create_directories(root() / "bus/usb/devices");
+        fs::create_directory_symlink(device, root() / "bus/usb/devices" / name);
         return device;
     }
 
@@ -38,8 +40,8 @@ public:
 
     // A class entry whose device link points anywhere.
     void link(const std::string& name, const fs::path& device) {
-        fs::create_directories(dir_ / "class/scsi_tape" / name);
-        fs::create_directory_symlink(device, dir_ / "class/scsi_tape" / name / "device");
+        fs::create_directories(root() / "class/scsi_tape" / name);
+        fs::create_directory_symlink(device, root() / "class/scsi_tape" / name / "device");
     }
 
 private:
@@ -101,7 +103,7 @@ void addSmbiosTable(const fs::path& sysfs) {
 TEST(LiveNeighbours, LiveQueryReadsTapeDrivesAndUsbDevicesFromSysfs) {
     FakeSysfs sysfs;
     addSmbiosTable(sysfs.root());
-    ScopedEnv root("TORVIN_SYSFS_ROOT", sysfs.root().string());
+    ScopedEnv root("TORVIN_ROOT", sysfs.machine().string());
     const auto none = runTorvin({"query", "--live", "--format", "json"});
     ASSERT_EQ(none.exitCode, 0) << "both classes are present, though empty:\n" << none.err;
     const auto doc = none.json();

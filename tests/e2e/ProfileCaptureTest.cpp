@@ -45,7 +45,7 @@ TEST(ProfileCapture, ReplaysWhatTheLiveMachineDelivers) {
     fs::create_directory_symlink(usb, sysfs / "bus/usb/devices/2-1");
     fs::create_directories(sysfs / "class/scsi_tape/st0");
     fs::create_directory_symlink(usb / "2-1:1.0/host6/target6:0:0/6:0:0:0", sysfs / "class/scsi_tape/st0/device");
-    ScopedEnv root("TORVIN_SYSFS_ROOT", sysfs.string());
+    ScopedEnv root("TORVIN_ROOT", dir.path().string());
 
     struct Case {
         const char* what;
@@ -89,7 +89,7 @@ TEST(ProfileCapture, ReplaysWhatTheLiveMachineDelivers) {
 
 TEST(ProfileCapture, RefusesToReplaceFilesWithoutForceAndWritesNothingWithoutATable) {
     TempDir dir;
-    ScopedEnv root("TORVIN_SYSFS_ROOT", (dir / "sys").string());
+    ScopedEnv root("TORVIN_ROOT", dir.path().string());
     const fs::path profile = dir / "server.json";
     writeFile(profile, "keep me");
     const auto refused = runTorvin({"profile", "capture", "--out", profile.string(), "--smbios-dump", serverDump().string()});
@@ -107,6 +107,8 @@ TEST(ProfileCapture, RefusesToReplaceFilesWithoutForceAndWritesNothingWithoutATa
     EXPECT_EQ(doc["machineType"], "7141");
     EXPECT_EQ(doc["smbios"]["dump"], "server.smbios.bin");
     EXPECT_EQ(doc["host"]["classes"]["VeltroSG_TapeDrive"], nlohmann::json::array());
+    // Its table describes a BMC (type 38); this root has no IPMI device.
+    EXPECT_EQ(doc["sp"], nlohmann::json::parse(R"({"kind": "none", "bmc": true, "ipmiDrivers": false})"));
 
     const fs::path noTable = dir / "empty.json";
     writeFile(dir / "garbage.bin", std::string(64, 'x'));

@@ -22,6 +22,9 @@ constexpr std::size_t kIndent = 2;
 constexpr std::size_t kGap = 2;
 constexpr std::size_t kMinColumnWidth = 8;
 constexpr std::size_t kMinValueWidth = 16;
+// The first column tells the rows apart ("Node 1 : Veltro Marrow Adapter II
+// Main VPD"): it may take more than the others before it is cut.
+constexpr std::size_t kMaxFirstColumnWidth = 60;
 const char* const kNotSet = "-";
 
 using Properties = std::vector<std::pair<std::string, TCIMValue>>;
@@ -115,7 +118,7 @@ Layout layOut(const std::vector<const Properties*>& rows, const TableStyle& styl
     for (const std::string& column : layout.columns) {
         std::size_t w = characterCount(column);
         for (const Properties* row : rows) w = std::max(w, characterCount(cellOf(*row, column)));
-        layout.widths.push_back(std::min(w, style.maxCellWidth));
+        layout.widths.push_back(std::min(w, layout.widths.empty() ? std::max(kMaxFirstColumnWidth, style.maxCellWidth) : style.maxCellWidth));
     }
     std::vector<std::size_t> block;
     for (std::size_t c = 0; c < std::max<std::size_t>(leading, 1); ++c) block.push_back(c);
@@ -155,6 +158,7 @@ void writeSection(std::ostream& out, const std::string& className, const std::ve
                 const std::string cell = shorten(cells[i], width);
                 line += i + 1 < block.size() ? padded(cell, width + kGap) : cell;
             }
+            line.erase(line.find_last_not_of(' ') + 1);
             out << (heading ? bold : "") << line << (heading ? plain : "") << '\n';
         };
         if (b > 0) out << '\n';
