@@ -1,0 +1,46 @@
+#include <chrono>
+
+#include "BenchHost.h"
+
+namespace spfw::bench {
+namespace {
+
+// The collection run against an SP that takes latencyMs for every command:
+// its wall time over the sum of the latencies shows what the plug-in and the
+// host add to the waiting.
+void collectionWaitingOnSp(benchmark::State& state) {
+    ServerScale scale = componentScale(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
+    scale.latencyMs = static_cast<double>(state.range(2));
+    BenchHost host(profileJson(scale));
+    const ClassRequest nothing;
+    std::chrono::steady_clock::duration wall{};
+    for (auto _ : state) {
+        state.PauseTiming();
+        host.reset();
+        state.ResumeTiming();
+        const auto start = std::chrono::steady_clock::now();
+        host.query(nothing);
+        wall += std::chrono::steady_clock::now() - start;
+    }
+    checkCollection(state, host, scale);
+    const CommandCount sent = sentCommands();
+    const CommandCount least = leastCommands(scale);
+    state.counters["sp_commands"] = static_cast<double>(sent.total());
+    state.counters["least_commands"] = static_cast<double>(least.total());
+    state.counters["unanswered"] = static_cast<double>(sent.unanswered);
+    // Every run sends the same commands.
+    const double latencySum = static_cast<double>(state.iterations()) * static_cast<double>(sent.total()) *
+                              scale.latencyMs / 1e3;
+    state.counters["overhead_ratio"] = std::chrono::duration<double>(wall).count() / latencySum;
+}
+BENCHMARK(collectionWaitingOnSp)
+    ->ArgNames({"nodes", "dimms", "latency_ms"})
+    ->Args({1, 8, 1})
+    ->Args({1, 8, 10})
+    ->Args({2, 8, 10})
+    ->Args({1, 0, 10})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+
+}  // namespace
+}  // namespace spfw::bench
