@@ -28,8 +28,9 @@ std::string spdProfileJson(const std::vector<std::string>& files) {
     nlohmann::json dot = nlohmann::json::array();
     for (std::size_t i = 0; i < files.size(); ++i) {
         std::ifstream in(files[i], std::ios::binary);
+        if (!in) throw std::runtime_error(files[i] + ": cannot be read");
         const std::vector<unsigned char> image((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-        if (!in.eof() || image.empty()) throw std::runtime_error(files[i] + ": cannot be read");
+        if (image.empty()) throw std::runtime_error(files[i] + ": is empty");
         dot.push_back({{"path", "4.3.5.11." + std::to_string(i + 1)}, {"data", "00 00 7F 00"}, {"answer", hexText(image)}});
     }
     const nlohmann::json profile = {

@@ -28,7 +28,7 @@ json record(const char* build, int node) {
     return {{"record",
              {{"header", "VD"}, {"signature", "DGS"}, {"length", 69}, {"buildNumber", numbered(build, node)},
               {"serialNumber", numbered("SN", node)}, {"uniqueId", numbered("UID0000", node)},
-              {"machineTypeModel", "8870AC1"}, {"checksum", 0x11}, {"buildDate", "2010-03-29"},
+              {"machineTypeModel", "8870AC1"}, {"checksum", 0x11}, {"buildDate", "03/29/10"},
               {"fileName", numbered("DIAG", node) + ".IMG"}, {"version", 3}}}};
 }
 
@@ -109,7 +109,13 @@ std::string profileJson(const ServerScale& scale) {
         {"machineType", "8870"},
         {"smbios", smbios()},
         {"sp", {{"kind", "dot"}, {"bmcNodes", scale.nodes}, {"latencyMs", scale.latencyMs}, {"nodes", std::move(nodes)}}},
-        {"host", {{"classes", {{"VeltroSG_Marrow_ComputerSystem", std::move(systems)}}}}},
+        // The neighbours a host serves; a server without FRU records, USB devices or tape drives.
+        {"host",
+         {{"classes",
+           {{"VeltroSG_Marrow_ComputerSystem", std::move(systems)},
+            {"VeltroSG_IPMIFRU", json::array()},
+            {"VeltroSG_USBDevice", json::array()},
+            {"VeltroSG_TapeDrive", json::array()}}}}},
     };
     return profile.dump(1);
 }
