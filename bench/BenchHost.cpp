@@ -1,5 +1,7 @@
 #include "BenchHost.h"
 
+#include <iostream>
+
 #include "TestHost.h"
 #include "spdriver/SimulatedServer.h"
 #include "spdriver/Trace.h"
@@ -70,23 +72,24 @@ CommandCount sentCommands() {
     return count;
 }
 
-void reportFault(benchmark::State& state, const std::string& what) {
+void reportFault(const std::string& what) {
     faults = true;
-    state.SkipWithError(what.c_str());
+    std::cerr << "spfw_bench: " << what << '\n';
 }
 
 bool faultSeen() { return faults; }
 
-void checkCollection(benchmark::State& state, const BenchHost& host, const ServerScale& scale) {
+void checkCollection(const BenchHost& host, const ServerScale& scale) {
+    const std::string server = std::to_string(scale.nodes) + " nodes with " + std::to_string(scale.dimms) + " DIMMs: ";
     const CommandCount sent = sentCommands();
     const CommandCount least = leastCommands(scale);
     if (sent.answered != least.answered || sent.unanswered != least.unanswered) {
-        reportFault(state, "SP commands: sent " + std::to_string(sent.answered) + " answered and " +
+        reportFault(server + "SP commands: sent " + std::to_string(sent.answered) + " answered and " +
                                std::to_string(sent.unanswered) + " unanswered, the server needs " +
                                std::to_string(least.answered) + " and " + std::to_string(least.unanswered));
     }
     if (host.storedInstances() != expectedInstances(scale)) {
-        reportFault(state, "stored " + std::to_string(host.storedInstances()) + " instances, expected " +
+        reportFault(server + "stored " + std::to_string(host.storedInstances()) + " instances, expected " +
                                std::to_string(expectedInstances(scale)));
     }
 }

@@ -41,13 +41,15 @@ private:
 // The SP commands in the trace since the server was last reset.
 CommandCount sentCommands();
 
-// Marks the benchmark as failed and makes the run exit non-zero: the plug-in
-// did something other than what the benchmark's server asks of it.
-void reportFault(benchmark::State& state, const std::string& what);
+// Says on standard error that the plug-in did something other than what the
+// benchmark's server asks of it, and makes the run exit non-zero. The figures
+// are still reported (a skipped run would leave the complexity fit without
+// data).
+void reportFault(const std::string& what);
 bool faultSeen();
 
 // Reports a fault when the last collection run sent other SP commands than
 // the server needs, or stored other instances than it should.
-void checkCollection(benchmark::State& state, const BenchHost& host, const ServerScale& scale);
+void checkCollection(const BenchHost& host, const ServerScale& scale);
 
 }  // namespace spfw::bench

@@ -17,7 +17,7 @@ void collection(benchmark::State& state) {
         state.ResumeTiming();
         host.query(nothing);
     }
-    checkCollection(state, host, scale);
+    checkCollection(host, scale);
     const auto commands = static_cast<double>(sentCommands().total());
     state.counters["sp_commands"] = commands;
     state.counters["cpu_per_sp_command"] =

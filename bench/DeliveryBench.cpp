@@ -20,7 +20,7 @@ void secondQuery(benchmark::State& state) {
     for (auto _ : state) delivered = host.query(vpd);
 
     if (static_cast<long>(delivered) != instances)
-        reportFault(state, "delivered " + std::to_string(delivered) + " of " + std::to_string(instances));
+        reportFault("delivered " + std::to_string(delivered) + " of " + std::to_string(instances));
     state.counters["cpu_per_instance"] = benchmark::Counter(
         static_cast<double>(delivered), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
     state.SetComplexityN(static_cast<benchmark::IterationCount>(delivered));

@@ -32,7 +32,7 @@ void collectionWaitingOnSp(benchmark::State& state) {
         host.query(nothing);
         wall += std::chrono::steady_clock::now() - start;
     }
-    checkCollection(state, host, scale);
+    checkCollection(host, scale);
     const CommandCount sent = sentCommands();
     const CommandCount least = leastCommands(scale);
     state.counters["sp_commands"] = static_cast<double>(sent.total());

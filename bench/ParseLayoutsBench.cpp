@@ -18,7 +18,7 @@ void parseLayouts(benchmark::State& state) {
         benchmark::DoNotOptimize(parsed.data());
     }
     if (layouts != 4 * static_cast<std::size_t>(state.range(0)))
-        reportFault(state, "parsed " + std::to_string(layouts) + " layouts");
+        reportFault("parsed " + std::to_string(layouts) + " layouts");
     state.counters["cpu_per_entry"] = benchmark::Counter(
         static_cast<double>(entries.size()), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
     state.SetComplexityN(static_cast<benchmark::IterationCount>(entries.size()));

@@ -16,10 +16,7 @@ void smbiosWalk(benchmark::State& state) {
     for (auto _ : state) {
         read = 0;
         void* handle = nullptr;
-        if (NVeltroTorvin20::smBiosLoad(nullptr, &handle).GetNumericCode() != 0 || handle == nullptr) {
-            reportFault(state, std::string("cannot load ") + kDump);
-            break;
-        }
+        NVeltroTorvin20::smBiosLoad(nullptr, &handle);
         for (int type : {0, 11}) {
             int length = static_cast<int>(buffer.size());
             for (auto code = NVeltroTorvin20::smBiosGetFirst(handle, type, buffer.data(), &length);
@@ -28,6 +25,8 @@ void smbiosWalk(benchmark::State& state) {
         }
         NVeltroTorvin20::smBiosClose(&handle);
     }
+    // Types 0 and 11 hold one structure each in this table.
+    if (read != 2) reportFault(std::string(kDump) + ": read " + std::to_string(read) + " structures of types 0 and 11");
     std::string problem;
     state.counters["table_structures"] =
         static_cast<double>(torvin::smbios::readAllStructures(torvin::smbios::DumpFile{kDump}, problem).size());
@@ -48,7 +47,7 @@ void smbiosCollection(benchmark::State& state) {
         state.ResumeTiming();
         delivered = host.query(bios);
     }
-    if (delivered != 1) reportFault(state, "delivered " + std::to_string(delivered) + " BIOS elements, not 1");
+    if (delivered != 1) reportFault("delivered " + std::to_string(delivered) + " BIOS elements, not 1");
 }
 BENCHMARK(smbiosCollection)->Unit(benchmark::kMicrosecond);
 
