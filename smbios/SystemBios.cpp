@@ -62,18 +62,6 @@ std::string elementName(int nodes, int node, bool uefi) {
 
 // Sets the rows in order; false (after logging the row's message) when the
 // host refuses one.
-bool setRows(SPFirmwareVpd& plugin, const InstancePtr& instance, const std::vector<PropertyRow>& rows) {
-    for (const PropertyRow& row : rows) {
-        try {
-            plugin.setInstanceProperty(instance, row.name, row.value);
-        } catch (const TTorvinException&) {
-            SPFirmwareVpd::log(0, row.failureMessage);
-            return false;
-        }
-    }
-    return true;
-}
-
 // One element for node `node` (counted from 1) of `nodes`; false when a host
 // step failed.
 bool buildElement(SPFirmwareVpd& plugin, const NamespacePtr& ns, SPLibrary* library, const BiosFields& bios,
@@ -97,7 +85,7 @@ bool buildElement(SPFirmwareVpd& plugin, const NamespacePtr& ns, SPLibrary* libr
         {"LoadedStartingAddress", TCIMValue(range.start), "Error adding LoadedStartingAddress"},
         {"LoadedEndingAddress", TCIMValue(range.end), "Error adding LoadedEndingAddress"},
     };
-    if (!setRows(plugin, instance, head)) return false;
+    if (!plugin.setProperties(instance, head)) return false;
 
     const auto window = stringWindow<kWindowSize>(structure);
     TCIMDateTime releaseDate;
@@ -115,7 +103,7 @@ bool buildElement(SPFirmwareVpd& plugin, const NamespacePtr& ns, SPLibrary* libr
         {"Version", TCIMValue(version), "Error adding Version"},
         {"BuildNumber", TCIMValue(build), "Error adding Build Number"},
     };
-    if (!setRows(plugin, instance, strings)) return false;
+    if (!plugin.setProperties(instance, strings)) return false;
 
     if (library != nullptr && library->isDotcommand() && library->checkSPComm()) {
         std::vector<std::uint8_t> answer(kAnswerSize);
@@ -130,7 +118,7 @@ bool buildElement(SPFirmwareVpd& plugin, const NamespacePtr& ns, SPLibrary* libr
                  "Error adding MachineTypeModel"},
                 {"SerialNumber", TCIMValue(record.text(FirmwareVpdRecord::kSerialNumber)), "Error adding SerialNumber"},
             };
-            if (!setRows(plugin, instance, sp)) return false;
+            if (!plugin.setProperties(instance, sp)) return false;
         }
     }
     plugin.addInstance(kSystemBIOSElement, instance);

@@ -129,6 +129,14 @@ TEST(DiagnosticsFromServiceProcessors, OneElementPerNodeOfAMultiNodeSystem) {
     }
 }
 
+TEST(DiagnosticsFromServiceProcessors, NodeCountCappedAt255) {
+    const std::vector<json> nodes(256, json::array({recordAnswer("4.3.5.1.1", "DIAG.BIN")}));
+    TestHost host(profileText("5341", structures({}), dotServer(nodes)));
+    const auto stored = collectDiagnostics(host, "5341");
+    ASSERT_EQ(stored.size(), 255u);
+    EXPECT_EQ(stored.back().text("SourceNode"), "255");
+}
+
 TEST(DiagnosticsFromServiceProcessors, PropertiesInOrderFromTheRecord) {
     const json record = recordAnswer("4.3.5.1.1", "DIAG.BIN",
                                      {{"header", "DV"}, {"signature", "$DS"}, {"buildNumber", "DIAG77A"}, {"version", 50}});

@@ -97,6 +97,15 @@ TEST(SystemBios, OneElementPerNodeNamedByNodeCountAndFirmwareKind) {
     }
 }
 
+// SourceNode is a uint8: a 256th node could not be told from the first.
+TEST(SystemBios, NodeCountCappedAt255) {
+    TestHost host(profileText("5301", structures({biosStructure()}), {{"kind", "none"}, {"bmcNodes", 256}}));
+    const auto delivered = host.query({kBios});
+    ASSERT_EQ(delivered.size(), 255u);
+    EXPECT_EQ(delivered.back().text("SourceNode"), "255");
+    EXPECT_EQ(delivered.back().text("Name"), "Node 255 : System BIOS");
+}
+
 TEST(SystemBios, ServiceProcessorRecordOnlyWhenItAnswers) {
     const json record = recordAnswer("4.3.5.1", "BIOS.BIN");
     struct Case {

@@ -38,16 +38,17 @@ TEST(DotFirmware, OneNodeGivesFourInstancesWithTheirTypes) {
                         {"BuildDate", ECIMType::DateTime, "20091102000000.000000+000"}, str("BuildNumber", "SPB1"),
                         str("Checksum", "17"), str("FileName", "SPBOOT.BIN"), str("PartNumber", "PN000451"),
                         str("SoftwareElementID", "1"), state, node, os, str("Version", "1")}));
-    EXPECT_EQ(describe(level[0]), describe({str("Name", "Node 1 : "), str("Hardwarelevel", "2"),
-                                            str("SoftwareElementID", "1"), state, node, os, str("Version", "2")}));
+    // Without an SP name the Name is first set together with SourceNode.
+    EXPECT_EQ(describe(level[0]), describe({str("Hardwarelevel", "2"), str("SoftwareElementID", "1"), state,
+                                            str("Name", "Node 1 : "), node, os, str("Version", "2")}));
     // The record's Version byte (2) is decoded but the empty Version recorded
     // first stays.
     EXPECT_EQ(describe(diag[0]),
-              describe({str("Name", "Node 1 : "), {"BuildDate", ECIMType::DateTime, "20100115000000.000000+000"},
-                        str("BuildNumber", "DIAG1"), str("Checksum", "90"), str("FileName", "DIAG.BIN"),
-                        str("Header", "DV"), str("Length", "69"), str("MachineTypeModel", "5301AC1"),
-                        str("SerialNumber", "SN00001"), str("Signature", "$DS"), str("SoftwareElementID", "1"),
-                        state, node, os, str("UniqueID", "UID00000001"), str("Version", "")}));
+              describe({{"BuildDate", ECIMType::DateTime, "20100115000000.000000+000"}, str("BuildNumber", "DIAG1"),
+                        str("Checksum", "90"), str("FileName", "DIAG.BIN"), str("Header", "DV"), str("Length", "69"),
+                        str("MachineTypeModel", "5301AC1"), str("SerialNumber", "SN00001"), str("Signature", "$DS"),
+                        str("SoftwareElementID", "1"), state, str("Name", "Node 1 : "), node, os,
+                        str("UniqueID", "UID00000001"), str("Version", "")}));
 }
 
 TEST(DotFirmware, NodesAreReadInOrderAndNumberedFromOne) {
@@ -165,17 +166,17 @@ INSTANTIATE_TEST_SUITE_P(
     Answers, MainAnswer,
     ::testing::Values(
         DecodeCase{"empty_answer",
-                   {{"hex", ""}},
+                   json(""),
                    {{"BuildNumber", ""}, {"FileName", ""}, {"Checksum", "0"}, {"Version", "0"}, {"PartNumber", ""},
                     {"BuildDate", kNoDate}},
                    false},
         // Ten text bytes where the field holds seven: no zero byte ends it.
         DecodeCase{"text_without_zero_stops_at_its_length",
-                   {{"hex", hexOf("ABCDEFGHIJFILE")}},
+                   json(hexOf("ABCDEFGHIJFILE")),
                    {{"BuildNumber", "ABCDEFG"}, {"FileName", "FILE"}},
                    false},
         DecodeCase{"text_ends_at_first_zero",
-                   {{"firmware", {{"buildNumber", std::string("AB\0CD", 5)}, {"partNumber", "12345678"}}}}},
+                   {{"firmware", {{"buildNumber", std::string("AB\0CD", 5)}, {"partNumber", "12345678"}}}},
                    {{"BuildNumber", "AB"}, {"PartNumber", "12345678"}},
                    false},
         DecodeCase{"impossible_date_is_logged_and_kept_as_zero",
@@ -213,10 +214,8 @@ TEST_P(SendRetry, RetriesOnceThenGoesOnWithTheNextLayout) {
         EXPECT_EQ(ofClass(all, className).size(), isMissing ? 0u : 1u) << className;
     }
     // The layout after a failed one is read with its own fields.
-    const auto boot = ofClass(all, "VeltroSG_SPROMFirmwareVPDBootROM");
-    if (!boot.empty()) EXPECT_EQ(boot[0].text("BuildNumber"), "SPB1");
-    const auto diag = ofClass(all, "VeltroSG_DiagnosticVPD");
-    if (!diag.empty()) EXPECT_EQ(diag[0].text("SerialNumber"), "SN00001");
+    for (const auto& boot : ofClass(all, "VeltroSG_SPROMFirmwareVPDBootROM")) EXPECT_EQ(boot.text("BuildNumber"), "SPB1");
+    for (const auto& diag : ofClass(all, "VeltroSG_DiagnosticVPD")) EXPECT_EQ(diag.text("SerialNumber"), "SN00001");
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -37,7 +37,7 @@ class LayoutBounds : public ::testing::TestWithParam<BoundsCase> {};
 // outside the answer buffer is read (the sanitizer build checks it).
 TEST_P(LayoutBounds, FieldsStayInsideTheAnswer) {
     const BoundsCase& c = GetParam();
-    TestHost host(dotProfile(json::array({{{"dot", {{{"path", "4.3.5.6.1"}, {"answer", {{"hex", hexOf(c.answer)}}}}}}}})));
+    TestHost host(dotProfile(json::array({{{"dot", {{{"path", "4.3.5.6.1"}, {"answer", hexOf(c.answer)}}}}}})));
     auto& strings = host.plugin().layoutStrings;
     strings = {kMainHead};
     strings.insert(strings.end(), c.layout.begin(), c.layout.end());
@@ -101,6 +101,18 @@ TEST(LayoutBounds, NoNodeReadsNothing) {
     for (const std::string& path : sentPaths()) EXPECT_NE(path.rfind("4.3.5.6", 0), 0u) << path;
     EXPECT_EQ(host.countLogged(" starting to read data types of dotcommand "), 0u);
     EXPECT_EQ(host.countLogged("Failed to get sp commands!"), 0u);
+}
+
+// SourceNode holds one byte: a library that reports more nodes than that is
+// asked about the first 255 only.
+TEST(LayoutBounds, NodesBeyondAByteAreNotAsked) {
+    TestHost host(dotProfile(json(std::vector<json>(256, json::object()))));
+    host.query({"VeltroSG_SPROMFirmwareVPDMain"});
+    int highest = -1;
+    for (const auto& entry : torvin::spdriver::trace())
+        if (entry.call == "sendDotCommand" && entry.path == std::vector<std::uint8_t>{4, 3, 5, 6, 1})
+            highest = std::max(highest, entry.node);
+    EXPECT_EQ(highest, 254);
 }
 
 }  // namespace

@@ -12,6 +12,17 @@ namespace spfw::test {
 
 using nlohmann::json;
 
+namespace {
+
+// Table cases print as their title in test output.
+template <class Case>
+    requires requires(const Case& c) { c.title; }
+void PrintTo(const Case& c, std::ostream* out) {
+    *out << c.title;
+}
+
+}  // namespace
+
 // The four firmware answers of one SP node; `tag` makes the nodes' values
 // differ, so that a record landing on the wrong node shows.
 inline json firmwareNode(const std::string& tag, int hardwareLevel = 2) {
@@ -22,7 +33,7 @@ inline json firmwareNode(const std::string& tag, int hardwareLevel = 2) {
                   {{"buildNumber", "SPM" + tag},
                    {"fileName", "SPMAIN.BIN"},
                    {"checksum", 171},
-                   {"buildDate", "03/29/2010"},
+                   {"buildDate", "03/29/10"},
                    {"version", 3},
                    {"partNumber", "PN00012" + tag}}}}}},
               {{"path", "4.3.5.6.2"},
@@ -31,7 +42,7 @@ inline json firmwareNode(const std::string& tag, int hardwareLevel = 2) {
                   {{"buildNumber", "SPB" + tag},
                    {"fileName", "SPBOOT.BIN"},
                    {"checksum", 17},
-                   {"buildDate", "2009-11-02"},
+                   {"buildDate", "11/02/09"},
                    {"version", 1},
                    {"partNumber", "PN00045" + tag}}}}}},
               {{"path", "4.3.5.7"}, {"answer", {{"hardwareLevel", hardwareLevel}}}},
@@ -46,7 +57,7 @@ inline json firmwareNode(const std::string& tag, int hardwareLevel = 2) {
                    {"uniqueId", "UID0000000" + tag},
                    {"machineTypeModel", "5301AC" + tag},
                    {"checksum", 90},
-                   {"buildDate", "01/15/2010"},
+                   {"buildDate", "01/15/10"},
                    {"fileName", "DIAG.BIN"},
                    {"version", 2}}}}}}}}};
 }
