@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # The whole-process comparisons of docs/performance.md, run by hand on a built
-# tree: torvin against dmidecode on the largest SMBIOS dump, torvin against
+# tree: torvin against dmidecode on the largest SMBIOS dump (and torvin's start
+# alone against the same run of dmidecode), torvin against
 # decode-dimms on the SPD images, and the peak resident memory of torvin on the
 # 32-node server. Needs hyperfine and jq (Debian packages of those names).
 #   bench/compare.sh [BUILD_DIR]      default: build/default
@@ -35,6 +36,8 @@ compare() {
 }
 
 echo "comparison torvin_median_ms peer_median_ms ratio"
+# torvin's start alone (loading its libraries, no query), against the same peer.
+compare startup "$torvin --version" "dmidecode --from-dump $dump -t 0 -t 11"
 compare smbios "$torvin query --smbios-dump $dump VeltroSG_SystemBIOSElement" \
   "dmidecode --from-dump $dump -t 0 -t 11"
 compare spd "$torvin query --profile $work/spd.json VeltroSG_Vpd" \
