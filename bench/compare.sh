@@ -43,6 +43,11 @@ compare smbios "$torvin query --smbios-dump $dump VeltroSG_SystemBIOSElement" \
 compare spd "$torvin query --profile $work/spd.json VeltroSG_Vpd" \
   "decode-dimms -x $(ls "$spd"/*.hex | tr '\n' ' ')"
 
-/usr/bin/time -v "$torvin" query --profile "$work/nodes32.json" >/dev/null 2>"$work/time.txt"
-rss=$(awk -F': ' '/Maximum resident set size/ {print $2}' "$work/time.txt")
-echo "peak_rss_kib_32_nodes_64_dimms $rss"
+# The collection run is the same whatever is asked; asking for one class
+# leaves out what printing every instance as a table holds.
+peakRss() {
+  /usr/bin/time -v "$torvin" query --profile "$work/nodes32.json" "$@" >/dev/null 2>"$work/time.txt"
+  awk -F': ' '/Maximum resident set size/ {print $2}' "$work/time.txt"
+}
+echo "peak_rss_kib_32_nodes_64_dimms_one_class $(peakRss VeltroSG_SystemBIOSElement)"
+echo "peak_rss_kib_32_nodes_64_dimms_all_classes_table $(peakRss)"
