@@ -11,18 +11,6 @@
 
 namespace spfw::test {
 
-TempDir::TempDir() {
-    char name[] = "/tmp/torvin-ux-XXXXXX";
-    const char* made = mkdtemp(name);
-    if (made == nullptr) ADD_FAILURE() << "mkdtemp failed";
-    path_ = made != nullptr ? made : "/tmp";
-}
-
-TempDir::~TempDir() {
-    std::error_code ec;
-    std::filesystem::remove_all(path_, ec);
-}
-
 ScopedEnv::ScopedEnv(std::string name, const std::optional<std::string>& value) : name_(std::move(name)) {
     if (const char* old = std::getenv(name_.c_str())) old_ = old;
     if (value) {
