@@ -1,28 +1,15 @@
 #include "UxSupport.h"
 
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
-
-#include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
 
 namespace spfw::test {
-
-TempDir::TempDir() {
-    char name[] = "/tmp/torvin-ux-XXXXXX";
-    const char* made = mkdtemp(name);
-    if (made == nullptr) ADD_FAILURE() << "mkdtemp failed";
-    path_ = made != nullptr ? made : "/tmp";
-}
-
-TempDir::~TempDir() {
-    std::error_code ec;
-    std::filesystem::remove_all(path_, ec);
-}
 
 ScopedEnv::ScopedEnv(std::string name, const std::optional<std::string>& value) : name_(std::move(name)) {
     if (const char* old = std::getenv(name_.c_str())) old_ = old;
@@ -80,7 +67,9 @@ void writeFile(const std::filesystem::path& file, const std::string& bytes) {
     std::ofstream(file, std::ios::binary) << bytes;
 }
 
-std::filesystem::path serverDump() { return std::filesystem::path(SPFW_TEST_DATA_DIR) / "smbios" / "pydmi-ibm-x3950-m2.bin"; }
+std::filesystem::path serverDump() {
+    return std::filesystem::path(SPFW_TEST_DATA_DIR) / "smbios" / "pydmi-ibm-x3950-m2.bin";
+}
 
 nlohmann::json instancesOf(const nlohmann::json& doc) {
     nlohmann::json all = nlohmann::json::array();

@@ -5,22 +5,10 @@
 #include <vector>
 
 #include "RunTorvin.h"
+#include "TempDir.h"
 
 namespace spfw::test {
 
-// A folder under /tmp, removed with everything in it.
-class TempDir {
-public:
-    TempDir();
-    ~TempDir();
-    TempDir(const TempDir&) = delete;
-    TempDir& operator=(const TempDir&) = delete;
-    const std::filesystem::path& path() const { return path_; }
-    std::filesystem::path operator/(const std::string& name) const { return path_ / name; }
-
-private:
-    std::filesystem::path path_;
-};
 
 // Sets an environment variable (or unsets it, for nullopt) for the lifetime
 // of the object; children started meanwhile inherit it.

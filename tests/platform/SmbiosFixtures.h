@@ -1,4 +1,5 @@
 #pragma once
+#include "TempDir.h"
 // Small tables written in the tests, and the files they go into.
 #include <cstdint>
 #include <filesystem>
@@ -32,20 +33,7 @@ Bytes withMainChecksum(Bytes entryPoint);
 // A file in the dmidecode --dump-bin layout: the entry point padded to 32 bytes, then the table.
 Bytes dumpFile(const Bytes& entryPoint, const Bytes& table);
 
-// A folder of its own under the system's temporary folder, removed at the end.
-class TempDir {
-public:
-    TempDir();
-    ~TempDir();
-    TempDir(const TempDir&) = delete;
-    TempDir& operator=(const TempDir&) = delete;
-
-    const std::filesystem::path& path() const { return path_; }
-    std::filesystem::path write(const std::string& name, const Bytes& bytes) const;
-
-private:
-    std::filesystem::path path_;
-};
+using spfw::test::TempDir;
 
 // Sample structures and a sample table.
 inline Bytes biosStructure(std::uint8_t handle) {

@@ -6,7 +6,7 @@ add_library(smbios_test_support STATIC
   ${CMAKE_CURRENT_LIST_DIR}/SmbiosFixtures.cpp
   ${CMAKE_CURRENT_LIST_DIR}/SmbiosWalk.cpp
 )
-target_link_libraries(smbios_test_support PUBLIC smbios torvincore GTest::gtest)
+target_link_libraries(smbios_test_support PUBLIC spfw_test_files smbios torvincore GTest::gtest)
 target_compile_definitions(smbios_test_support PUBLIC
   SPFW_SMBIOS_DATA="${SPFW_TEST_DATA}/smbios"
   SPFW_DMIDECODE="${SPFW_DMIDECODE}"

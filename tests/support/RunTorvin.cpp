@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <stdexcept>
 
 namespace spfw::test {
 
@@ -73,7 +74,9 @@ TorvinResult runTorvin(const std::vector<std::string>& args, const std::string& 
 TempProfile::TempProfile(const std::string& json, const std::string& name) {
     char dirTemplate[] = "/tmp/torvin-profile-XXXXXX";
     const char* d = mkdtemp(dirTemplate);
-    dir_ = d ? d : "/tmp";
+    // Never fall back to a shared folder: the destructor removes dir_.
+    if (d == nullptr) throw std::runtime_error("mkdtemp failed");
+    dir_ = d;
     path_ = dir_ + "/" + name;
     std::ofstream(path_, std::ios::binary) << json;
 }

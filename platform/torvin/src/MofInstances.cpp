@@ -1,5 +1,7 @@
 #include "torvincore/MofInstances.h"
 
+#include "MofTokenReader.h"
+
 #include <algorithm>
 #include <cctype>
 #include <limits>
@@ -11,20 +13,10 @@ using NVeltroTorvin20::TCIMValue;
 
 namespace {
 
-bool sameWord(const std::string& text, const char* keyword) {
-    const std::string word(keyword);
-    return text.size() == word.size() &&
-           std::equal(text.begin(), text.end(), word.begin(), [](char a, char b) {
-               return std::tolower(static_cast<unsigned char>(a)) == std::tolower(static_cast<unsigned char>(b));
-           });
-}
-
-class InstanceParser {
+class InstanceParser : MofTokenReader {
 public:
     InstanceParser(const std::string& text, const std::string& source, const Schema& schema)
-        : lexer_(text, source), schema_(schema) {
-        advance();
-    }
+        : MofTokenReader(text, source), schema_(schema) {}
 
     std::vector<MofInstance> parseAll() {
         std::vector<MofInstance> out;
@@ -33,31 +25,6 @@ public:
     }
 
 private:
-    void advance() { token_ = lexer_.next(); }
-
-    bool isPunct(const char* p) const { return token_.kind == MofToken::Kind::Punct && token_.text == p; }
-
-    void expectPunct(const char* p) {
-        if (!isPunct(p)) lexer_.fail(token_.line, std::string("expected '") + p + "', found '" + token_.text + "'");
-        advance();
-    }
-
-    void expectKeyword(const char* keyword) {
-        if (token_.kind != MofToken::Kind::Identifier || !sameWord(token_.text, keyword)) {
-            lexer_.fail(token_.line, std::string("expected '") + keyword + "', found '" + token_.text + "'");
-        }
-        advance();
-    }
-
-    std::string identifier(const char* what) {
-        if (token_.kind != MofToken::Kind::Identifier) {
-            lexer_.fail(token_.line, std::string("expected ") + what + ", found '" + token_.text + "'");
-        }
-        std::string name = token_.text;
-        advance();
-        return name;
-    }
-
     MofInstance parseInstance() {
         MofInstance instance;
         instance.line = token_.line;
@@ -89,7 +56,7 @@ private:
     TCIMValue parseValue(const PropertyDecl& property) {
         const MofToken token = token_;
         advance();
-        if (token.kind == MofToken::Kind::Identifier && sameWord(token.text, "null")) return TCIMValue();
+        if (token.kind == MofToken::Kind::Identifier && sameMofWord(token.text, "null")) return TCIMValue();
         const std::string expected = std::string(NVeltroTorvin20::cimTypeName(property.type));
         switch (property.type) {
             case ECIMType::String:
@@ -104,8 +71,8 @@ private:
                 }
                 break;
             case ECIMType::Boolean:
-                if (token.kind == MofToken::Kind::Identifier && sameWord(token.text, "true")) return TCIMValue(true);
-                if (token.kind == MofToken::Kind::Identifier && sameWord(token.text, "false")) return TCIMValue(false);
+                if (token.kind == MofToken::Kind::Identifier && sameMofWord(token.text, "true")) return TCIMValue(true);
+                if (token.kind == MofToken::Kind::Identifier && sameMofWord(token.text, "false")) return TCIMValue(false);
                 break;
             case ECIMType::UInt8: return TCIMValue(static_cast<unsigned char>(integer(token, property, 0xFF)));
             case ECIMType::UInt16: return TCIMValue(static_cast<unsigned short>(integer(token, property, 0xFFFF)));
@@ -128,7 +95,8 @@ private:
             return base == 16 ? std::isxdigit(static_cast<unsigned char>(c)) != 0
                               : std::isdigit(static_cast<unsigned char>(c)) != 0;
         };
-        if (token.kind != MofToken::Kind::Number || digits.empty() || !std::all_of(digits.begin(), digits.end(), isDigit)) {
+        if (token.kind != MofToken::Kind::Number || digits.empty() ||
+            !std::all_of(digits.begin(), digits.end(), isDigit)) {
             lexer_.fail(token.line, property.name + ": expected an unsigned integer, found '" + token.text + "'");
         }
         unsigned long long value = 0;
@@ -145,8 +113,6 @@ private:
         return value;
     }
 
-    MofLexer lexer_;
-    MofToken token_;
     const Schema& schema_;
 };
 

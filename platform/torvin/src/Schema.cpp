@@ -4,7 +4,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "torvincore/MofLexer.h"
+#include "MofTokenReader.h"
 
 namespace torvin::core {
 
@@ -33,48 +33,21 @@ const PropertyDecl* ClassDecl::findProperty(const std::string& property) const {
 
 namespace {
 
-class MofParser {
+class MofParser : MofTokenReader {
 public:
     MofParser(const std::string& text, const std::string& source, Schema& schema,
               std::vector<ClassDecl>& classes)
-        : lexer_(text, source), schema_(schema), classes_(classes) {
-        advance();
-    }
+        : MofTokenReader(text, source), schema_(schema), classes_(classes) {}
 
     void parseFile() {
         while (token_.kind != MofToken::Kind::End) {
             std::string provider = parseQualifiers();
-            expectIdentifier("class");
+            expectKeyword("class");
             parseClass(provider);
         }
     }
 
 private:
-    void advance() { token_ = lexer_.next(); }
-
-    bool isPunct(const char* p) const { return token_.kind == MofToken::Kind::Punct && token_.text == p; }
-
-    void expectPunct(const char* p) {
-        if (!isPunct(p)) lexer_.fail(token_.line, std::string("expected '") + p + "', found '" + token_.text + "'");
-        advance();
-    }
-
-    std::string identifier(const char* what) {
-        if (token_.kind != MofToken::Kind::Identifier) {
-            lexer_.fail(token_.line, std::string("expected ") + what + ", found '" + token_.text + "'");
-        }
-        std::string name = token_.text;
-        advance();
-        return name;
-    }
-
-    void expectIdentifier(const char* keyword) {
-        if (token_.kind != MofToken::Kind::Identifier || token_.text != keyword) {
-            lexer_.fail(token_.line, std::string("expected '") + keyword + "', found '" + token_.text + "'");
-        }
-        advance();
-    }
-
     // Returns the value of a Provider("...") qualifier when there is one; the
     // other qualifiers are read and ignored.
     std::string parseQualifiers() {
@@ -144,8 +117,6 @@ private:
         return nullptr;
     }
 
-    MofLexer lexer_;
-    MofToken token_;
     Schema& schema_;
     std::vector<ClassDecl>& classes_;
 };
