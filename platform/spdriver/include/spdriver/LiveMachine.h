@@ -26,8 +26,8 @@ struct LiveOptions {
 //   raw I/O ports; false when there is none;
 // - everything else as a server without a service processor (kind none).
 // The checks run here, once. Clears the trace.
-#if !defined(_WIN32)  // through FreeIPMI, which is not in the Windows build
+// On Windows, where the library has no IPMI (FreeIPMI carries it), the
+// machine answers as a server without a service processor or IPMI device.
 SPDRIVER_API void useLiveMachine(const LiveOptions& options);
-#endif
 
 }  // namespace torvin::spdriver
