@@ -25,6 +25,9 @@ template <class... F>
 struct Overloaded : F... {
     using F::operator()...;
 };
+// Clang 14 does not deduce aggregate template arguments by itself.
+template <class... F>
+Overloaded(F...) -> Overloaded<F...>;
 
 LoadedTable failed(ETorvinStatusCode code, std::string problem) {
     LoadedTable table;
