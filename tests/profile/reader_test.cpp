@@ -26,6 +26,9 @@ TEST(ProfileNumbers, NumbersNoIntegerCanHoldAreFaultsOfTheProfile) {
         // Beyond a double: the JSON reader refuses the number itself.
         {R"({"format": 1e999})", "x.json: not valid JSON: "},
         {R"({"format": -1e999})", "x.json: not valid JSON: "},
+        // A double, but beyond any 64-bit integer.
+        {R"({"format": 1e300})", "x.json: /format: expected an integer, found a number"},
+        {R"({"format": 1, "sp": {"bmcNodes": -9.3e18}})", "x.json: /sp/bmcNodes: expected an integer"},
         {R"({"format": 1.5})", "x.json: /format: expected an integer, found a number"},
     };
     for (const Case& c : cases) {
