@@ -54,16 +54,21 @@ unsigned SPFirmwareVpd::buildInstance(NamespacePtr ns, const std::string& classN
         log(0, creationFailure);
         return kStatusFailed;
     }
+    if (!setProperties(instance, rows)) return kStatusFailed;
+    addInstance(listIndex, instance);
+    return kStatusOk;
+}
+
+bool SPFirmwareVpd::setProperties(InstancePtr instance, const std::vector<PropertyRow>& rows) {
     for (const PropertyRow& row : rows) {
         try {
             setInstanceProperty(instance, row.name, row.value);
         } catch (const TTorvinException&) {
             log(0, row.failureMessage);
-            return kStatusFailed;
+            return false;
         }
     }
-    addInstance(listIndex, instance);
-    return kStatusOk;
+    return true;
 }
 
 }  // namespace spfirmwarevpd

@@ -100,6 +100,9 @@ public:
     // its message at severity 0, drops the instance and gives kStatusFailed.
     unsigned buildInstance(NamespacePtr ns, const std::string& className, int listIndex,
                            const std::string& creationFailure, const std::vector<PropertyRow>& rows);
+    // Sets the rows in order on an instance; at the first refused row logs its
+    // message at severity 0 and returns false.
+    bool setProperties(InstancePtr instance, const std::vector<PropertyRow>& rows);
 
     // SMBIOS walking and machine identification
     void getMachineType(unsigned& status, std::string& type);

@@ -1,4 +1,3 @@
-#include <algorithm>
 #include <array>
 
 #include "plugin/SPFirmwareVpd.h"
@@ -10,7 +9,6 @@ namespace {
 
 // The build text follows three leading bytes of the 255-byte answer.
 constexpr int kTextOffset = 3;
-constexpr int kMaxTextLength = SPLibrary::kOsricAnswerSize - kTextOffset;
 
 }  // namespace
 
@@ -22,9 +20,9 @@ TTorvinStatusCode SPFirmwareVpd::getQuellFirmware(SPLibrary& library, NamespaceP
         log(0, "Command Failed..while getting SP Firmware data");
         return NVeltroTorvin20::eTorvinFailure;
     }
-    // The library's length is not trusted: it may point before the text or
-    // past the end of the answer.
-    const std::string build = answerText(answer, kTextOffset, std::clamp(length, 0, kMaxTextLength));
+    // The library's length is not trusted: answerText reads a negative one as
+    // no text and cuts a longer one at the end of the answer (252 bytes).
+    const std::string build = answerText(answer, kTextOffset, length);
     const unsigned status = buildInstance(
         ns, "VeltroSG_SPROMFirmwareVPDMain", kSPROMFirmwareVPDMain, "Error adding SP Firmware VPD data",
         {

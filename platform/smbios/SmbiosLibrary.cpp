@@ -9,8 +9,6 @@
 
 namespace {
 
-using NVeltroTorvin20::TTorvinStatusCode;
-
 torvin::smbios::Source& configuredSource() {
     static torvin::smbios::Source source;
     return source;

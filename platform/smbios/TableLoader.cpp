@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <type_traits>
 
 #include "EntryPoint.h"
 #include "FileBytes.h"
@@ -21,14 +22,6 @@ constexpr std::size_t kMaxTableBytes = 16 * 1024 * 1024;
 // no entry point is longer.
 constexpr std::size_t kEntryPointArea = 32;
 
-template <class... F>
-struct Overloaded : F... {
-    using F::operator()...;
-};
-// Clang 14 does not deduce aggregate template arguments by itself.
-template <class... F>
-Overloaded(F...) -> Overloaded<F...>;
-
 LoadedTable failed(ETorvinStatusCode code, std::string problem) {
     LoadedTable table;
     table.code = code;
@@ -47,19 +40,22 @@ LoadedTable fromBytes(std::span<const std::uint8_t> bytes, const EntryPoint& ep,
     return table;
 }
 
-std::optional<EntryPoint> entryPointOf(const FileBytes& file, const std::string& name, LoadedTable& failure) {
+// The entry point at the start of file; when there is none, failure says why.
+std::optional<EntryPoint> readEntryPoint(const std::filesystem::path& file, LoadedTable& failure) {
+    const FileBytes bytes = readFileBytes(file, 0, kEntryPointArea);
+    if (bytes.code != NVeltroTorvin20::eTorvinSuccess) {
+        failure = failed(bytes.code, bytes.problem);
+        return std::nullopt;
+    }
     std::string why;
-    auto ep = parseEntryPoint(file.bytes, why);
-    if (!ep) failure = failed(NVeltroTorvin20::eTorvinMalformedData, name + ": " + why);
+    auto ep = parseEntryPoint(bytes.bytes, why);
+    if (!ep) failure = failed(NVeltroTorvin20::eTorvinMalformedData, file.string() + ": " + why);
     return ep;
 }
 
 LoadedTable load(const Sysfs& sysfs) {
-    const auto epFile = sysfs.dir / "smbios_entry_point";
-    const FileBytes epBytes = readFileBytes(epFile, 0, kEntryPointArea);
-    if (epBytes.code != NVeltroTorvin20::eTorvinSuccess) return failed(epBytes.code, epBytes.problem);
     LoadedTable failure;
-    const auto ep = entryPointOf(epBytes, epFile.string(), failure);
+    const auto ep = readEntryPoint(sysfs.dir / "smbios_entry_point", failure);
     if (!ep) return failure;
     // The kernel copies the table to DMI and trims it to what its own walk
     // read; the address in the entry point is a physical one and means nothing here.
@@ -70,13 +66,11 @@ LoadedTable load(const Sysfs& sysfs) {
 }
 
 LoadedTable load(const DumpFile& dump) {
-    const std::string name = dump.path.string();
-    const FileBytes epBytes = readFileBytes(dump.path, 0, kEntryPointArea);
-    if (epBytes.code != NVeltroTorvin20::eTorvinSuccess) return failed(epBytes.code, epBytes.problem);
     LoadedTable failure;
-    const auto ep = entryPointOf(epBytes, name, failure);
+    const auto ep = readEntryPoint(dump.path, failure);
     if (!ep) return failure;
     // The dump's table address is an offset into the file (32 as dmidecode writes it).
+    const std::string name = dump.path.string();
     const std::size_t length = std::min<std::size_t>(ep->tableLength, kMaxTableBytes);
     const FileBytes table = readFileBytes(dump.path, ep->tableAddress, length);
     if (table.code != NVeltroTorvin20::eTorvinSuccess) return failed(table.code, table.problem);
@@ -99,10 +93,8 @@ LoadedTable load(const Structures& given) {
         const auto& bytes = std::get<std::vector<std::uint8_t>>(given.entries[i]);
         std::string why;
         const std::size_t size = measureStructure(bytes, why);
-        if (size != 0 && size != bytes.size()) {
-            why = std::to_string(bytes.size() - size) + " bytes follow its string set";
-        }
         if (size == 0 || size != bytes.size()) {
+            if (size != 0) why = std::to_string(bytes.size() - size) + " bytes follow its string set";
             table.problem = "structure " + std::to_string(i + 1) + " of the list is broken: " + why;
             break;
         }
@@ -114,15 +106,18 @@ LoadedTable load(const Structures& given) {
 }  // namespace
 
 LoadedTable loadTable(const Source& source) {
-    return std::visit(Overloaded{
-                          [](const NoTable&) { return LoadedTable{}; },
-                          [](const NullHandle&) { return LoadedTable{}; },
-                          [](const LoadFailure& f) {
-                              return failed(static_cast<ETorvinStatusCode>(f.code), std::string());
-                          },
-                          [](const auto& readable) { return load(readable); },
-                      },
-                      source);
+    return std::visit(
+        [](const auto& given) {
+            using Given = std::decay_t<decltype(given)>;
+            if constexpr (std::is_same_v<Given, NoTable> || std::is_same_v<Given, NullHandle>) {
+                return LoadedTable{};
+            } else if constexpr (std::is_same_v<Given, LoadFailure>) {
+                return failed(static_cast<ETorvinStatusCode>(given.code), std::string());
+            } else {
+                return load(given);
+            }
+        },
+        source);
 }
 
 }  // namespace torvin::smbios

@@ -1,0 +1,66 @@
+#include <algorithm>
+#include <vector>
+
+#include "plugin/SPFirmwareVpd.h"
+#include "smbios/FirmwareVpdRecord.h"
+
+namespace spfirmwarevpd {
+
+namespace {
+// SourceNode is a uint8: nodes past 255 could not be told apart, so no more
+// than 255 are asked.
+constexpr int kMaxNodes = 255;
+}  // namespace
+
+void SPFirmwareVpd::getDiagsVpdFromSP(unsigned& status, NamespacePtr ns, SPLibrary* library) {
+    status = kStatusOk;
+    if (library == nullptr || !library->isDotcommand() || !library->checkSPComm()) return;
+    const int nodes = std::min(library->discoverSPs(), kMaxNodes);
+    // A single service processor has no record of its own apart from the
+    // diagnostics the OEM strings name.
+    if (nodes < 2) return;
+    for (int index = 0; index < nodes; ++index) {
+        const int node = index + 1;
+        std::vector<std::uint8_t> answer(kAnswerSize);
+        unsigned sent = kStatusOk;
+        sendDiagVpdCommand(sent, library, answer.data(), index);
+        if (sent != kStatusOk) continue;
+        const FirmwareVpdRecord record(answer.data());
+        const auto text = [&record](FirmwareVpdRecord::Field field) { return TCIMValue(record.text(field)); };
+        status = buildInstance(
+            ns, "VeltroSG_DiagnosticVPD", kDiagnosticVPD, "Error allocating instance VeltroSG_DiagnosticVPD",
+            {
+                {"Header", text(FirmwareVpdRecord::kHeader), "VeltroSG_DiagnosticVPD: Error adding Header"},
+                {"Signature", text(FirmwareVpdRecord::kSignature), "VeltroSG_DiagnosticVPD: Error adding Signature"},
+                {"Length", text(FirmwareVpdRecord::kLength), "VeltroSG_DiagnosticVPD: Error adding Length"},
+                {"BuildNumber", text(FirmwareVpdRecord::kBuildNumber),
+                 "VeltroSG_DiagnosticVPD: Error adding Build Number"},
+                {"SerialNumber", text(FirmwareVpdRecord::kSerialNumber), "Error adding SerialNumber"},
+                {"UniqueID", text(FirmwareVpdRecord::kUniqueId), "Error adding UniqueID"},
+                {"MachineTypeModel", text(FirmwareVpdRecord::kMachineTypeModel), "Error adding MachineTypeModel"},
+                {"FileName", text(FirmwareVpdRecord::kFileName), "Error adding FileName"},
+                {"Version", text(FirmwareVpdRecord::kVersion), "VeltroSG_DiagnosticVPD: Error adding Version"},
+                {"SoftwareElementID", TCIMValue(std::to_string(node)),
+                 "VeltroSG_DiagnosticVPD: Error adding SoftwareElementID"},
+                {"SoftwareElementState", TCIMValue(static_cast<unsigned short>(3)),
+                 "VeltroSG_DiagnosticVPD: Error adding SoftwareElementState"},
+                {"TargetOperatingSystem", TCIMValue(static_cast<unsigned short>(66)),
+                 "VeltroSG_DiagnosticVPD: Error adding TargetOperatingSystem"},
+                {"SourceNode", TCIMValue(static_cast<unsigned char>(node)),
+                 "VeltroSG_DiagnosticVPD: Error adding SourceNode"},
+                {"Name", TCIMValue("Node " + std::to_string(node) + " : Diagnostics"), "Error adding Name"},
+            });
+        if (status != kStatusOk) return;
+    }
+}
+
+void SPFirmwareVpd::sendDiagVpdCommand(unsigned& status, SPLibrary* library, std::uint8_t* answer, int node) {
+    const std::uint8_t path[] = {4, 3, 5, 1, 1};
+    const std::uint8_t noData = 0;
+    NVeltroTorvin20::dotCmd request(2, sizeof path, 0, path, &noData);
+    int length = 0;
+    const bool sent = library->sendDotCommand(&request, answer, &length, node, kAnswerSize);
+    status = sent && !FirmwareVpdRecord(answer).isEmpty() ? kStatusOk : kStatusFailed;
+}
+
+}  // namespace spfirmwarevpd

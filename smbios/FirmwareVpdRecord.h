@@ -1,0 +1,48 @@
+#pragma once
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+namespace spfirmwarevpd {
+
+// The record a service processor answers to the BIOS and diagnostics dot
+// commands: the first 69 bytes of the answer, fields at fixed offsets.
+class FirmwareVpdRecord {
+public:
+    static constexpr std::size_t kSize = 69;
+
+    struct Field {
+        std::size_t offset;
+        std::size_t length;
+    };
+    static constexpr Field kHeader{0, 2};
+    static constexpr Field kSignature{2, 3};
+    static constexpr Field kLength{5, 1};
+    static constexpr Field kBuildNumber{13, 9};
+    static constexpr Field kSerialNumber{22, 7};
+    static constexpr Field kUniqueId{29, 11};
+    static constexpr Field kMachineTypeModel{40, 7};
+    static constexpr Field kFileName{56, 12};
+    static constexpr Field kVersion{68, 1};
+
+    // `answer` must hold at least kSize bytes.
+    explicit FirmwareVpdRecord(const std::uint8_t* answer) : bytes_(answer) {}
+
+    // A field as text: its bytes up to the first NUL, or all of them.
+    std::string text(Field field) const {
+        const std::uint8_t* begin = bytes_ + field.offset;
+        const std::uint8_t* end = std::find(begin, begin + field.length, std::uint8_t{0});
+        return std::string(begin, end);
+    }
+
+    // An SP that has no record answers zeros.
+    bool isEmpty() const {
+        return std::all_of(bytes_, bytes_ + kSize, [](std::uint8_t b) { return b == 0; });
+    }
+
+private:
+    const std::uint8_t* bytes_;
+};
+
+}  // namespace spfirmwarevpd

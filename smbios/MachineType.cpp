@@ -1,0 +1,28 @@
+#include <array>
+
+#include "plugin/SPFirmwareVpd.h"
+#include "torvin/TOSSpecific.h"
+
+namespace spfirmwarevpd {
+
+namespace {
+// Machine types that may carry a Vexa console card.
+const std::array<const char*, 12> kVexaMachineTypes = {"5301", "5302", "5303", "5304", "5305", "5306",
+                                                       "5307", "5308", "5309", "5310", "5311", "5312"};
+}  // namespace
+
+void SPFirmwareVpd::getMachineType(unsigned& status, std::string& type) {
+    log(3, "getMachineType() entered.");
+    status = kStatusOk;
+    type = NVeltroTorvin20::TOSSpecific::GetMachineTypeFromID();
+    log(3, "getMachineType() completed.");
+}
+
+bool SPFirmwareVpd::isVexaMachineType(std::string type) {
+    for (const char* vexa : kVexaMachineTypes) {
+        if (type.find(vexa) != std::string::npos) return true;
+    }
+    return false;
+}
+
+}  // namespace spfirmwarevpd

@@ -1,0 +1,85 @@
+#include <algorithm>
+#include <cctype>
+
+#include "plugin/SPFirmwareVpd.h"
+#include "smbios/SmbiosWalk.h"
+#include "torvin/TOSSpecific.h"
+
+namespace spfirmwarevpd {
+
+namespace {
+
+using NVeltroTorvin20::TOSSpecific;
+
+constexpr int kOemStringsType = 11;
+constexpr std::size_t kCountOffset = 4;
+constexpr std::size_t kWindowSize = 1024;
+// A string of up to 99 characters and its NUL; getBIDString cuts longer ones.
+constexpr int kStringBufferSize = 100;
+
+const char* const kMarrowAdapter = "Veltro Marrow Adapter";
+
+// Product strings recognised anywhere in an OEM string, with the key they are
+// kept under. The first match wins; the Marrow adapter has a rule of its own.
+struct ProductKey {
+    const char* contained;
+    const char* key;
+};
+const ProductKey kProductKeys[] = {
+    {"Veltro Diagnostics", "Veltro Diagnostics"},
+    {"Veltro Tessal System Management Processor", "Veltro Tessal System Management Processor"},
+    {"Veltro Tessal Systems Management Processor", "Veltro Tessal System Management Processor"},
+    {kMarrowAdapter, nullptr},
+    {"Veltro Kelvar System Management Processor", "Veltro Kelvar System Management Processor"},
+    {"Veltro Kelvar Systems Management Processor", "Veltro Kelvar System Management Processor"},
+};
+
+// A Marrow adapter string names its adapter before the first "-"; what
+// follows is its firmware, which must not split one adapter into several keys.
+std::string marrowKey(const std::string& oem) {
+    const std::size_t dash = oem.find('-');
+    return dash == std::string::npos ? std::string(kMarrowAdapter) : oem.substr(0, dash);
+}
+
+std::string productKey(const std::string& oem) {
+    for (const ProductKey& product : kProductKeys) {
+        if (oem.find(product.contained) == std::string::npos) continue;
+        return product.key != nullptr ? std::string(product.key) : marrowKey(oem);
+    }
+    return oem;
+}
+
+bool isBlank(const std::string& text) {
+    return std::all_of(text.begin(), text.end(), [](char c) { return std::isspace(static_cast<unsigned char>(c)) != 0; });
+}
+
+}  // namespace
+
+// Strings are taken from a 1024-byte window after the formatted area. A string
+// that does not end inside the window is skipped, as getBIDString leaves the
+// zeroed buffer untouched for it; a string longer than 99 characters is cut
+// to its first 99. A structure too short to hold the count adds nothing.
+void SPFirmwareVpd::getType11(unsigned& status) {
+    log(3, "Entering SPFirmwareVpd::getType11()");
+    const WalkMessages messages{"getType11: Unable to open SMBIOS lib error = ",
+                                "SMBIOSInfo::getSMBIOSInfo - read all smbios structures available for type 11",
+                                "Exiting SPFirmwareVpd::getType11()"};
+    const auto visit = [this](unsigned, const std::uint8_t* structure) {
+        const auto header = leadingBytes<kCountOffset + 1>(structure);
+        const int count = header[kCountOffset];
+        const auto window = stringWindow<kWindowSize>(structure);
+        for (int number = 1; number <= count; ++number) {
+            char text[kStringBufferSize] = {};
+            TOSSpecific::getBIDString(window.data(), text, static_cast<int>(kWindowSize), number, kStringBufferSize);
+            const std::string oem(text);
+            if (isBlank(oem)) continue;
+            std::string value = oem;
+            TOSSpecific::removeNonAlpaNumeric(value);
+            OemStringMap.emplace(productKey(oem), value);
+        }
+        return WalkNext::Read;
+    };
+    status = walkStructures(kOemStringsType, messages, visit, [] {});
+}
+
+}  // namespace spfirmwarevpd

@@ -1,0 +1,67 @@
+#pragma once
+#include <algorithm>
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <string>
+
+namespace spfirmwarevpd {
+
+// Every structure is read into a buffer of this size.
+constexpr int kStructureBufferSize = 4096;
+
+// What one walk writes to the log besides the messages all walks share.
+struct WalkMessages {
+    std::string loadFailure;  // followed by the library's code in decimal
+    std::string endOfType;
+    std::string exit;
+};
+
+// What a collector tells the walk after a read.
+enum class WalkNext {
+    Read,   // read the next structure, if the last read succeeded
+    Stop,   // end the walk normally
+    Abort,  // a host step failed: end the walk with kStatusFailed, no exit message
+};
+
+// Handles one read. `code` is the library's code (never the end code 5);
+// `structure` is the whole buffer, zeroed before the read, so a failed read
+// shows a structure of length 0.
+using StructureVisitor = std::function<WalkNext(unsigned code, const std::uint8_t* structure)>;
+// Called when the walk ends without a structure to hand on: a null handle, or
+// no more structures of the type.
+using WalkEndVisitor = std::function<void()>;
+
+// Walks the structures of `type`. Returns kStatusFailed when the library
+// cannot be loaded or the visitor aborted, else kStatusOk. The handle is
+// closed on every way out, exceptions included.
+unsigned walkStructures(int type, const WalkMessages& messages, const StructureVisitor& visit,
+                        const WalkEndVisitor& ended);
+
+// A structure's formatted area starts with its type and its length byte;
+// anything shorter than the 4-byte header is not a structure.
+constexpr std::size_t kHeaderSize = 4;
+inline std::uint8_t formattedLength(const std::uint8_t* structure) { return structure[1]; }
+
+// The first N bytes of a structure's formatted area. Bytes at or past the
+// length byte belong to the string set, not to the formatted area, so they
+// read as 0: a field that the structure is too short to hold is absent.
+template <std::size_t N>
+std::array<std::uint8_t, N> leadingBytes(const std::uint8_t* structure) {
+    std::array<std::uint8_t, N> bytes{};
+    std::copy_n(structure, std::min<std::size_t>(N, formattedLength(structure)), bytes.begin());
+    return bytes;
+}
+
+// Copies the `Size` bytes after the formatted area. The length byte is at most
+// 255, so the window lies inside the structure buffer for any length.
+template <std::size_t Size>
+std::array<std::uint8_t, Size> stringWindow(const std::uint8_t* structure) {
+    static_assert(255 + Size <= kStructureBufferSize, "string window must fit the structure buffer");
+    std::array<std::uint8_t, Size> window{};
+    std::copy_n(structure + formattedLength(structure), Size, window.begin());
+    return window;
+}
+
+}  // namespace spfirmwarevpd

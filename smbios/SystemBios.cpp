@@ -1,0 +1,175 @@
+#include <algorithm>
+
+#include "plugin/SPFirmwareVpd.h"
+#include "smbios/FirmwareVpdRecord.h"
+#include "smbios/SmbiosWalk.h"
+#include "torvin/TOSSpecific.h"
+#include "torvin/TTorvinException.h"
+
+namespace spfirmwarevpd {
+
+namespace {
+
+using NVeltroTorvin20::TOSSpecific;
+using NVeltroTorvin20::TTorvinException;
+
+const char* const kBiosClass = "VeltroSG_SystemBIOSElement";
+constexpr int kBiosType = 0;
+
+// Fields of the BIOS structure's formatted area.
+constexpr std::size_t kCopySize = 24;
+constexpr std::size_t kVendorOffset = 4;
+constexpr std::size_t kVersionOffset = 5;
+constexpr std::size_t kSegmentOffset = 6;
+constexpr std::size_t kReleaseDateOffset = 8;
+constexpr std::size_t kRomSizeOffset = 9;
+using BiosFields = std::array<std::uint8_t, kCopySize>;
+
+// Strings are read from the 100 bytes after the formatted area; one that does
+// not end inside them reads as empty, like a string number of 0.
+constexpr std::size_t kWindowSize = 100;
+constexpr int kStringBufferSize = 100;
+
+// SourceNode is a uint8: nodes past 255 could not be told apart, so no more
+// than 255 are reported.
+constexpr int kMaxNodes = 255;
+
+std::string biosString(const std::array<std::uint8_t, kWindowSize>& window, std::uint8_t number) {
+    char text[kStringBufferSize] = {};
+    TOSSpecific::getBIDString(window.data(), text, static_cast<int>(kWindowSize), number, kStringBufferSize);
+    return text;
+}
+
+// The BIOS is loaded at its starting segment (the address is segment x 16, as
+// dmidecode prints it) and spans its ROM size, (n + 1) x 64 KiB; the byte's
+// largest value thus gives 16 MiB. A segment of 0 means the firmware has no
+// legacy load address (UEFI only): both addresses are then 0.
+struct LoadedRange {
+    unsigned long long start = 0;
+    unsigned long long end = 0;
+};
+LoadedRange loadedRange(const BiosFields& bios) {
+    const unsigned long long segment = bios[kSegmentOffset] | (bios[kSegmentOffset + 1] << 8);
+    if (segment == 0) return {};
+    const unsigned long long start = segment * 16;
+    return {start, start + (bios[kRomSizeOffset] + 1ULL) * 64 * 1024 - 1};
+}
+
+std::string elementName(int nodes, int node, bool uefi) {
+    const std::string firmware = uefi ? "UEFI" : "System BIOS";
+    return nodes > 1 ? "Node " + std::to_string(node) + " : " + firmware : firmware;
+}
+
+// Sets the rows in order; false (after logging the row's message) when the
+// host refuses one.
+// One element for node `node` (counted from 1) of `nodes`; false when a host
+// step failed.
+bool buildElement(SPFirmwareVpd& plugin, const NamespacePtr& ns, SPLibrary* library, const BiosFields& bios,
+                  const std::uint8_t* structure, int nodes, int node) {
+    InstancePtr instance;
+    try {
+        instance = plugin.newInstance(ns, kBiosClass);
+    } catch (const TTorvinException&) {
+        SPFirmwareVpd::log(0, "Error adding VeltroSG_SystemBIOSElement class");
+        return false;
+    }
+    const bool uefi = library != nullptr && library->IsQBMCMachine();
+    const LoadedRange range = loadedRange(bios);
+    const std::vector<PropertyRow> head = {
+        {"SourceNode", TCIMValue(static_cast<unsigned char>(node)), "Error adding SourceNode"},
+        {"Name", TCIMValue(elementName(nodes, node, uefi)), "Error adding Name"},
+        {"SoftwareElementState", TCIMValue(static_cast<unsigned short>(3)), "Error adding SoftwareElementState"},
+        {"SoftwareElementID", TCIMValue("SP Firmware VPD Collector"), "Error adding SoftwareElementID"},
+        {"TargetOperatingSystem", TCIMValue(static_cast<unsigned short>(66)), "Error adding TargetOperatingSystem"},
+        {"PrimaryBIOS", TCIMValue(true), "Error adding PrimaryBIOS"},
+        {"LoadedStartingAddress", TCIMValue(range.start), "Error adding LoadedStartingAddress"},
+        {"LoadedEndingAddress", TCIMValue(range.end), "Error adding LoadedEndingAddress"},
+    };
+    if (!plugin.setProperties(instance, head)) return false;
+
+    const auto window = stringWindow<kWindowSize>(structure);
+    TCIMDateTime releaseDate;
+    unsigned dateStatus = kStatusOk;
+    plugin.setDateTimeProperty(dateStatus, instance, "ReleaseDate", biosString(window, bios[kReleaseDateOffset]),
+                               &releaseDate, false);
+    if (dateStatus == kStatusFailed) SPFirmwareVpd::log(0, "failed to create CIMDateTime");
+
+    std::string version = biosString(window, bios[kVersionOffset]);
+    TOSSpecific::removeNonAlpaNumeric(version);
+    std::string build = version;
+    TOSSpecific::breakApartVersion(version, build);
+    const std::vector<PropertyRow> strings = {
+        {"Manufacturer", TCIMValue(biosString(window, bios[kVendorOffset])), "Error adding Manufacturer"},
+        {"Version", TCIMValue(version), "Error adding Version"},
+        {"BuildNumber", TCIMValue(build), "Error adding Build Number"},
+    };
+    if (!plugin.setProperties(instance, strings)) return false;
+
+    if (library != nullptr && library->isDotcommand() && library->checkSPComm()) {
+        std::vector<std::uint8_t> answer(kAnswerSize);
+        unsigned sent = kStatusOk;
+        plugin.sendBiosVpdCommand(sent, library, answer.data(), node - 1);
+        if (sent == kStatusOk) {
+            const FirmwareVpdRecord record(answer.data());
+            const std::vector<PropertyRow> sp = {
+                {"FileName", TCIMValue(record.text(FirmwareVpdRecord::kFileName)), "Error adding FileName"},
+                {"UniqueID", TCIMValue(record.text(FirmwareVpdRecord::kUniqueId)), "Error adding UniqueID"},
+                {"MachineTypeModel", TCIMValue(record.text(FirmwareVpdRecord::kMachineTypeModel)),
+                 "Error adding MachineTypeModel"},
+                {"SerialNumber", TCIMValue(record.text(FirmwareVpdRecord::kSerialNumber)), "Error adding SerialNumber"},
+            };
+            if (!plugin.setProperties(instance, sp)) return false;
+        }
+    }
+    plugin.addInstance(kSystemBIOSElement, instance);
+    return true;
+}
+
+// On these machines only the first BIOS structure describes the system BIOS.
+// Returns true (after saying so) when the walk must end here.
+bool endsAfterFirstStructure(const std::string& machineType) {
+    if (machineType == "5332" || machineType == "5333") {
+        SPFirmwareVpd::log(3, "This machine is a Coriol. Finished collecting first SMBIOS record for 'System BIOS'.");
+        return true;
+    }
+    if (machineType == "5331") {
+        SPFirmwareVpd::log(3, "This machine is a Zandt. Finished collecting first SMBIOS record for 'System BIOS'.");
+        return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+void SPFirmwareVpd::getBIOSstructure(unsigned& status, SPLibrary* library, NamespacePtr ns) {
+    log(3, "Entering SPFirmwareVpd::getBIOSstructure()");
+    unsigned typeStatus = kStatusOk;
+    std::string type;
+    getMachineType(typeStatus, type);
+
+    const WalkMessages messages{"getBIOSstructure: Unable to open SMBIOS lib error = ",
+                                "SMBIOSInfo::getSMBIOSInfo - read all smbios structures available for type 0",
+                                "Exiting SPFirmwareVpd::getBIOSstructure()"};
+    const auto visit = [&](unsigned code, const std::uint8_t* structure) {
+        if (code == 0 && formattedLength(structure) >= kHeaderSize) {
+            const BiosFields bios = leadingBytes<kCopySize>(structure);
+            // No library, or one that reports no node, still has the one BIOS.
+            const int nodes = std::clamp(library != nullptr ? library->GetNumberBMCNode() : 1, 1, kMaxNodes);
+            for (int node = 1; node <= nodes; ++node) {
+                if (!buildElement(*this, ns, library, bios, structure, nodes, node)) return WalkNext::Abort;
+            }
+        }
+        return endsAfterFirstStructure(type) ? WalkNext::Stop : WalkNext::Read;
+    };
+    status = walkStructures(kBiosType, messages, visit, [&type] { endsAfterFirstStructure(type); });
+}
+
+void SPFirmwareVpd::sendBiosVpdCommand(unsigned& status, SPLibrary* library, std::uint8_t* answer, int node) {
+    const std::uint8_t path[] = {4, 3, 5, 1};
+    const std::uint8_t noData = 0;
+    NVeltroTorvin20::dotCmd request(2, sizeof path, 0, path, &noData);
+    int length = 0;
+    status = library->sendDotCommand(&request, answer, &length, node, kAnswerSize) ? kStatusOk : kStatusFailed;
+}
+
+}  // namespace spfirmwarevpd

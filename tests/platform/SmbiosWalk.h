@@ -1,0 +1,40 @@
+#pragma once
+// Drives the library as the plug-in does: load, walk one type with one buffer
+// and one length variable, close.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "smbios/SmbiosSource.h"
+
+namespace smbiostest {
+
+// One read of a walk: its code, and the handle of what the buffer then holds.
+struct Read {
+    unsigned code;
+    std::uint16_t handle;
+    bool operator==(const Read&) const = default;
+};
+
+class OpenTable {
+public:
+    explicit OpenTable(torvin::smbios::Source source);
+    ~OpenTable();
+    OpenTable(const OpenTable&) = delete;
+    OpenTable& operator=(const OpenTable&) = delete;
+
+    unsigned loadCode() const { return loadCode_; }
+    void* handle() const { return handle_; }
+    // Reads until a code other than 0 (at most `limit` reads); the buffer
+    // holds `capacity` bytes and the length variable is checked to stay unchanged.
+    std::vector<Read> walk(int type, int capacity = 4096, int limit = 1000) const;
+
+private:
+    unsigned loadCode_;
+    void* handle_ = nullptr;
+};
+
+// The texts the core logger received since the last clear, at this severity.
+std::vector<std::string> coreMessages(int severity);
+
+}  // namespace smbiostest
