@@ -37,7 +37,8 @@ Bytes dumpOf(const std::uint8_t* table, std::size_t size) {
     return dump;
 }
 
-// A dot-command SP whose nodes answer the BIOS and diagnostics records.
+// A dot-command SP whose nodes, as many as it has BMC nodes at most, answer
+// the BIOS and diagnostics records.
 torvin::spdriver::SimulatedServer server(std::uint8_t control) {
     torvin::spdriver::SimulatedServer sp;
     if ((control & 0x08) == 0) return sp;
@@ -49,7 +50,7 @@ torvin::spdriver::SimulatedServer server(std::uint8_t control) {
     record.serialNumber = "SN00001";
     record.fileName = "BIOS.BIN";
     record.buildDate = "03/29/2010";
-    for (int node = 0; node < 2; ++node) {
+    for (int node = 0; node < 3; ++node) {
         torvin::spdriver::SimulatedNode n;
         n.dot.push_back({{4, 3, 5, 1}, std::nullopt, torvin::spdriver::layOut(record), std::nullopt, 0, false});
         n.dot.push_back({{4, 3, 5, 1, 1}, std::nullopt, torvin::spdriver::layOut(record), std::nullopt, 0, false});
