@@ -8,6 +8,7 @@ packages=(
   libboost-dev nlohmann-json3-dev libcli11-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   dmidecode i2c-tools
+  libfreeipmi-dev openipmi libopenipmi-dev
 )
 
 missing=()

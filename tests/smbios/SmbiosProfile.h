@@ -56,7 +56,9 @@ inline json recordAnswer(const std::string& path, const std::string& fileName, c
 // An SP answering dot commands, each node answering the given commands.
 inline json dotServer(const std::vector<json>& nodeAnswers, const json& changes = json::object()) {
     json nodes = json::array();
-    for (const json& answers : nodeAnswers) nodes.push_back({{"dot", answers}});
+    // Compilers differ on whether {{answer}} is an array of one answer or the
+    // answer itself; both mean one node answering that command.
+    for (const json& answers : nodeAnswers) nodes.push_back({{"dot", answers.is_array() ? answers : json::array({answers})}});
     return with({{"kind", "dot"}, {"nodes", nodes}}, changes);
 }
 

@@ -33,7 +33,7 @@ std::vector<int> biosRecordNodes() {
 }
 
 TEST(SystemBios, PropertiesInOrderWithTheirTypesAndValues) {
-    const json sp = dotServer({{recordAnswer("4.3.5.1", "BIOS.BIN", {{"serialNumber", ""}})}});
+    const json sp = dotServer({json::array({recordAnswer("4.3.5.1", "BIOS.BIN", {{"serialNumber", ""}})})});
     TestHost host(profileText("5301", structures({biosStructure()}), sp));
     const auto delivered = host.query({kBios});
     ASSERT_EQ(delivered.size(), 1u) << host.logText();
@@ -114,11 +114,11 @@ TEST(SystemBios, ServiceProcessorRecordOnlyWhenItAnswers) {
         bool recordProperties;
         std::size_t requests;
     } const cases[] = {
-        {"record read", dotServer({{record}}), true, 1},
+        {"record read", dotServer({json::array({record})}), true, 1},
         {"no service processor", {{"kind", "none"}}, false, 0},
         {"library absent", {{"kind", "absent"}}, false, 0},
-        {"service processor unreachable", dotServer({{record}}, {{"reachable", false}}), false, 0},
-        {"command fails", dotServer({{with(record, {{"fail", "always"}})}}), false, 1},
+        {"service processor unreachable", dotServer({json::array({record})}, {{"reachable", false}}), false, 0},
+        {"command fails", dotServer({json::array({with(record, {{"fail", "always"}})})}), false, 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -256,7 +256,7 @@ TEST(SystemBios, RefusedStepDropsTheElementAndEndsTheWalk) {
         {"SerialNumber", "Error adding SerialNumber", true},
     };
     const json record = recordAnswer("4.3.5.1", "BIOS.BIN");
-    const json sp = dotServer({{record}, {record}}, {{"bmcNodes", 2}});
+    const json sp = dotServer({json::array({record}), json::array({record})}, {{"bmcNodes", 2}});
     const json smbios = structures({biosStructure({{"vendor", "First"}}), biosStructure({{"vendor", "Second"}})});
     for (const auto& step : steps) {
         SCOPED_TRACE(step.message);

@@ -74,6 +74,38 @@ TEST(DotFirmware, NodesAreReadInOrderAndNumberedFromOne) {
     EXPECT_EQ(level[1].text("Version"), "6");
 }
 
+TEST(DotFirmware, ReadingIsTracedInTheLog) {
+    TestHost host(dotProfile(json::array({firmwareNode("1")})));
+    host.query({"VeltroSG_HardwareRevisionLevel"});
+
+    std::vector<std::string> texts;
+    for (const auto& entry : host.log())
+        if (entry.channel == "core" && entry.severity == 3) texts.push_back(entry.text);
+    const auto start = std::find(texts.begin(), texts.end(), " starting to read data types of dotcommand ");
+    ASSERT_NE(start, texts.end()) << host.logText();
+    const std::string parsing = "spfirmwarevpd::getSPFirmwareVpd parsing for data type, length , description";
+    std::vector<std::string> expected = {" starting to read data types of dotcommand ",
+                                         "d|5|4|3|5|6|1|VeltroSG_SPROMFirmwareVPDMain|"};
+    for (const char* element : {"4", "3", "5", "6", "1"}) {
+        expected.push_back(" reading dotcommand ");
+        expected.push_back(element);
+    }
+    expected.insert(expected.end(), {"dotcommand ", "43561", " memset data ", "sent dotcommand to sp driver"});
+    // Seven fields and the head entry that ends the layout.
+    expected.insert(expected.end(), 8, parsing);
+    ASSERT_GE(texts.end() - start, static_cast<std::ptrdiff_t>(expected.size()));
+    EXPECT_EQ(std::vector<std::string>(start, start + static_cast<std::ptrdiff_t>(expected.size())), expected);
+    // 8 + 8 + 2 for the layouts that another entry ends, 12 for the last one.
+    EXPECT_EQ(std::count(texts.begin(), texts.end(), parsing), 30);
+
+    // Each of the four records is matched against the eight record classes.
+    EXPECT_TRUE(host.logged(
+        3, "IN getSPFirmwareVpd:: Current Class = VeltroSG_DiagnosticVPD. Current Iter = VeltroSG_SPROMFirmwareVPDMain"));
+    EXPECT_EQ(std::count_if(texts.begin(), texts.end(),
+                            [](const std::string& t) { return t.rfind("IN getSPFirmwareVpd:: Current Class = ", 0) == 0; }),
+              32);
+}
+
 struct NameCase {
     const char* title;
     std::vector<std::string> oemStrings;

@@ -14,6 +14,9 @@ struct QueryOptions {
     std::string profile;
     bool live = false;
     std::string smbiosDump;
+    std::string bmc;              // HOST[:PORT]; empty: IPMI as the profile or the machine answers it
+    std::string bmcUser;
+    std::string bmcPasswordFile;  // empty: the password is in TORVIN_BMC_PASSWORD
     std::vector<std::string> plugins;
     std::string format = "table";
     int repeat = 1;
@@ -22,7 +25,15 @@ struct QueryOptions {
     std::vector<std::string> classes;
 };
 
+struct CaptureOptions {
+    std::string out;
+    std::string smbiosDump;
+    std::string description;
+    bool force = false;
+};
+
 int runQuery(const QueryOptions& options);
+int runCapture(const CaptureOptions& options);
 int runClasses();
 int runProfileCheck(const std::vector<std::string>& files);
 

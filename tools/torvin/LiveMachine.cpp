@@ -1,7 +1,9 @@
 #include "LiveMachine.h"
 
 #include "MachineTypeFromSmbios.h"
-#include "smbios/SmbiosSource.h"
+#include "SysfsAttribute.h"
+#include "TapeDrives.h"
+#include "UsbDevices.h"
 #include "spdriver/SimulatedServer.h"
 #include "torvin/TRootObject.h"
 #include "torvincore/ObjectManager.h"
@@ -9,9 +11,13 @@
 
 namespace torvin::cli {
 
+torvin::smbios::Source liveSmbiosSource(const std::optional<std::filesystem::path>& smbiosDump) {
+    if (smbiosDump) return torvin::smbios::DumpFile{*smbiosDump};
+    return torvin::smbios::Sysfs{sysfsRoot() / "firmware" / "dmi" / "tables"};
+}
+
 void useLiveMachine(const std::optional<std::filesystem::path>& smbiosDump) {
-    torvin::smbios::Source source = torvin::smbios::Sysfs{};
-    if (smbiosDump) source = torvin::smbios::DumpFile{*smbiosDump};
+    const torvin::smbios::Source source = liveSmbiosSource(smbiosDump);
     torvin::smbios::setSource(source);
 
     std::string problem;
@@ -22,7 +28,11 @@ void useLiveMachine(const std::optional<std::filesystem::path>& smbiosDump) {
     // Linux has no service-processor driver; the SP library answers as a
     // server without one.
     torvin::spdriver::useSimulatedServer(torvin::spdriver::SimulatedServer{});
-    torvin::core::ObjectManager::instance().configure(torvin::core::HostConfig{});
+    auto& om = torvin::core::ObjectManager::instance();
+    om.configure(torvin::core::HostConfig{});
+    const std::filesystem::path sysfs = sysfsRoot();
+    om.setNeighbourProvider("VeltroSG_USBDevice", [sysfs] { return usbDeviceInstances(sysfs); });
+    om.setNeighbourProvider("VeltroSG_TapeDrive", [sysfs] { return tapeDriveInstances(sysfs); });
 }
 
 }  // namespace torvin::cli

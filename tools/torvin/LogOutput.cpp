@@ -3,6 +3,8 @@
 #include <iostream>
 #include <stdexcept>
 
+#include "ProgressLine.h"
+
 namespace torvin::cli {
 
 LogOutput::LogOutput(int stderrLevel, const std::string& file) : stderrLevel_(stderrLevel) {
@@ -17,8 +19,14 @@ LogOutput::~LogOutput() { core::setLogListener(nullptr); }
 
 void LogOutput::write(const core::LogEntry& entry) {
     if (entry.severity <= stderrLevel_) {
-        std::cerr << "torvin: [" << entry.channel << " " << entry.severity << "] " << entry.text << '\n';
+        const std::string line = "torvin: [" + entry.channel + " " + std::to_string(entry.severity) + "] " + entry.text;
+        if (progress_ != nullptr) {
+            progress_->printAbove(line);
+        } else {
+            std::cerr << line << '\n';
+        }
     }
+    if (progress_ != nullptr) progress_->step(entry.text);
     if (file_) *file_ << entry.severity << '\t' << entry.channel << '\t' << entry.text << '\n';
 }
 

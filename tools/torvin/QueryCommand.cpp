@@ -3,13 +3,17 @@
 #include <iostream>
 #include <map>
 
+#include "BmcOptions.h"
 #include "Commands.h"
 #include "InstallLayout.h"
 #include "JsonOutput.h"
 #include "LiveMachine.h"
 #include "LogOutput.h"
+#include "MofOutput.h"
 #include "Profile.h"
+#include "ProgressLine.h"
 #include "TableOutput.h"
+#include "spdriver/BmcConnection.h"
 #include "torvin/TTorvinException.h"
 #include "torvincore/ObjectManager.h"
 #include "torvincore/PluginHost.h"
@@ -118,6 +122,13 @@ int runQuery(const QueryOptions& options) {
         }
     }
 
+    try {
+        useBmcOptions(options);
+    } catch (const spdriver::BmcConfigError& e) {
+        std::cerr << "torvin: " << e.what() << '\n';
+        return kExitUsage;
+    }
+
     std::vector<LoadedPlugin> plugins;
     std::vector<std::string> libraries = options.plugins;
     if (libraries.empty()) libraries.push_back(layout.defaultPlugin().string());
@@ -138,6 +149,11 @@ int runQuery(const QueryOptions& options) {
 
     const auto perPlugin = classesPerPlugin(plugins, options.classes);
     std::vector<QueryRun> runs;
+    // The first query collects everything and can take long; the repeats
+    // answer from what it kept.
+    std::unique_ptr<ProgressLine> progress;
+    if (isatty(STDERR_FILENO) == 1) progress = std::make_unique<ProgressLine>(STDERR_FILENO);
+    logOutput->showProgressOn(progress.get());
     for (int r = 0; r < options.repeat; ++r) {
         QueryRun merged;
         for (std::size_t i = 0; i < plugins.size(); ++i) {
@@ -148,13 +164,17 @@ int runQuery(const QueryOptions& options) {
             if (run.error && !merged.error) merged.error = run.error;
         }
         runs.push_back(std::move(merged));
+        logOutput->showProgressOn(nullptr);
+        progress.reset();
     }
     logOutput.reset();
 
     if (options.format == "json") {
         writeJson(std::cout, runs, core::logEntries());
+    } else if (options.format == "mof") {
+        writeMof(std::cout, runs);
     } else {
-        writeTable(std::cout, runs, TableStyle{isatty(STDOUT_FILENO) == 1});
+        writeTable(std::cout, runs, tableStyleFor(STDOUT_FILENO));
     }
     int exit = kExitOk;
     for (std::size_t r = 0; r < runs.size(); ++r) {

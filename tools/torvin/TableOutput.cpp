@@ -1,7 +1,14 @@
 #include "TableOutput.h"
 
+#include <sys/ioctl.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cstdlib>
 #include <map>
+#include <optional>
+
+#include "Utf8Text.h"
 
 namespace torvin::cli {
 
@@ -11,111 +18,211 @@ using NVeltroTorvin20::TCIMValue;
 namespace {
 
 const char* const kLeadingColumns[] = {"Name", "Version", "BuildNumber", "Manufacturer", "ReleaseDate", "SourceNode"};
+constexpr std::size_t kIndent = 2;
+constexpr std::size_t kGap = 2;
+constexpr std::size_t kMinColumnWidth = 8;
+constexpr std::size_t kMinValueWidth = 16;
+const char* const kNotSet = "-";
+
+using Properties = std::vector<std::pair<std::string, TCIMValue>>;
 
 // Texts are raw bytes; control characters would break the rows.
 std::string printable(const std::string& text) {
-    std::string out;
-    for (unsigned char c : text) out += (c < 0x20 || c == 0x7F) ? '.' : static_cast<char>(c);
+    std::string out = validUtf8(text);
+    for (char& c : out) {
+        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) c = '.';
+    }
     return out;
 }
 
+// Datetimes as a date, with the time of day when it is not midnight.
 std::string cellText(const TCIMValue& value) {
-    if (value.GetType() == ECIMType::DateTime) {
-        const auto& dt = value.GetDateTime();
-        char text[16];
-        std::snprintf(text, sizeof text, "%04u-%02u-%02u", dt.year() % 10000, dt.month() % 100, dt.day() % 100);
-        return text;
+    if (value.GetType() != ECIMType::DateTime) return printable(value.ToString());
+    const std::string cim = value.ToString();
+    if (cim.size() < 14) return printable(cim);
+    std::string text = cim.substr(0, 4) + "-" + cim.substr(4, 2) + "-" + cim.substr(6, 2);
+    if (cim.compare(8, 6, "000000") != 0) {
+        text += " " + cim.substr(8, 2) + ":" + cim.substr(10, 2) + ":" + cim.substr(12, 2);
     }
-    return printable(value.ToString());
-}
-
-// Width in characters, counting UTF-8 continuation bytes as nothing.
-std::size_t displayWidth(const std::string& text) {
-    return static_cast<std::size_t>(std::count_if(text.begin(), text.end(),
-                                                  [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }));
+    return text;
 }
 
 std::string shorten(const std::string& text, std::size_t width) {
-    if (displayWidth(text) <= width || width < 4) return text;
-    std::string out;
-    std::size_t shown = 0;
-    for (char c : text) {
-        const bool starts = (static_cast<unsigned char>(c) & 0xC0) != 0x80;
-        if (starts && shown == width - 3) break;
-        out += c;
-        if (starts) ++shown;
-    }
-    return out + "...";
+    if (characterCount(text) <= width) return text;
+    if (width <= 3) return firstCharacters(text, width);
+    return firstCharacters(text, width - 3) + "...";
 }
 
-void writeSection(std::ostream& out, const std::string& className, const std::vector<const DeliveredInstance*>& rows,
-                  const TableStyle& style) {
+std::string padded(const std::string& text, std::size_t width) {
+    return text + std::string(width - std::min(width, characterCount(text)), ' ');
+}
+
+const TCIMValue* find(const Properties& properties, const std::string& name) {
+    for (const auto& [n, v] : properties) {
+        if (n == name) return &v;
+    }
+    return nullptr;
+}
+
+std::string cellOf(const Properties& properties, const std::string& name) {
+    const TCIMValue* value = find(properties, name);
+    return value == nullptr ? kNotSet : cellText(*value);
+}
+
+bool isLeading(const std::string& name) {
+    return std::find(std::begin(kLeadingColumns), std::end(kLeadingColumns), name) != std::end(kLeadingColumns);
+}
+
+struct Layout {
     std::vector<std::string> columns;
-    for (const char* lead : kLeadingColumns) {
-        for (const auto* row : rows) {
-            const bool has = std::any_of(row->properties.begin(), row->properties.end(),
-                                         [lead](const auto& p) { return p.first == lead; });
-            if (has) {
-                columns.emplace_back(lead);
-                break;
-            }
-        }
-    }
-    for (const auto* row : rows) {
-        for (const auto& p : row->properties) {
-            if (std::find(columns.begin(), columns.end(), p.first) == columns.end()) columns.push_back(p.first);
-        }
-    }
-
-    std::vector<std::vector<std::string>> cells;
-    for (const auto* row : rows) {
-        std::vector<std::string> line;
-        for (const std::string& column : columns) {
-            std::string text;
-            for (const auto& p : row->properties) {
-                if (p.first == column) text = shorten(cellText(p.second), style.maxCellWidth);
-            }
-            line.push_back(text);
-        }
-        cells.push_back(std::move(line));
-    }
     std::vector<std::size_t> widths;
-    for (std::size_t c = 0; c < columns.size(); ++c) {
-        std::size_t w = displayWidth(columns[c]);
-        for (const auto& line : cells) w = std::max(w, displayWidth(line[c]));
-        widths.push_back(w);
-    }
+    // The columns of each block of the table, block after block, as wide
+    // tables are printed in the field: every block fits the width, and every
+    // block after the first repeats the first column so that its rows can be told apart.
+    std::vector<std::vector<std::size_t>> blocks;
+    std::vector<std::string> shared;  // one value for every instance
+};
 
+std::size_t blockWidth(const Layout& layout, const std::vector<std::size_t>& block) {
+    std::size_t sum = kIndent;
+    for (std::size_t c : block) sum += layout.widths[c] + kGap;
+    return sum - kGap;
+}
+
+Layout layOut(const std::vector<const Properties*>& rows, const TableStyle& style) {
+    Layout layout;
+    for (const char* lead : kLeadingColumns) {
+        if (std::any_of(rows.begin(), rows.end(), [lead](const Properties* p) { return find(*p, lead) != nullptr; })) {
+            layout.columns.emplace_back(lead);
+        }
+    }
+    const std::size_t leading = layout.columns.size();
+    std::vector<std::string> names;
+    for (const Properties* row : rows) {
+        for (const auto& p : *row) {
+            if (!isLeading(p.first) && std::find(names.begin(), names.end(), p.first) == names.end()) {
+                names.push_back(p.first);
+            }
+        }
+    }
+    for (const std::string& name : names) {
+        const std::string first = cellOf(*rows.front(), name);
+        const bool same = std::all_of(rows.begin(), rows.end(), [&](const Properties* p) { return cellOf(*p, name) == first; });
+        (same ? layout.shared : layout.columns).push_back(name);
+    }
+    if (layout.columns.empty()) return layout;
+
+    for (const std::string& column : layout.columns) {
+        std::size_t w = characterCount(column);
+        for (const Properties* row : rows) w = std::max(w, characterCount(cellOf(*row, column)));
+        layout.widths.push_back(std::min(w, style.maxCellWidth));
+    }
+    std::vector<std::size_t> block;
+    for (std::size_t c = 0; c < std::max<std::size_t>(leading, 1); ++c) block.push_back(c);
+    // The leading columns share the first block, narrowed if need be.
+    while (blockWidth(layout, block) > style.width) {
+        const auto widest = std::max_element(block.begin(), block.end(),
+                                             [&](std::size_t a, std::size_t b) { return layout.widths[a] < layout.widths[b]; });
+        if (layout.widths[*widest] <= kMinColumnWidth) break;
+        --layout.widths[*widest];
+    }
+    for (std::size_t c = block.back() + 1; c < layout.columns.size(); ++c) {
+        if (blockWidth(layout, block) + kGap + layout.widths[c] > style.width && block.size() > 1) {
+            layout.blocks.push_back(block);
+            block = {0};
+        }
+        const std::size_t used = blockWidth(layout, block) + kGap;
+        if (used + layout.widths[c] > style.width) layout.widths[c] = std::max(kMinColumnWidth, style.width - std::min(style.width, used));
+        block.push_back(c);
+    }
+    layout.blocks.push_back(block);
+    return layout;
+}
+
+void writeSection(std::ostream& out, const std::string& className, const std::vector<const Properties*>& rows,
+                  const TableStyle& style) {
+    const Layout layout = layOut(rows, style);
     const char* bold = style.terminal ? "\033[1m" : "";
     const char* plain = style.terminal ? "\033[0m" : "";
     out << bold << className << plain << " (" << rows.size() << (rows.size() == 1 ? " instance)\n" : " instances)\n");
-    auto writeLine = [&](const std::vector<std::string>& line, bool heading) {
-        out << "  " << (heading ? bold : "");
-        for (std::size_t c = 0; c < line.size(); ++c) {
-            out << line[c];
-            if (c + 1 < line.size()) out << std::string(widths[c] - displayWidth(line[c]) + 2, ' ');
+
+    for (std::size_t b = 0; b < layout.blocks.size(); ++b) {
+        const std::vector<std::size_t>& block = layout.blocks[b];
+        const auto writeRow = [&](const std::vector<std::string>& cells, bool heading) {
+            std::string line(kIndent, ' ');
+            for (std::size_t i = 0; i < block.size(); ++i) {
+                const std::size_t width = layout.widths[block[i]];
+                const std::string cell = shorten(cells[i], width);
+                line += i + 1 < block.size() ? padded(cell, width + kGap) : cell;
+            }
+            out << (heading ? bold : "") << line << (heading ? plain : "") << '\n';
+        };
+        if (b > 0) out << '\n';
+        std::vector<std::string> heading;
+        for (std::size_t c : block) heading.push_back(layout.columns[c]);
+        writeRow(heading, true);
+        for (const Properties* row : rows) {
+            std::vector<std::string> cells;
+            for (std::size_t c : block) cells.push_back(cellOf(*row, layout.columns[c]));
+            writeRow(cells, false);
         }
-        out << (heading ? plain : "") << '\n';
-    };
-    writeLine(columns, true);
-    for (const auto& line : cells) writeLine(line, false);
+    }
+
+    if (!layout.shared.empty()) {
+        std::size_t nameWidth = 0;
+        for (const std::string& name : layout.shared) nameWidth = std::max(nameWidth, characterCount(name));
+        const std::size_t indent = kIndent * (rows.size() > 1 ? 2 : 1);
+        const std::size_t valueWidth = std::max(kMinValueWidth, style.width - std::min(style.width, indent + nameWidth + kGap));
+        if (rows.size() > 1) out << "\n" << std::string(kIndent, ' ') << "In every instance:\n";
+        for (const std::string& name : layout.shared) {
+            out << std::string(indent, ' ') << padded(name, nameWidth + kGap) << shorten(cellOf(*rows.front(), name), valueWidth)
+                << '\n';
+        }
+    }
     out << '\n';
+}
+
+void writeRun(std::ostream& out, const QueryRun& run, const TableStyle& style) {
+    std::vector<std::string> order;
+    std::map<std::string, std::vector<const Properties*>> byClass;
+    for (const DeliveredInstance& instance : run.instances) {
+        if (byClass.find(instance.className) == byClass.end()) order.push_back(instance.className);
+        byClass[instance.className].push_back(&instance.properties);
+    }
+    for (const std::string& className : order) writeSection(out, className, byClass[className], style);
+
+    std::vector<std::string> empty;
+    for (const std::string& asked : run.classes) {
+        if (byClass.count(asked) == 0 && std::find(empty.begin(), empty.end(), asked) == empty.end()) empty.push_back(asked);
+    }
+    if (!empty.empty()) {
+        out << (run.instances.empty() ? "No instances delivered for:\n" : "No instances of:\n");
+        for (const std::string& name : empty) out << std::string(kIndent, ' ') << printable(name) << '\n';
+        out << '\n';
+    } else if (run.instances.empty()) {
+        out << "No instances delivered.\n\n";
+    }
 }
 
 }  // namespace
 
+TableStyle tableStyleFor(int fd) {
+    TableStyle style;
+    style.terminal = isatty(fd) == 1;
+    winsize size{};
+    if (style.terminal && ioctl(fd, TIOCGWINSZ, &size) == 0 && size.ws_col > 0) {
+        style.width = size.ws_col;
+    } else if (const char* columns = std::getenv("COLUMNS")) {
+        const long n = std::strtol(columns, nullptr, 10);
+        if (n >= 20 && n <= 1000) style.width = static_cast<std::size_t>(n);
+    }
+    return style;
+}
+
 void writeTable(std::ostream& out, const std::vector<QueryRun>& runs, const TableStyle& style) {
     for (std::size_t r = 0; r < runs.size(); ++r) {
-        const QueryRun& run = runs[r];
         if (runs.size() > 1) out << "Query " << (r + 1) << " of " << runs.size() << "\n\n";
-        std::vector<std::string> order;
-        std::map<std::string, std::vector<const DeliveredInstance*>> byClass;
-        for (const DeliveredInstance& instance : run.instances) {
-            if (byClass.find(instance.className) == byClass.end()) order.push_back(instance.className);
-            byClass[instance.className].push_back(&instance);
-        }
-        for (const std::string& className : order) writeSection(out, className, byClass[className], style);
-        if (run.instances.empty()) out << "No instances delivered.\n\n";
+        writeRun(out, runs[r], style);
     }
 }
 

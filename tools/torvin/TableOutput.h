@@ -1,4 +1,5 @@
 #pragma once
+#include <cstddef>
 #include <ostream>
 #include <vector>
 
@@ -8,12 +9,23 @@ namespace torvin::cli {
 
 struct TableStyle {
     bool terminal = false;   // bold headings; otherwise plain text
+    std::size_t width = 100;  // the columns a line may take
     std::size_t maxCellWidth = 40;
 };
 
-// For a person: one section per class, one row per instance, the columns a
-// reader looks for first (Name, Version, BuildNumber, Manufacturer,
-// ReleaseDate, SourceNode), then the others, aligned.
+// The style for output to this file descriptor: a terminal gets bold headings
+// and its own width; anything else plain text, $COLUMNS wide or 100.
+TableStyle tableStyleFor(int fd);
+
+// For a person, one section per class in delivery order:
+//   - one row per instance with the columns a reader looks for first (Name,
+//     Version, BuildNumber, Manufacturer, ReleaseDate, SourceNode) and then
+//     every property whose value differs between the instances;
+//   - below it, once, each other property with the value all instances share;
+//   - texts cut with "..." beyond maxCellWidth; a table wider than the width
+//     goes on in further blocks of columns, each led by the first column.
+// A property an instance does not have shows as "-". Then the classes asked
+// for that delivered nothing.
 void writeTable(std::ostream& out, const std::vector<QueryRun>& runs, const TableStyle& style);
 
 }  // namespace torvin::cli

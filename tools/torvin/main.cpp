@@ -1,56 +1,128 @@
 #include <iostream>
+#include <memory>
 
 #include <CLI/CLI.hpp>
 
+#include "BmcOptions.h"
 #include "Commands.h"
+#include "HelpFormatter.h"
 
 int main(int argc, char** argv) {
     using namespace torvin::cli;
 
     CLI::App app{
-        "torvin: runs firmware and vital-product-data plug-ins against this machine, a dump of another,\n"
-        "or a simulated server described in a profile, and prints the CIM instances they deliver."};
+        "Run firmware and vital-product-data plug-ins and print the CIM instances they deliver.\n"
+        "torvin runs the plug-ins against this machine (--live), a dump of another machine's SMBIOS "
+        "table (--smbios-dump) or a simulated server described in a profile (--profile). Results go "
+        "to standard output, messages to standard error. `torvin COMMAND --help` describes each "
+        "command.",
+        "torvin"};
+    app.formatter(std::make_shared<HelpFormatter>());
     app.require_subcommand(0, 1);
-    app.set_version_flag("--version", std::string("torvin ") + TORVIN_VERSION);
-    app.footer("Exit codes: 0 success; 1 a query failed; 2 bad usage or a bad profile; 3 a plug-in could not be loaded.");
+    app.set_version_flag("--version", std::string("torvin ") + TORVIN_VERSION, "Print the version and exit");
+    app.set_help_flag("-h,--help", "Print this help and exit");
 
     QueryOptions query;
-    CLI::App* queryCommand = app.add_subcommand("query", "Load the plug-ins, run one query and print what it delivers");
+    CLI::App* queryCommand = app.add_subcommand(
+        "query",
+        "Run a query and print what the plug-ins deliver.\n"
+        "Without --profile, --live or --smbios-dump the query runs on the sample profile shipped with "
+        "torvin. On a terminal, a long first query shows its progress on standard error.");
     auto* profileOption = queryCommand->add_option("--profile", query.profile,
-                                                   "The server the plug-in sees (a profile file); default: the sample "
-                                                   "profile shipped with torvin")
+                                                   "The server the plug-in sees, described in a profile (JSON). "
+                                                   "`torvin profile check` validates one, `torvin profile "
+                                                   "capture` writes one of this machine.")
+                              ->option_text("FILE")
                               ->check(CLI::ExistingFile);
     auto* liveOption = queryCommand->add_flag("--live", query.live,
-                                              "This machine: SMBIOS from Linux sysfs; what the machine shows of its "
-                                              "service processor and devices");
+                                              "This machine: its SMBIOS table (reading it takes root), its USB "
+                                              "devices and tape drives, as sysfs shows them; no service "
+                                              "processor.");
     auto* dumpOption = queryCommand->add_option("--smbios-dump", query.smbiosDump,
-                                                "Like --live, but the SMBIOS table comes from a file written by "
-                                                "`dmidecode --dump-bin`")
+                                                "Like --live, but the SMBIOS table comes from FILE, written by "
+                                                "`dmidecode --dump-bin` or `torvin profile capture`.")
+                           ->option_text("FILE")
                            ->check(CLI::ExistingFile);
     profileOption->excludes(liveOption)->excludes(dumpOption);
     liveOption->excludes(dumpOption);
-    queryCommand->add_option("--plugin", query.plugins, "A plug-in library to load; repeatable (default: the "
-                                                        "spfirmwarevpd plug-in installed beside torvin)");
-    queryCommand->add_option("--format", query.format, "Output: table (for a person) or json (for programs)")
-        ->check(CLI::IsMember({"table", "json"}))
-        ->capture_default_str();
-    queryCommand->add_option("--repeat", query.repeat, "Run the same query N times on the same plug-in object")
-        ->check(CLI::Range(1, 1000000))
-        ->capture_default_str();
+    auto* bmcOption = queryCommand->add_option("--bmc", query.bmc,
+                                               "Send the SP library's IPMI requests to this BMC over IPMI 2.0 LAN "
+                                               "(port 623 by default).")
+                          ->option_text("HOST[:PORT]")
+                          ->check(CLI::Validator(checkBmcAddress, "HOST[:PORT]"));
+    auto* bmcUserOption =
+        queryCommand->add_option("--bmc-user", query.bmcUser, "The BMC user name.")->option_text("USER")->needs(bmcOption);
+    bmcOption->needs(bmcUserOption);
+    queryCommand->add_option("--bmc-password-file", query.bmcPasswordFile,
+                             "Read the BMC password from the first line of FILE, which others may not read "
+                             "(default: the environment variable TORVIN_BMC_PASSWORD).")
+        ->option_text("FILE")
+        ->needs(bmcOption);
+    queryCommand->add_option("--plugin", query.plugins,
+                             "A plug-in library to load; give it again to load several. Default: the "
+                             "spfirmwarevpd plug-in installed with torvin.")
+        ->option_text("PATH");
+    queryCommand->add_option("--format", query.format,
+                             "table (default): for a person, one section per class. json: one document for "
+                             "programs, with the log. mof: MOF instance declarations.")
+        ->option_text("FORMAT")
+        ->check(CLI::IsMember({"table", "json", "mof"}));
+    queryCommand->add_option("--repeat", query.repeat,
+                             "Run the same query N times on the same plug-in object and print every run "
+                             "(default 1).")
+        ->option_text("N")
+        ->check(CLI::Range(1, 1000000));
     queryCommand->add_option("--log-level", query.logLevel,
-                             "Copy log messages with a severity up to N to standard error")
-        ->capture_default_str();
-    queryCommand->add_option("--log", query.logFile, "Write every log message to FILE as severity<TAB>channel<TAB>text");
-    queryCommand->add_option("CLASS", query.classes, "Classes to ask for, in this order (default: every class the "
-                                                     "loaded plug-ins serve)");
+                             "Copy log messages of severity N or less to standard error: 0 errors only "
+                             "(default), 3 every step.")
+        ->option_text("N");
+    queryCommand->add_option("--log", query.logFile,
+                             "Write every log message to FILE, one a line: severity, channel (core or fdr) "
+                             "and text, separated by tabs.")
+        ->option_text("FILE");
+    queryCommand->add_option("CLASS", query.classes,
+                             "The classes to ask for, in this order, in one query. Default: every class the "
+                             "loaded plug-ins serve (`torvin classes` lists them).")
+        ->option_text("...");
 
-    CLI::App* classesCommand = app.add_subcommand("classes", "List the classes the schema declares and who serves each");
+    CLI::App* classesCommand =
+        app.add_subcommand("classes", "List the classes and which plug-in serves each.\nEvery class the schema declares, with the plug-in that serves it, or \"read from the host\" for the classes other providers serve.");
 
-    std::vector<std::string> profileFiles;
-    CLI::App* profileCommand = app.add_subcommand("profile", "Work with server profiles");
+    CLI::App* profileCommand = app.add_subcommand("profile", "Check profiles, or capture one of this machine.");
     profileCommand->require_subcommand(1);
-    CLI::App* checkCommand = profileCommand->add_subcommand("check", "Validate profiles; print one line per file");
-    checkCommand->add_option("FILE", profileFiles, "Profile files")->required();
+    std::vector<std::string> profileFiles;
+    CLI::App* checkCommand = profileCommand->add_subcommand(
+        "check", "Validate profiles.\nOne line per file: \"FILE: ok: description\", or the fault with its JSON path.");
+    checkCommand->add_option("FILE", profileFiles, "The profiles to check.")->required();
+    CaptureOptions capture;
+    CLI::App* captureCommand = profileCommand->add_subcommand(
+        "capture",
+        "Write a profile of this machine, to replay it anywhere.\n"
+        "The profile holds the machine type and the USB devices and tape drives; the SMBIOS table goes "
+        "into a `dmidecode --dump-bin` file beside it, named after it (server.json: "
+        "server.smbios.bin). `torvin query --profile FILE` then delivers what `torvin query --live` "
+        "delivers on this machine, as far as SMBIOS and these devices make it.");
+    captureCommand->add_option("--out", capture.out, "The profile to write (required).")
+        ->option_text("FILE")
+        ->required();
+    captureCommand->add_option("--smbios-dump", capture.smbiosDump,
+                               "Take the SMBIOS table from FILE, a `dmidecode --dump-bin` file, instead of sysfs.")
+        ->option_text("FILE")
+        ->check(CLI::ExistingFile);
+    captureCommand->add_option("--description", capture.description,
+                               "The profile's description. Default: the host name, torvin's version and the date.")
+        ->option_text("TEXT");
+    captureCommand->add_flag("--force", capture.force, "Replace the profile and its dump when they exist.");
+
+    const std::string footer =
+        "Exit codes: 0 success; 1 a query failed (what it delivered before is still printed), or there "
+        "was nothing to capture; 2 bad usage or a bad profile; 3 a plug-in could not be loaded.\n"
+        "Environment: TORVIN_SYSFS_ROOT, the folder read as /sys by --live, --smbios-dump and capture "
+        "(default /sys); COLUMNS, the width of the table when standard output is no terminal (default "
+        "100).";
+    for (CLI::App* command : {&app, queryCommand, classesCommand, profileCommand, checkCommand, captureCommand}) {
+        command->footer(footer);
+    }
 
     try {
         app.parse(argc, argv);
@@ -62,6 +134,7 @@ int main(int argc, char** argv) {
     if (*queryCommand) return runQuery(query);
     if (*classesCommand) return runClasses();
     if (*checkCommand) return runProfileCheck(profileFiles);
+    if (*captureCommand) return runCapture(capture);
     std::cout << app.help();
     return kExitOk;
 }

@@ -51,5 +51,8 @@ public:
 // the host program installs another.
 Backend& activeBackend();
 void installBackend(std::unique_ptr<Backend> backend);
+// Hands the active backend to a caller that wraps it; a server of kind none
+// answers until installBackend is called again.
+std::unique_ptr<Backend> releaseBackend();
 
 }  // namespace torvin::spdriver

@@ -1,0 +1,58 @@
+#pragma once
+#include <memory>
+#include <optional>
+
+#include "Backend.h"
+#include "IpmiSession.h"
+
+namespace torvin::spdriver {
+
+// Sends IPMI requests through a real IPMI session (LAN or the kernel's
+// device) and lets another backend answer everything else. IsBMCMachine and
+// IsIPMIDriversPresent are what the owner found out, where it did.
+class IpmiBackend final : public Backend {
+public:
+    struct Facts {
+        std::optional<bool> bmcMachine;      // empty: the other backend's answer
+        std::optional<bool> driversPresent;  // empty: the other backend's answer
+    };
+
+    // session may be null: then every IPMI request fails.
+    IpmiBackend(std::unique_ptr<Backend> other, std::shared_ptr<IpmiSession> session, Facts facts);
+
+    bool hasLibrary() override { return other_->hasLibrary(); }
+    bool isDotcommand() override { return other_->isDotcommand(); }
+    bool checkSPComm() override { return other_->checkSPComm(); }
+    bool isOsric() override { return other_->isOsric(); }
+    bool isPellStop() override { return other_->isPellStop(); }
+    bool isRooklibrary() override { return other_->isRooklibrary(); }
+    bool IsBMCMachine() override { return facts_.bmcMachine.value_or(other_->IsBMCMachine()); }
+    bool IsIPMIDriversPresent() override {
+        return facts_.driversPresent.value_or(other_->IsIPMIDriversPresent());
+    }
+    bool IsQBMCMachine() override { return other_->IsQBMCMachine(); }
+    int discoverSPs() override { return other_->discoverSPs(); }
+    int GetNumberBMCNode() override { return other_->GetNumberBMCNode(); }
+    bool sendDotCommand(const NVeltroTorvin20::dotCmd& command, int node, std::span<std::uint8_t> answer,
+                        int& length) override {
+        return other_->sendDotCommand(command, node, answer, length);
+    }
+    bool buildDotCommandList(const DotCommandLists& lists) override { return other_->buildDotCommandList(lists); }
+    int getComponentdotCmdList(std::span<const std::uint8_t> path, const DotCommandLists& lists) override {
+        return other_->getComponentdotCmdList(path, lists);
+    }
+    bool sendIPMICommand(std::span<std::uint8_t> buffer, std::size_t requestLength, int& length,
+                         bool flag) override;
+    bool sendOsricCommand(const NVeltroTorvin20::OsricCmd& command,
+                          std::span<std::uint8_t, NVeltroTorvin20::SPLibrary::kOsricAnswerSize> answer,
+                          int& length) override {
+        return other_->sendOsricCommand(command, answer, length);
+    }
+
+private:
+    std::unique_ptr<Backend> other_;
+    std::shared_ptr<IpmiSession> session_;
+    Facts facts_;
+};
+
+}  // namespace torvin::spdriver

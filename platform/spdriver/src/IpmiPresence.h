@@ -1,0 +1,18 @@
+#pragma once
+#include <filesystem>
+#include <optional>
+
+#include "spdriver/LiveMachine.h"
+
+namespace torvin::spdriver {
+
+// What this machine shows of IPMI.
+struct IpmiPresence {
+    std::optional<std::filesystem::path> device;  // the kernel's IPMI device node
+    bool driversPresent = false;
+    bool bmcMachine = false;
+};
+
+IpmiPresence detectIpmi(const LiveOptions& options);
+
+}  // namespace torvin::spdriver

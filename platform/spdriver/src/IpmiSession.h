@@ -1,0 +1,42 @@
+#pragma once
+#include <freeipmi/freeipmi.h>
+
+#include <functional>
+#include <optional>
+#include <string>
+
+#include "IpmiRequestMapping.h"
+
+namespace torvin::spdriver {
+
+// One libfreeipmi context for the whole run, opened on first use. An open
+// that fails is not tried again: a BMC that did not answer once costs its
+// timeout once, not on every request. The context is closed (which ends the
+// session with the BMC) when the object goes.
+class IpmiSession {
+public:
+    // Opens `context`; false leaves ipmi_ctx_errormsg saying why.
+    using Opener = std::function<bool(ipmi_ctx_t context)>;
+
+    // `peer` names the other end in log messages ("BMC 10.0.0.5:623 as admin").
+    IpmiSession(std::string peer, Opener opener);
+    ~IpmiSession();
+    IpmiSession(const IpmiSession&) = delete;
+    IpmiSession& operator=(const IpmiSession&) = delete;
+
+    // The open context; null when it cannot be opened.
+    ipmi_ctx_t context();
+    // The BMC's answer; nullopt (logged) when there was none.
+    std::optional<IpmiResponse> send(const IpmiRequest& request);
+    const std::string& peer() const { return peer_; }
+
+private:
+    enum class State { unopened, open, failed };
+
+    std::string peer_;
+    Opener opener_;
+    ipmi_ctx_t context_ = nullptr;
+    State state_ = State::unopened;
+};
+
+}  // namespace torvin::spdriver

@@ -1,0 +1,159 @@
+#include "torvincore/MofInstances.h"
+
+#include <algorithm>
+#include <cctype>
+#include <limits>
+
+namespace torvin::core {
+
+using NVeltroTorvin20::TCIMDateTime;
+using NVeltroTorvin20::TCIMValue;
+
+namespace {
+
+bool sameWord(const std::string& text, const char* keyword) {
+    const std::string word(keyword);
+    return text.size() == word.size() &&
+           std::equal(text.begin(), text.end(), word.begin(), [](char a, char b) {
+               return std::tolower(static_cast<unsigned char>(a)) == std::tolower(static_cast<unsigned char>(b));
+           });
+}
+
+class InstanceParser {
+public:
+    InstanceParser(const std::string& text, const std::string& source, const Schema& schema)
+        : lexer_(text, source), schema_(schema) {
+        advance();
+    }
+
+    std::vector<MofInstance> parseAll() {
+        std::vector<MofInstance> out;
+        while (token_.kind != MofToken::Kind::End) out.push_back(parseInstance());
+        return out;
+    }
+
+private:
+    void advance() { token_ = lexer_.next(); }
+
+    bool isPunct(const char* p) const { return token_.kind == MofToken::Kind::Punct && token_.text == p; }
+
+    void expectPunct(const char* p) {
+        if (!isPunct(p)) lexer_.fail(token_.line, std::string("expected '") + p + "', found '" + token_.text + "'");
+        advance();
+    }
+
+    void expectKeyword(const char* keyword) {
+        if (token_.kind != MofToken::Kind::Identifier || !sameWord(token_.text, keyword)) {
+            lexer_.fail(token_.line, std::string("expected '") + keyword + "', found '" + token_.text + "'");
+        }
+        advance();
+    }
+
+    std::string identifier(const char* what) {
+        if (token_.kind != MofToken::Kind::Identifier) {
+            lexer_.fail(token_.line, std::string("expected ") + what + ", found '" + token_.text + "'");
+        }
+        std::string name = token_.text;
+        advance();
+        return name;
+    }
+
+    MofInstance parseInstance() {
+        MofInstance instance;
+        instance.line = token_.line;
+        expectKeyword("instance");
+        expectKeyword("of");
+        const int classLine = token_.line;
+        instance.className = identifier("a class name");
+        const ClassDecl* decl = schema_.find(instance.className);
+        if (decl == nullptr) lexer_.fail(classLine, "class " + instance.className + " is not declared");
+        expectPunct("{");
+        while (!isPunct("}")) {
+            const int line = token_.line;
+            std::string name = identifier("a property name");
+            const PropertyDecl* property = decl->findProperty(name);
+            if (property == nullptr) lexer_.fail(line, "class " + decl->name + " has no property " + name);
+            const bool given = std::any_of(instance.properties.begin(), instance.properties.end(),
+                                           [&name](const auto& p) { return p.first == name; });
+            if (given) lexer_.fail(line, "property " + name + " is given twice");
+            expectPunct("=");
+            TCIMValue value = parseValue(*property);
+            expectPunct(";");
+            instance.properties.emplace_back(std::move(name), std::move(value));
+        }
+        advance();
+        expectPunct(";");
+        return instance;
+    }
+
+    TCIMValue parseValue(const PropertyDecl& property) {
+        const MofToken token = token_;
+        advance();
+        if (token.kind == MofToken::Kind::Identifier && sameWord(token.text, "null")) return TCIMValue();
+        const std::string expected = std::string(NVeltroTorvin20::cimTypeName(property.type));
+        switch (property.type) {
+            case ECIMType::String:
+                if (token.kind == MofToken::Kind::String) return TCIMValue(token.text);
+                break;
+            case ECIMType::DateTime:
+                if (token.kind == MofToken::Kind::String) {
+                    if (!TCIMDateTime::isValidText(token.text)) {
+                        lexer_.fail(token.line, property.name + ": \"" + token.text + "\" is not a CIM datetime");
+                    }
+                    return TCIMValue(TCIMDateTime(token.text));
+                }
+                break;
+            case ECIMType::Boolean:
+                if (token.kind == MofToken::Kind::Identifier && sameWord(token.text, "true")) return TCIMValue(true);
+                if (token.kind == MofToken::Kind::Identifier && sameWord(token.text, "false")) return TCIMValue(false);
+                break;
+            case ECIMType::UInt8: return TCIMValue(static_cast<unsigned char>(integer(token, property, 0xFF)));
+            case ECIMType::UInt16: return TCIMValue(static_cast<unsigned short>(integer(token, property, 0xFFFF)));
+            case ECIMType::UInt64:
+                return TCIMValue(static_cast<unsigned long long>(
+                    integer(token, property, std::numeric_limits<unsigned long long>::max())));
+            case ECIMType::Null: break;
+        }
+        lexer_.fail(token.line, property.name + ": expected a " + expected + " value, found '" + token.text + "'");
+    }
+
+    unsigned long long integer(const MofToken& token, const PropertyDecl& property, unsigned long long max) const {
+        std::string digits = token.text;
+        int base = 10;
+        if (digits.size() > 2 && digits[0] == '0' && (digits[1] == 'x' || digits[1] == 'X')) {
+            digits = digits.substr(2);
+            base = 16;
+        }
+        const auto isDigit = [base](char c) {
+            return base == 16 ? std::isxdigit(static_cast<unsigned char>(c)) != 0
+                              : std::isdigit(static_cast<unsigned char>(c)) != 0;
+        };
+        if (token.kind != MofToken::Kind::Number || digits.empty() || !std::all_of(digits.begin(), digits.end(), isDigit)) {
+            lexer_.fail(token.line, property.name + ": expected an unsigned integer, found '" + token.text + "'");
+        }
+        unsigned long long value = 0;
+        for (const char c : digits) {
+            const unsigned digit = static_cast<unsigned>(std::isdigit(static_cast<unsigned char>(c))
+                                                             ? c - '0'
+                                                             : std::tolower(static_cast<unsigned char>(c)) - 'a' + 10);
+            if (value > (max - digit) / static_cast<unsigned>(base)) {
+                lexer_.fail(token.line, property.name + ": " + token.text + " is beyond the range of " +
+                                            NVeltroTorvin20::cimTypeName(property.type));
+            }
+            value = value * static_cast<unsigned>(base) + digit;
+        }
+        return value;
+    }
+
+    MofLexer lexer_;
+    MofToken token_;
+    const Schema& schema_;
+};
+
+}  // namespace
+
+std::vector<MofInstance> readMofInstances(const std::string& text, const std::string& source, const Schema& schema) {
+    return InstanceParser(text, source, schema).parseAll();
+}
+
+}  // namespace torvin::core

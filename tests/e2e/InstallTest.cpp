@@ -1,0 +1,65 @@
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+#include "UxSupport.h"
+
+namespace spfw::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+// What an installed torvin must do wherever its tree is: find its plug-in,
+// schema and sample profile there, and load the project's libraries from there.
+void expectWorkingTree(const fs::path& prefix) {
+    const std::string torvin = (prefix / "bin/torvin").string();
+    const auto query = runProgram({torvin, "query", "--format", "json"});
+    ASSERT_EQ(query.exitCode, 0) << query.err;
+    EXPECT_NE(query.err.find((prefix / "share/torvin/profiles/default.json").string()), std::string::npos) << query.err;
+    EXPECT_FALSE(query.json()["queries"][0]["instances"].empty());
+    const auto classes = runProgram({torvin, "classes"});
+    EXPECT_NE(classes.out.find("served by SPFirmwareVPD"), std::string::npos) << classes.out << classes.err;
+    EXPECT_TRUE(fs::exists(prefix / "share/man/man1/torvin.1.gz"));
+
+    for (const fs::path& binary : {prefix / "bin/torvin", prefix / "lib/torvin/plugins/spfirmwarevpd.pi.so"}) {
+        const auto ldd = runProgram({"ldd", binary.string()});
+        std::istringstream lines(ldd.out);
+        for (std::string line; std::getline(lines, line);) {
+            for (const char* library : {"libtorvincore.so", "libsmbios.so", "libspdriver.so"}) {
+                if (line.find(library) == std::string::npos) continue;
+                const auto arrow = line.find("=> ");
+                ASSERT_NE(arrow, std::string::npos) << line;
+                const fs::path resolved = fs::canonical(line.substr(arrow + 3, line.find(" (") - arrow - 3));
+                EXPECT_EQ(resolved.parent_path(), fs::canonical(prefix / "lib")) << binary << ": " << line;
+            }
+        }
+    }
+}
+
+TEST(Install, TorvinRunsFromAnInstallPrefix) {
+    TempDir dir;
+    const auto install = runProgram({SPFW_CMAKE, "--install", SPFW_BUILD_DIR, "--prefix", (dir / "prefix").string()});
+    ASSERT_EQ(install.exitCode, 0) << install.out << install.err;
+    expectWorkingTree(dir / "prefix");
+}
+
+TEST(Install, DebianPackageNamesItsDependenciesAndRunsWhereUnpacked) {
+    TempDir dir;
+    const auto pack = runProgram({SPFW_CPACK, "--config", std::string(SPFW_BUILD_DIR) + "/CPackConfig.cmake", "-G", "DEB", "-B",
+                                  (dir / "pack").string()});
+    ASSERT_EQ(pack.exitCode, 0) << pack.out << pack.err;
+    fs::path deb;
+    for (const auto& entry : fs::directory_iterator(dir / "pack")) {
+        if (entry.path().extension() == ".deb") deb = entry.path();
+    }
+    ASSERT_FALSE(deb.empty()) << pack.out;
+    const std::string depends = runProgram({"dpkg-deb", "--field", deb.string(), "Depends"}).out;
+    for (const char* package : {"libc6", "libstdc++6", "libgcc-s1"}) {
+        EXPECT_NE(depends.find(package), std::string::npos) << depends;
+    }
+    ASSERT_EQ(runProgram({"dpkg-deb", "-x", deb.string(), (dir / "root").string()}).exitCode, 0);
+    expectWorkingTree(dir / "root/usr");
+}
+
+}  // namespace
+}  // namespace spfw::test

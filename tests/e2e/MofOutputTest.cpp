@@ -1,0 +1,106 @@
+#include <gtest/gtest.h>
+
+#include "TestHost.h"
+#include "UxSupport.h"
+#include "torvincore/MofInstances.h"
+#include "torvincore/ObjectManager.h"
+
+namespace spfw::test {
+namespace {
+
+using nlohmann::json;
+
+std::string hexOf(const std::string& bytes) {
+    std::string out;
+    char pair[4];
+    for (unsigned char b : bytes) {
+        std::snprintf(pair, sizeof pair, "%02X ", b);
+        out += pair;
+    }
+    return out;
+}
+
+// A BIOS Information structure whose vendor, delivered as Manufacturer, holds
+// what a MOF string must escape: quote, backslash, control characters (one
+// followed by a hex digit), DEL, UTF-8 and a byte that is not UTF-8.
+std::string awkwardVendorProfile() {
+    const std::string formatted("\x00\x12\x00\x00\x01\x02\x00\xF0\x03\x3F\x00\x00\x00\x00\x00\x00\x00\x00", 18);
+    const std::string strings = std::string("Q\"B\\C\tD\x01" "F\nG\x7F\xC3\xA9 \xFF!") + '\0' + "-[D6E150AUS-1.05]-" +
+                                '\0' + "03/29/2010" + '\0' + '\0';
+    return R"({"format": 1, "machineType": "5301", "smbios": {"structures": [{"hex": ")" + hexOf(formatted + strings) +
+           R"("}]}, "sp": {"kind": "none"}, "host": {"classes": {"VeltroSG_USBDevice": [], "VeltroSG_TapeDrive": []}}})";
+}
+
+// The MOF instances in the form of the JSON document's instances.
+json asJson(const std::vector<torvin::core::MofInstance>& instances) {
+    json out = json::array();
+    for (const auto& instance : instances) {
+        json properties = json::array();
+        for (const auto& [name, value] : instance.properties) {
+            json v;
+            switch (value.GetType()) {
+                case NVeltroTorvin20::ECIMType::UInt8:
+                case NVeltroTorvin20::ECIMType::UInt16:
+                case NVeltroTorvin20::ECIMType::UInt64: v = value.GetUnsigned(); break;
+                case NVeltroTorvin20::ECIMType::Boolean: v = value.GetBoolean(); break;
+                case NVeltroTorvin20::ECIMType::Null: v = nullptr; break;
+                default: v = value.ToString();
+            }
+            properties.push_back({{"name", name}, {"type", NVeltroTorvin20::cimTypeName(value.GetType())}, {"value", v}});
+        }
+        out.push_back({{"class", instance.className}, {"properties", properties}});
+    }
+    return out;
+}
+
+TEST(MofFormat, ReadsBackAsTheJsonOfTheSameQuery) {
+    loadSourceSchema();
+    TempProfile awkward(awkwardVendorProfile());
+    struct Case {
+        const char* what;
+        std::vector<std::string> args;
+    };
+    const Case cases[] = {
+        {"every class of the sample profile, twice", {"--repeat", "2"}},
+        {"texts that need escapes", {"--profile", awkward.path(), "VeltroSG_SystemBIOSElement"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<std::string> args{"query"};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        auto jsonArgs = args, mofArgs = args;
+        jsonArgs.insert(jsonArgs.end(), {"--format", "json"});
+        mofArgs.insert(mofArgs.end(), {"--format", "mof"});
+        const auto fromJson = runTorvin(jsonArgs);
+        const auto fromMof = runTorvin(mofArgs);
+        ASSERT_EQ(fromJson.exitCode, 0) << fromJson.err;
+        ASSERT_EQ(fromMof.exitCode, 0) << fromMof.err;
+
+        json expected = json::array();
+        for (const auto& run : instancesOf(fromJson.json())) expected.insert(expected.end(), run.begin(), run.end());
+        ASSERT_FALSE(expected.empty());
+        std::vector<torvin::core::MofInstance> read;
+        try {
+            read = torvin::core::readMofInstances(fromMof.out, "torvin's MOF", torvin::core::ObjectManager::instance().schema());
+        } catch (const std::exception& e) {
+            FAIL() << e.what() << "\n" << fromMof.out;
+        }
+        EXPECT_EQ(asJson(read), expected) << fromMof.out;
+        for (unsigned char byte : fromMof.out) {
+            EXPECT_TRUE(byte >= 0x20 || byte == '\n') << "raw control byte " << int(byte) << " in\n" << fromMof.out;
+        }
+    }
+}
+
+TEST(MofFormat, RunsOfARepeatedQueryAreMarked) {
+    const auto r = runTorvin({"query", "--format", "mof", "--repeat", "2", "VeltroSG_Vexa"});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    const auto second = r.out.find("// Query 2 of 2\n");
+    ASSERT_NE(second, std::string::npos) << r.out;
+    EXPECT_EQ(r.out.find("// Query 1 of 2\n"), 0u) << r.out;
+    EXPECT_NE(r.out.find("instance of VeltroSG_Vexa\n{\n"), std::string::npos);
+    EXPECT_NE(r.out.find("instance of VeltroSG_Vexa\n{\n", second), std::string::npos);
+}
+
+}  // namespace
+}  // namespace spfw::test

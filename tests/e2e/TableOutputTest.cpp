@@ -1,0 +1,124 @@
+#include <gtest/gtest.h>
+
+#include <map>
+#include <sstream>
+
+#include "TableOutput.h"
+#include "UxSupport.h"
+#include "Utf8Text.h"
+
+namespace spfw::test {
+namespace {
+
+using torvin::cli::DeliveredInstance;
+using torvin::cli::QueryRun;
+using torvin::cli::TableStyle;
+using NVeltroTorvin20::TCIMDateTime;
+using NVeltroTorvin20::TCIMValue;
+
+std::vector<std::string> linesOf(const std::string& text) {
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    return lines;
+}
+
+std::string table(const std::vector<QueryRun>& runs, TableStyle style = {}) {
+    std::ostringstream out;
+    torvin::cli::writeTable(out, runs, style);
+    return out.str();
+}
+
+// A diagnostics record per node, as wide as the class gets: the node's own
+// values differ, the record layout is the same for both.
+DeliveredInstance diagnostics(unsigned char node, const std::string& serial) {
+    DeliveredInstance d{"VeltroSG_DiagnosticVPD", {}};
+    const std::string n = std::to_string(node);
+    d.properties = {{"Name", "Node " + n + " : Diagnostics"},   {"SourceNode", TCIMValue(node)},
+                    {"BuildNumber", "DIAG77A"},                 {"Version", "1.0" + n},
+                    {"SoftwareElementID", "1"},                 {"SoftwareElementState", TCIMValue(static_cast<unsigned short>(3))},
+                    {"TargetOperatingSystem", TCIMValue(static_cast<unsigned short>(66))},
+                    {"Header", "DV"},                           {"Signature", "$DS"},
+                    {"Length", "69"},                           {"SerialNumber", serial},
+                    {"UniqueID", "UID0000000" + n},             {"MachineTypeModel", "5301AC" + n},
+                    {"FileName", "DIAG" + n + ".BIN"},          {"BuildDate", TCIMValue(TCIMDateTime("2020011514300" + n + ".000000+000"))},
+                    {"Checksum", std::to_string(80 + node)}};
+    return d;
+}
+
+TEST(TableFormat, AWideClassStaysWithinTheWidthAndShowsEveryValue) {
+    QueryRun run;
+    run.classes = {"VeltroSG_DiagnosticVPD"};
+    run.instances = {diagnostics(1, "SN-0001-0001-0001"), diagnostics(2, "SN-0002-0002-0002")};
+    std::map<std::size_t, std::size_t> blocks;
+    for (std::size_t width : {100u, 60u}) {
+        SCOPED_TRACE(width);
+        const std::string text = table({run}, TableStyle{false, width, 40});
+        const auto lines = linesOf(text);
+        for (const std::string& line : lines) EXPECT_LE(torvin::cli::characterCount(line), width) << line;
+        EXPECT_EQ(lines[0], "VeltroSG_DiagnosticVPD (2 instances)");
+        EXPECT_EQ(lines[1].rfind("  Name ", 0), 0u) << lines[1];
+        // The leading columns first, in the order a reader looks for them.
+        EXPECT_LT(lines[1].find("Version"), lines[1].find("BuildNumber"));
+        EXPECT_LT(lines[1].find("BuildNumber"), lines[1].find("SourceNode"));
+        for (const auto& instance : run.instances) {
+            for (const auto& [name, value] : instance.properties) {
+                EXPECT_NE(text.find(name), std::string::npos) << name;
+                const std::string shown = value.GetType() == NVeltroTorvin20::ECIMType::DateTime ? "2020-01-15 14:30:0" : value.ToString();
+                EXPECT_NE(text.find(shown), std::string::npos) << name << "\n" << text;
+            }
+        }
+        // What both records share is said once.
+        const auto shared = text.find("  In every instance:\n");
+        ASSERT_NE(shared, std::string::npos) << text;
+        const auto signature = text.find("\n    Signature ", shared);
+        ASSERT_NE(signature, std::string::npos) << text;
+        EXPECT_EQ(text.find("$DS"), text.find("$DS\n", signature)) << "shown once, on its own line:\n" << text;
+        EXPECT_EQ(text.find("$DS"), text.rfind("$DS"));
+        // Every block of columns names its rows.
+        for (const std::string& line : lines) blocks[width] += line.rfind("  Name ", 0) == 0;
+    }
+    EXPECT_GT(blocks[60], blocks[100]);
+}
+
+TEST(TableFormat, LongTextsAreCutVisiblyAndMissingValuesShown) {
+    const std::string longVendor(70, 'V');
+    QueryRun run;
+    run.classes = {"VeltroSG_Vpd", "VeltroSG_PostBIOSVPD"};
+    run.instances = {{"VeltroSG_Vpd", {{"Name", "DIMM 1"}, {"Vendor", longVendor}, {"SlotNumber", ""}}},
+                     {"VeltroSG_Vpd", {{"Name", "Planar\nline two"}, {"Vendor", "Acme"}}}};
+    const std::string text = table({run});
+    EXPECT_NE(text.find(std::string(37, 'V') + "..."), std::string::npos) << text;
+    EXPECT_EQ(text.find(std::string(38, 'V')), std::string::npos) << text;
+    EXPECT_NE(text.find("Planar.line two"), std::string::npos) << "a control character broke the row:\n" << text;
+    const auto lines = linesOf(text);
+    ASSERT_GE(lines.size(), 4u);
+    EXPECT_EQ(lines[3].substr(lines[3].size() - 1), "-") << "the planar has no SlotNumber:\n" << text;
+    EXPECT_NE(text.find("No instances of:\n  VeltroSG_PostBIOSVPD\n"), std::string::npos) << text;
+}
+
+TEST(TableFormat, DecorationOnlyOnATerminal) {
+    QueryRun run;
+    run.instances = {{"VeltroSG_Vexa", {{"Version", "1.2.3A"}}}};
+    EXPECT_EQ(table({run}, TableStyle{false}).find('\033'), std::string::npos);
+    EXPECT_NE(table({run}, TableStyle{true}).find("\033[1mVeltroSG_Vexa\033[0m"), std::string::npos);
+}
+
+TEST(TableFormat, SampleProfilesFitTheColumnsTheyAreGiven) {
+    for (const char* columns : {"100", "72"}) {
+        ScopedEnv env("COLUMNS", std::string(columns));
+        for (const auto& entry : std::filesystem::directory_iterator(SPFW_PROFILES_DIR)) {
+            SCOPED_TRACE(entry.path().string() + " at " + columns);
+            const auto r = runTorvin({"query", "--profile", entry.path().string()});
+            EXPECT_NE(r.exitCode, 2) << r.err;
+            EXPECT_FALSE(r.out.empty());
+            EXPECT_EQ(r.out.find('\033'), std::string::npos);
+            for (const std::string& line : linesOf(r.out)) {
+                EXPECT_LE(torvin::cli::characterCount(line), std::stoul(columns)) << line;
+            }
+        }
+    }
+}
+
+}  // namespace
+}  // namespace spfw::test

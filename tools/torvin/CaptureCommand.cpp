@@ -1,0 +1,120 @@
+#include <unistd.h>
+
+#include <array>
+#include <ctime>
+#include <fstream>
+#include <iostream>
+
+#include <nlohmann/json.hpp>
+
+#include "Commands.h"
+#include "LiveMachine.h"
+#include "MachineTypeFromSmbios.h"
+#include "SmbiosDumpImage.h"
+#include "SysfsAttribute.h"
+#include "TapeDrives.h"
+#include "UsbDevices.h"
+
+namespace torvin::cli {
+
+namespace {
+
+namespace fs = std::filesystem;
+using nlohmann::ordered_json;
+using NVeltroTorvin20::ECIMType;
+
+// server.json -> server.smbios.bin, beside it.
+fs::path dumpPathFor(const fs::path& profile) {
+    fs::path dump = profile;
+    if (dump.extension() == ".json") dump.replace_extension();
+    return dump.string() + ".smbios.bin";
+}
+
+std::string defaultDescription(const CaptureOptions& options) {
+    std::array<char, 256> host{};
+    if (gethostname(host.data(), host.size() - 1) != 0) host[0] = '\0';
+    const std::time_t now = std::time(nullptr);
+    std::tm utc{};
+    gmtime_r(&now, &utc);
+    char date[16];
+    std::strftime(date, sizeof date, "%Y-%m-%d", &utc);
+    std::string text = std::string(host[0] != '\0' ? host.data() : "this machine") + ", captured by torvin " +
+                       TORVIN_VERSION + " on " + date;
+    if (!options.smbiosDump.empty()) text += ", SMBIOS from " + fs::path(options.smbiosDump).filename().string();
+    return text;
+}
+
+ordered_json instancesJson(const std::vector<core::NeighbourInstance>& instances) {
+    ordered_json list = ordered_json::array();
+    for (const auto& instance : instances) {
+        ordered_json object = ordered_json::object();
+        for (const auto& [name, value] : instance) {
+            switch (value.GetType()) {
+                case ECIMType::Null: break;
+                case ECIMType::UInt8:
+                case ECIMType::UInt16:
+                case ECIMType::UInt64: object[name] = value.GetUnsigned(); break;
+                case ECIMType::Boolean: object[name] = value.GetBoolean(); break;
+                default: object[name] = value.ToString();
+            }
+        }
+        list.push_back(std::move(object));
+    }
+    return list;
+}
+
+bool writeFile(const fs::path& file, const std::string& bytes) {
+    std::ofstream out(file, std::ios::binary | std::ios::trunc);
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    out.close();
+    if (out) return true;
+    std::cerr << "torvin: " << file.string() << ": cannot be written\n";
+    return false;
+}
+
+}  // namespace
+
+int runCapture(const CaptureOptions& options) {
+    const fs::path profilePath = options.out;
+    const fs::path dumpPath = dumpPathFor(profilePath);
+    for (const fs::path& file : {profilePath, dumpPath}) {
+        if (!options.force && fs::exists(file)) {
+            std::cerr << "torvin: " << file.string() << " exists; give --force to replace it\n";
+            return kExitUsage;
+        }
+    }
+
+    const torvin::smbios::Source source =
+        liveSmbiosSource(options.smbiosDump.empty() ? std::nullopt : std::optional<fs::path>(options.smbiosDump));
+    std::string problem;
+    const auto structures = torvin::smbios::readAllStructures(source, problem);
+    if (structures.empty()) {
+        std::cerr << "torvin: no SMBIOS table to capture: " << problem
+                  << (options.smbiosDump.empty() ? " (reading it from sysfs takes root)" : "") << '\n';
+        return kExitQueryFailed;
+    }
+    if (!problem.empty()) std::cerr << "torvin: SMBIOS: " << problem << "; the structures before it are kept\n";
+
+    const fs::path sysfs = sysfsRoot();
+    const auto usb = usbDeviceInstances(sysfs);
+    const auto tapes = tapeDriveInstances(sysfs);
+    ordered_json profile;
+    profile["format"] = 1;
+    profile["description"] = options.description.empty() ? defaultDescription(options) : options.description;
+    profile["machineType"] = machineTypeFromSmbios(structures);
+    profile["smbios"] = {{"dump", dumpPath.filename().string()}};
+    profile["sp"] = {{"kind", "none"}};
+    profile["host"]["classes"]["VeltroSG_USBDevice"] = instancesJson(usb);
+    profile["host"]["classes"]["VeltroSG_TapeDrive"] = instancesJson(tapes);
+
+    const auto image = dumpBinImage(structures, smbiosVersionOf(source));
+    // The dump first: a profile is never left naming a dump that is not there.
+    if (!writeFile(dumpPath, std::string(image.begin(), image.end()))) return kExitQueryFailed;
+    const std::string text = profile.dump(2, ' ', false, ordered_json::error_handler_t::replace) + "\n";
+    if (!writeFile(profilePath, text)) return kExitQueryFailed;
+    std::cout << profilePath.string() << ": " << structures.size() << " SMBIOS structures in " << dumpPath.string()
+              << ", " << usb.size() << " USB devices, " << tapes.size() << " tape drives\n";
+    return kExitOk;
+}
+
+}  // namespace torvin::cli

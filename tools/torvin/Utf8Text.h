@@ -1,0 +1,18 @@
+#pragma once
+#include <cstddef>
+#include <string>
+
+namespace torvin::cli {
+
+// Texts from SMBIOS, the SP and sysfs are bytes that need not be UTF-8. Every
+// sequence that is not valid UTF-8 becomes U+FFFD, the same replacement the
+// JSON output makes, so that every output format shows the same text.
+std::string validUtf8(const std::string& bytes);
+
+// Characters of a valid UTF-8 text (continuation bytes count as nothing).
+std::size_t characterCount(const std::string& text);
+
+// The first `count` characters of a valid UTF-8 text.
+std::string firstCharacters(const std::string& text, std::size_t count);
+
+}  // namespace torvin::cli
