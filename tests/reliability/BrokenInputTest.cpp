@@ -167,10 +167,7 @@ TEST(BrokenDump, IsWalkedAsFarAsItHoldsAndWhatIsWrongIsLogged) {
         const std::string dump = dir.dir() + "/broken.bin";
         std::ofstream(dump, std::ios::binary).write(reinterpret_cast<const char*>(c.file.data()),
                                                     static_cast<std::streamsize>(c.file.size()));
-        // The classes SMBIOS feeds; a live machine serves no tape drive
-        // class, so asking for the tape firmware would end with exit 1.
-        const auto r = runTorvin({"query", "--smbios-dump", dump, "--format", "json", "VeltroSG_SystemBIOSElement",
-                                  "VeltroSG_DiagnosticVPD", "VeltroSG_SPROMFirmwareVPDMain"});
+        const auto r = runTorvin({"query", "--smbios-dump", dump, "--format", "json"});
         ASSERT_EQ(r.exitCode, 0) << r.err;
         const auto doc = r.json();
         std::size_t elements = 0;
