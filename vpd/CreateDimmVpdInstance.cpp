@@ -1,5 +1,3 @@
-#include <cstdio>
-
 #include "plugin/SPFirmwareVpd.h"
 #include "vpd/AnswerField.h"
 #include "vpd/VpdText.h"
@@ -15,12 +13,18 @@ constexpr AnswerField kRevision{91, 2};
 constexpr AnswerField kSerialNumber{95, 4};
 
 // Eight upper-case hex digits; a serial of four zero bytes is no serial.
+// Written digit by digit: formatting with snprintf cost an eighth of a DIMM's
+// collection.
 std::string serialText(const std::uint8_t* serial) {
     if (serial[0] == 0 && serial[1] == 0 && serial[2] == 0 && serial[3] == 0) {
         return {};
     }
-    char text[9];
-    std::snprintf(text, sizeof text, "%02X%02X%02X%02X", serial[0], serial[1], serial[2], serial[3]);
+    constexpr char kDigits[] = "0123456789ABCDEF";
+    std::string text;
+    for (std::size_t i = 0; i < kSerialNumber.length; ++i) {
+        text += kDigits[serial[i] >> 4];
+        text += kDigits[serial[i] & 0x0F];
+    }
     return text;
 }
 }  // namespace

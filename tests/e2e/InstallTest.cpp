@@ -45,8 +45,8 @@ TEST(Install, TorvinRunsFromAnInstallPrefix) {
 
 TEST(Install, DebianPackageNamesItsDependenciesAndRunsWhereUnpacked) {
     TempDir dir;
-    const auto pack = runProgram({SPFW_CPACK, "--config", std::string(SPFW_BUILD_DIR) + "/CPackConfig.cmake", "-G", "DEB", "-B",
-                                  (dir / "pack").string()});
+    const auto pack = runProgram({SPFW_CPACK, "--config", std::string(SPFW_BUILD_DIR) + "/CPackConfig.cmake", "-G",
+                                  "DEB", "-B", (dir / "pack").string()});
     ASSERT_EQ(pack.exitCode, 0) << pack.out << pack.err;
     fs::path deb;
     for (const auto& entry : fs::directory_iterator(dir / "pack")) {
@@ -54,7 +54,8 @@ TEST(Install, DebianPackageNamesItsDependenciesAndRunsWhereUnpacked) {
     }
     ASSERT_FALSE(deb.empty()) << pack.out;
     const std::string depends = runProgram({"dpkg-deb", "--field", deb.string(), "Depends"}).out;
-    for (const char* package : {"libc6", "libstdc++6", "libgcc-s1"}) {
+    // libfreeipmi17 comes in through libspdriver.so, one of the project's own libraries.
+    for (const char* package : {"libc6", "libstdc++6", "libgcc-s1", "libfreeipmi17"}) {
         EXPECT_NE(depends.find(package), std::string::npos) << depends;
     }
     ASSERT_EQ(runProgram({"dpkg-deb", "-x", deb.string(), (dir / "root").string()}).exitCode, 0);

@@ -8,21 +8,23 @@ namespace spfw::test {
 namespace {
 
 namespace fs = std::filesystem;
-using torvin::core::NeighbourInstance;
 using NVeltroTorvin20::TCIMValue;
+using torvin::core::NeighbourInstance;
 
-// A sysfs tree laid out as Linux lays it out, as far as torvin reads it.
+// A sysfs tree laid out as Linux lays it out, as far as torvin reads it, in
+// the sys folder of a machine's root.
 class FakeSysfs {
 public:
-    const fs::path& root() const { return dir_.path(); }
+    const fs::path& machine() const { return dir_.path(); }
+    fs::path root() const { return dir_ / "sys"; }
 
     // A USB device under the controller, linked from bus/usb/devices.
     fs::path usbDevice(const std::string& name, const std::vector<std::pair<std::string, std::string>>& attributes) {
-        const fs::path device = dir_ / "devices/pci0000:00/0000:00:14.0/usb1" / name;
+        const fs::path device = root() / "devices/pci0000:00/0000:00:14.0/usb1" / name;
         fs::create_directories(device);
         for (const auto& [file, text] : attributes) writeFile(device / file, text);
-        fs::create_directories(dir_ / "bus/usb/devices");
-        fs::create_directory_symlink(device, dir_ / "bus/usb/devices" / name);
+        fs::create_directories(root() / "bus/usb/devices");
+        fs::create_directory_symlink(device, root() / "bus/usb/devices" / name);
         return device;
     }
 
@@ -38,8 +40,8 @@ public:
 
     // A class entry whose device link points anywhere.
     void link(const std::string& name, const fs::path& device) {
-        fs::create_directories(dir_ / "class/scsi_tape" / name);
-        fs::create_directory_symlink(device, dir_ / "class/scsi_tape" / name / "device");
+        fs::create_directories(root() / "class/scsi_tape" / name);
+        fs::create_directory_symlink(device, root() / "class/scsi_tape" / name / "device");
     }
 
 private:
@@ -48,15 +50,22 @@ private:
 
 TEST(LiveNeighbours, UsbDevicesFromSysfs) {
     FakeSysfs sysfs;
-    sysfs.usbDevice("1-1", {{"idVendor", "046d\n"}, {"idProduct", "c52b\n"}, {"manufacturer", "Logitech\n"},
-                            {"product", "USB Receiver\n"}, {"serial", "AB&1\\2 x\n"}});
+    sysfs.usbDevice("1-1", {{"idVendor", "046d\n"},
+                            {"idProduct", "c52b\n"},
+                            {"manufacturer", "Logitech\n"},
+                            {"product", "USB Receiver\n"},
+                            {"serial", "AB&1\\2 x\n"}});
     sysfs.usbDevice("1-1:1.0", {{"bInterfaceClass", "03\n"}});
     sysfs.usbDevice("1-2", {{"idVendor", "1d6b\n"}, {"idProduct", "0002\n"}});
     sysfs.usbDevice("1-3", {{"idVendor", "zz12\n"}, {"idProduct", "0001\n"}, {"product", "not a USB ID\n"}});
-    sysfs.usbDevice("1-4", {{"idVendor", "04b3\n"}, {"idProduct", "4010\n"}, {"product", "Vexa\xFF Console\n\n"},
+    sysfs.usbDevice("1-4", {{"idVendor", "04b3\n"},
+                            {"idProduct", "4010\n"},
+                            {"product", "Vexa\xFF Console\n\n"},
                             {"serial", std::string(600, 'S') + "\n"}});
     const std::vector<NeighbourInstance> expected = {
-        {{"DeviceID", "USB\\VID_046D&PID_C52B\\AB_1_2_x"}, {"Description", "USB Receiver"}, {"Manufacturer", "Logitech"}},
+        {{"DeviceID", "USB\\VID_046D&PID_C52B\\AB_1_2_x"},
+         {"Description", "USB Receiver"},
+         {"Manufacturer", "Logitech"}},
         {{"DeviceID", "USB\\VID_1D6B&PID_0002\\1-2"}, {"Description", "USB device 1d6b:0002"}, {"Manufacturer", ""}},
         {{"DeviceID", "USB\\VID_04B3&PID_4010\\" + std::string(512, 'S')},
          {"Description", "Vexa\xEF\xBF\xBD Console"},
@@ -68,11 +77,13 @@ TEST(LiveNeighbours, UsbDevicesFromSysfs) {
 
 TEST(LiveNeighbours, TapeDrivesFromSysfs) {
     FakeSysfs sysfs;
-    const fs::path usbTape = sysfs.usbDevice("2-1", {{"idVendor", "0bc2\n"}, {"idProduct", "0001\n"}, {"serial", "00000001\n"}});
+    const fs::path usbTape =
+        sysfs.usbDevice("2-1", {{"idVendor", "0bc2\n"}, {"idProduct", "0001\n"}, {"serial", "00000001\n"}});
     sysfs.tape("st0", usbTape / "2-1:1.0", "6:0:0:0", "ACME    \n", "TAPE9           \n", "0123\n");
     const fs::path bare = sysfs.usbDevice("2-3", {{"idVendor", "0bc2\n"}, {"idProduct", "0002\n"}});
     sysfs.tape("st2", bare / "2-3:1.0", "7:0:0:0", "A&B\\C,D\n", "T\x01 X\n", "\xFF\n");
-    sysfs.tape("st1", sysfs.root() / "devices/pci0000:00/0000:00:1f.2", "3:0:0:0", "HP      \n", "Ultrium 3-SCSI  \n", "L63S\n");
+    sysfs.tape("st1", sysfs.root() / "devices/pci0000:00/0000:00:1f.2", "3:0:0:0", "HP      \n", "Ultrium 3-SCSI  \n",
+               "L63S\n");
     // The other nodes of st0 are the same drive; a link out of sysfs is none.
     sysfs.link("nst0", usbTape / "2-1:1.0/host0/target6:0:0/6:0:0:0");
     sysfs.link("st0l", usbTape / "2-1:1.0/host0/target6:0:0/6:0:0:0");
@@ -80,7 +91,9 @@ TEST(LiveNeighbours, TapeDrivesFromSysfs) {
     writeFile(outside / "vendor", "EVIL\n");
     sysfs.link("st3", outside.path());
     const std::vector<NeighbourInstance> expected = {
-        {{"DeviceID", "USBSTOR\\SEQUENTIAL&VEN_ACME&PROD_TAPE9&REV_0123\\00000001"}, {"Name", "/dev/st0"}, {"Description", "ACME TAPE9"}},
+        {{"DeviceID", "USBSTOR\\SEQUENTIAL&VEN_ACME&PROD_TAPE9&REV_0123\\00000001"},
+         {"Name", "/dev/st0"},
+         {"Description", "ACME TAPE9"}},
         {{"DeviceID", "SCSI\\SEQUENTIAL&VEN_HP&PROD_Ultrium_3-SCSI&REV_L63S\\3:0:0:0"},
          {"Name", "/dev/st1"},
          {"Description", "HP Ultrium 3-SCSI"}},
@@ -95,25 +108,29 @@ TEST(LiveNeighbours, TapeDrivesFromSysfs) {
 void addSmbiosTable(const fs::path& sysfs) {
     const fs::path table = fs::path(SPFW_TEST_DATA_DIR) / "smbios/sysfs/jcreek-lenovo-2347a49";
     fs::create_directories(sysfs / "firmware/dmi/tables");
-    for (const char* file : {"smbios_entry_point", "DMI"}) fs::copy_file(table / file, sysfs / "firmware/dmi/tables" / file);
+    for (const char* file : {"smbios_entry_point", "DMI"})
+        fs::copy_file(table / file, sysfs / "firmware/dmi/tables" / file);
 }
 
 TEST(LiveNeighbours, LiveQueryReadsTapeDrivesAndUsbDevicesFromSysfs) {
     FakeSysfs sysfs;
     addSmbiosTable(sysfs.root());
-    ScopedEnv root("TORVIN_SYSFS_ROOT", sysfs.root().string());
+    ScopedEnv root("TORVIN_ROOT", sysfs.machine().string());
     const auto none = runTorvin({"query", "--live", "--format", "json"});
     ASSERT_EQ(none.exitCode, 0) << "both classes are present, though empty:\n" << none.err;
     const auto doc = none.json();
     std::vector<std::string> texts;
     for (const auto& e : doc["log"]) texts.push_back(e["text"]);
-    const auto logged = [&texts](const std::string& text) { return std::find(texts.begin(), texts.end(), text) != texts.end(); };
+    const auto logged = [&texts](const std::string& text) {
+        return std::find(texts.begin(), texts.end(), text) != texts.end();
+    };
     EXPECT_TRUE(logged("spfirmwarevpd: Can't get any instance of VeltroSG_IPMIFRU")) << "nothing serves it live";
     const auto noTape = runTorvin({"query", "--live", "--format", "json", "VeltroSG_USBTapeFirmwareElement"});
     ASSERT_EQ(noTape.exitCode, 0) << noTape.err;
     EXPECT_TRUE(noTape.json()["queries"][0]["instances"].empty());
 
-    const fs::path usbTape = sysfs.usbDevice("2-1", {{"idVendor", "0bc2\n"}, {"idProduct", "0001\n"}, {"serial", "00000001\n"}});
+    const fs::path usbTape =
+        sysfs.usbDevice("2-1", {{"idVendor", "0bc2\n"}, {"idProduct", "0001\n"}, {"serial", "00000001\n"}});
     sysfs.tape("st0", usbTape / "2-1:1.0", "6:0:0:0", "ACME    \n", "TAPE9           \n", "0123\n");
     const auto tape = runTorvin({"query", "--live", "--format", "json", "VeltroSG_USBTapeFirmwareElement"});
     ASSERT_EQ(tape.exitCode, 0) << tape.err;

@@ -25,8 +25,10 @@ std::string hexOf(const std::string& bytes) {
 // followed by a hex digit), DEL, UTF-8 and a byte that is not UTF-8.
 std::string awkwardVendorProfile() {
     const std::string formatted("\x00\x12\x00\x00\x01\x02\x00\xF0\x03\x3F\x00\x00\x00\x00\x00\x00\x00\x00", 18);
-    const std::string strings = std::string("Q\"B\\C\tD\x01" "F\nG\x7F\xC3\xA9 \xFF!") + '\0' + "-[D6E150AUS-1.05]-" +
-                                '\0' + "03/29/2010" + '\0' + '\0';
+    const std::string strings = std::string(
+                                    "Q\"B\\C\tD\x01"
+                                    "F\nG\x7F\xC3\xA9 \xFF!") +
+                                '\0' + "-[D6E150AUS-1.05]-" + '\0' + "03/29/2010" + '\0' + '\0';
     return R"({"format": 1, "machineType": "5301", "smbios": {"structures": [{"hex": ")" + hexOf(formatted + strings) +
            R"("}]}, "sp": {"kind": "none"}, "host": {"classes": {"VeltroSG_USBDevice": [], "VeltroSG_TapeDrive": []}}})";
 }
@@ -46,7 +48,8 @@ json asJson(const std::vector<torvin::core::MofInstance>& instances) {
                 case NVeltroTorvin20::ECIMType::Null: v = nullptr; break;
                 default: v = value.ToString();
             }
-            properties.push_back({{"name", name}, {"type", NVeltroTorvin20::cimTypeName(value.GetType())}, {"value", v}});
+            properties.push_back(
+                {{"name", name}, {"type", NVeltroTorvin20::cimTypeName(value.GetType())}, {"value", v}});
         }
         out.push_back({{"class", instance.className}, {"properties", properties}});
     }
@@ -81,7 +84,8 @@ TEST(MofFormat, ReadsBackAsTheJsonOfTheSameQuery) {
         ASSERT_FALSE(expected.empty());
         std::vector<torvin::core::MofInstance> read;
         try {
-            read = torvin::core::readMofInstances(fromMof.out, "torvin's MOF", torvin::core::ObjectManager::instance().schema());
+            read = torvin::core::readMofInstances(fromMof.out, "torvin's MOF",
+                                                  torvin::core::ObjectManager::instance().schema());
         } catch (const std::exception& e) {
             FAIL() << e.what() << "\n" << fromMof.out;
         }

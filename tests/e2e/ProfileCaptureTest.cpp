@@ -32,10 +32,14 @@ TEST(ProfileCapture, ReplaysWhatTheLiveMachineDelivers) {
     const fs::path sysfs = dir / "sys";
     const fs::path table = fs::path(SPFW_TEST_DATA_DIR) / "smbios/sysfs/jcreek-lenovo-2347a49";
     fs::create_directories(sysfs / "firmware/dmi/tables");
-    for (const char* file : {"smbios_entry_point", "DMI"}) fs::copy_file(table / file, sysfs / "firmware/dmi/tables" / file);
+    for (const char* file : {"smbios_entry_point", "DMI"})
+        fs::copy_file(table / file, sysfs / "firmware/dmi/tables" / file);
     const fs::path usb = sysfs / "devices/usb2/2-1";
     for (const auto& [file, text] : std::vector<std::pair<std::string, std::string>>{
-             {"idVendor", "0bc2\n"}, {"idProduct", "0001\n"}, {"product", "Tape \"Q\"\n"}, {"serial", "00000001\n"},
+             {"idVendor", "0bc2\n"},
+             {"idProduct", "0001\n"},
+             {"product", "Tape \"Q\"\n"},
+             {"serial", "00000001\n"},
              {"2-1:1.0/host6/target6:0:0/6:0:0:0/vendor", "ACME    \n"},
              {"2-1:1.0/host6/target6:0:0/6:0:0:0/model", "TAPE9           \n"},
              {"2-1:1.0/host6/target6:0:0/6:0:0:0/rev", "0123\n"}}) {
@@ -45,7 +49,7 @@ TEST(ProfileCapture, ReplaysWhatTheLiveMachineDelivers) {
     fs::create_directory_symlink(usb, sysfs / "bus/usb/devices/2-1");
     fs::create_directories(sysfs / "class/scsi_tape/st0");
     fs::create_directory_symlink(usb / "2-1:1.0/host6/target6:0:0/6:0:0:0", sysfs / "class/scsi_tape/st0/device");
-    ScopedEnv root("TORVIN_SYSFS_ROOT", sysfs.string());
+    ScopedEnv root("TORVIN_ROOT", dir.path().string());
 
     struct Case {
         const char* what;
@@ -89,28 +93,31 @@ TEST(ProfileCapture, ReplaysWhatTheLiveMachineDelivers) {
 
 TEST(ProfileCapture, RefusesToReplaceFilesWithoutForceAndWritesNothingWithoutATable) {
     TempDir dir;
-    ScopedEnv root("TORVIN_SYSFS_ROOT", (dir / "sys").string());
+    ScopedEnv root("TORVIN_ROOT", dir.path().string());
     const fs::path profile = dir / "server.json";
     writeFile(profile, "keep me");
-    const auto refused = runTorvin({"profile", "capture", "--out", profile.string(), "--smbios-dump", serverDump().string()});
+    const auto refused =
+        runTorvin({"profile", "capture", "--out", profile.string(), "--smbios-dump", serverDump().string()});
     EXPECT_EQ(refused.exitCode, 2);
     EXPECT_NE(refused.err.find("give --force"), std::string::npos) << refused.err;
     EXPECT_EQ(readFile(profile), "keep me");
     EXPECT_FALSE(fs::exists(dir / "server.smbios.bin"));
 
-    const auto forced =
-        runTorvin({"profile", "capture", "--out", profile.string(), "--smbios-dump", serverDump().string(), "--force",
-                   "--description", "x3950 M2 from the field"});
+    const auto forced = runTorvin({"profile", "capture", "--out", profile.string(), "--smbios-dump",
+                                   serverDump().string(), "--force", "--description", "x3950 M2 from the field"});
     ASSERT_EQ(forced.exitCode, 0) << forced.err;
     const auto doc = nlohmann::json::parse(readFile(profile));
     EXPECT_EQ(doc["description"], "x3950 M2 from the field");
     EXPECT_EQ(doc["machineType"], "7141");
     EXPECT_EQ(doc["smbios"]["dump"], "server.smbios.bin");
     EXPECT_EQ(doc["host"]["classes"]["VeltroSG_TapeDrive"], nlohmann::json::array());
+    // Its table describes a BMC (type 38); this root has no IPMI device.
+    EXPECT_EQ(doc["sp"], nlohmann::json::parse(R"({"kind": "none", "bmc": true, "ipmiDrivers": false})"));
 
     const fs::path noTable = dir / "empty.json";
     writeFile(dir / "garbage.bin", std::string(64, 'x'));
-    const auto nothing = runTorvin({"profile", "capture", "--out", noTable.string(), "--smbios-dump", (dir / "garbage.bin").string()});
+    const auto nothing =
+        runTorvin({"profile", "capture", "--out", noTable.string(), "--smbios-dump", (dir / "garbage.bin").string()});
     EXPECT_EQ(nothing.exitCode, 1);
     EXPECT_NE(nothing.err.find("no SMBIOS table to capture"), std::string::npos) << nothing.err;
     EXPECT_FALSE(fs::exists(noTable));

@@ -1,9 +1,8 @@
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <pty.h>
 #include <sys/wait.h>
 #include <unistd.h>
-
-#include <gtest/gtest.h>
 
 #include <regex>
 
@@ -39,7 +38,8 @@ TerminalRun runWithTerminalStderr(std::vector<std::string> args, const std::file
         return run;
     }
     char buffer[4096];
-    for (ssize_t n; (n = read(master, buffer, sizeof buffer)) > 0;) run.terminal.append(buffer, static_cast<std::size_t>(n));
+    for (ssize_t n; (n = read(master, buffer, sizeof buffer)) > 0;)
+        run.terminal.append(buffer, static_cast<std::size_t>(n));
     close(master);
     int status = 0;
     waitpid(pid, &status, 0);
@@ -59,13 +59,16 @@ TEST(ProgressLine, ALongQueryShowsItsStepsOnTheTerminalAndErasesThem) {
     const std::string erase = "\r\033[K";
     // Spinner, seconds so far, and the step being run.
     const std::regex frame("\r\x1b\\[K[-|/\\\\] torvin: [0-9]+\\.[0-9]s [^\r\n]+");
-    const auto frames = std::distance(std::sregex_iterator(run.terminal.begin(), run.terminal.end(), frame), std::sregex_iterator());
+    const auto frames =
+        std::distance(std::sregex_iterator(run.terminal.begin(), run.terminal.end(), frame), std::sregex_iterator());
     EXPECT_GE(frames, 2) << "no progress line with a step:\n" << run.terminal;
     // Done: the line is erased, and nothing follows.
     EXPECT_EQ(run.terminal.substr(run.terminal.size() - erase.size()), erase) << run.terminal;
     // Log lines for standard error go above the indicator, each at the start of a line.
-    for (auto at = run.terminal.find("torvin: ["); at != std::string::npos; at = run.terminal.find("torvin: [", at + 1)) {
-        const bool lineStart = at == 0 || run.terminal[at - 1] == '\n' || run.terminal.compare(at - erase.size(), erase.size(), erase) == 0;
+    for (auto at = run.terminal.find("torvin: ["); at != std::string::npos;
+         at = run.terminal.find("torvin: [", at + 1)) {
+        const bool lineStart = at == 0 || run.terminal[at - 1] == '\n' ||
+                               run.terminal.compare(at - erase.size(), erase.size(), erase) == 0;
         EXPECT_TRUE(lineStart) << run.terminal.substr(at > 40 ? at - 40 : 0, 80);
     }
     EXPECT_EQ(run.out.find('\033'), std::string::npos) << "standard output is a file";

@@ -4,17 +4,17 @@
 #include <sstream>
 
 #include "TableOutput.h"
-#include "UxSupport.h"
 #include "Utf8Text.h"
+#include "UxSupport.h"
 
 namespace spfw::test {
 namespace {
 
+using NVeltroTorvin20::TCIMDateTime;
+using NVeltroTorvin20::TCIMValue;
 using torvin::cli::DeliveredInstance;
 using torvin::cli::QueryRun;
 using torvin::cli::TableStyle;
-using NVeltroTorvin20::TCIMDateTime;
-using NVeltroTorvin20::TCIMValue;
 
 std::vector<std::string> linesOf(const std::string& text) {
     std::vector<std::string> lines;
@@ -34,14 +34,21 @@ std::string table(const std::vector<QueryRun>& runs, TableStyle style = {}) {
 DeliveredInstance diagnostics(unsigned char node, const std::string& serial) {
     DeliveredInstance d{"VeltroSG_DiagnosticVPD", {}};
     const std::string n = std::to_string(node);
-    d.properties = {{"Name", "Node " + n + " : Diagnostics"},   {"SourceNode", TCIMValue(node)},
-                    {"BuildNumber", "DIAG77A"},                 {"Version", "1.0" + n},
-                    {"SoftwareElementID", "1"},                 {"SoftwareElementState", TCIMValue(static_cast<unsigned short>(3))},
+    d.properties = {{"Name", "Node " + n + " : Diagnostics"},
+                    {"SourceNode", TCIMValue(node)},
+                    {"BuildNumber", "DIAG77A"},
+                    {"Version", "1.0" + n},
+                    {"SoftwareElementID", "1"},
+                    {"SoftwareElementState", TCIMValue(static_cast<unsigned short>(3))},
                     {"TargetOperatingSystem", TCIMValue(static_cast<unsigned short>(66))},
-                    {"Header", "DV"},                           {"Signature", "$DS"},
-                    {"Length", "69"},                           {"SerialNumber", serial},
-                    {"UniqueID", "UID0000000" + n},             {"MachineTypeModel", "5301AC" + n},
-                    {"FileName", "DIAG" + n + ".BIN"},          {"BuildDate", TCIMValue(TCIMDateTime("2020011514300" + n + ".000000+000"))},
+                    {"Header", "DV"},
+                    {"Signature", "$DS"},
+                    {"Length", "69"},
+                    {"SerialNumber", serial},
+                    {"UniqueID", "UID0000000" + n},
+                    {"MachineTypeModel", "5301AC" + n},
+                    {"FileName", "DIAG" + n + ".BIN"},
+                    {"BuildDate", TCIMValue(TCIMDateTime("2020011514300" + n + ".000000+000"))},
                     {"Checksum", std::to_string(80 + node)}};
     return d;
 }
@@ -64,7 +71,8 @@ TEST(TableFormat, AWideClassStaysWithinTheWidthAndShowsEveryValue) {
         for (const auto& instance : run.instances) {
             for (const auto& [name, value] : instance.properties) {
                 EXPECT_NE(text.find(name), std::string::npos) << name;
-                const std::string shown = value.GetType() == NVeltroTorvin20::ECIMType::DateTime ? "2020-01-15 14:30:0" : value.ToString();
+                const std::string shown =
+                    value.GetType() == NVeltroTorvin20::ECIMType::DateTime ? "2020-01-15 14:30:0" : value.ToString();
                 EXPECT_NE(text.find(shown), std::string::npos) << name << "\n" << text;
             }
         }

@@ -1,10 +1,9 @@
 #include "UxSupport.h"
 
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
-
-#include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <fstream>
@@ -80,7 +79,9 @@ void writeFile(const std::filesystem::path& file, const std::string& bytes) {
     std::ofstream(file, std::ios::binary) << bytes;
 }
 
-std::filesystem::path serverDump() { return std::filesystem::path(SPFW_TEST_DATA_DIR) / "smbios" / "pydmi-ibm-x3950-m2.bin"; }
+std::filesystem::path serverDump() {
+    return std::filesystem::path(SPFW_TEST_DATA_DIR) / "smbios" / "pydmi-ibm-x3950-m2.bin";
+}
 
 nlohmann::json instancesOf(const nlohmann::json& doc) {
     nlohmann::json all = nlohmann::json::array();

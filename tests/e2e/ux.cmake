@@ -2,6 +2,7 @@
 # progress, live neighbours, profile capture, install and package.
 add_executable(e2e_ux_tests
   ${CMAKE_CURRENT_LIST_DIR}/UxSupport.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/HelpTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/InstallTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/LiveNeighboursTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/MofOutputTest.cpp

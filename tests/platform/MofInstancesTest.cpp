@@ -4,13 +4,13 @@
 
 namespace {
 
+using NVeltroTorvin20::ECIMType;
+using NVeltroTorvin20::TCIMDateTime;
+using NVeltroTorvin20::TCIMValue;
 using torvin::core::MofInstance;
 using torvin::core::MofSyntaxError;
 using torvin::core::readMofInstances;
 using torvin::core::Schema;
-using NVeltroTorvin20::ECIMType;
-using NVeltroTorvin20::TCIMDateTime;
-using NVeltroTorvin20::TCIMValue;
 
 Schema schema() {
     Schema s;
@@ -32,7 +32,8 @@ TEST(MofInstances, ReadsEveryTypeAsTheSchemaDeclaresIt) {
     ASSERT_EQ(read.size(), 2u);
     const auto& p = read[0].properties;
     ASSERT_EQ(p.size(), 6u);
-    EXPECT_EQ(p[0], (std::pair<std::string, TCIMValue>{"S", TCIMValue(std::string("a\"b\\c\x01" "Fjoined"))}));
+    EXPECT_EQ(p[0], (std::pair<std::string, TCIMValue>{"S", TCIMValue(std::string("a\"b\\c\x01"
+                                                                                  "Fjoined"))}));
     EXPECT_EQ(p[1].second, TCIMValue(static_cast<unsigned char>(255)));
     EXPECT_EQ(p[2].second, TCIMValue(static_cast<unsigned short>(0xFFFF)));
     EXPECT_EQ(p[3].second, TCIMValue(18446744073709551615ULL));

@@ -4,7 +4,6 @@
 #include <ctime>
 #include <fstream>
 #include <iostream>
-
 #include <nlohmann/json.hpp>
 
 #include "Commands.h"
@@ -14,6 +13,8 @@
 #include "SysfsAttribute.h"
 #include "TapeDrives.h"
 #include "UsbDevices.h"
+#include "spdriver/LiveMachine.h"
+#include "spdriver/SPLibrary.h"
 
 namespace torvin::cli {
 
@@ -63,6 +64,16 @@ ordered_json instancesJson(const std::vector<core::NeighbourInstance>& instances
     return list;
 }
 
+// What the live SP library says of this machine's BMC. Its IPMI answers are
+// not captured: a replay answers every IPMI request with a failure.
+ordered_json serviceProcessorJson(const torvin::smbios::Source& source) {
+    torvin::spdriver::useLiveMachine(torvin::spdriver::LiveOptions{machineRoot(), source});
+    NVeltroTorvin20::SPLibrary* library = NVeltroTorvin20::SPLibrary::GetSplibraryInstance(0);
+    return {{"kind", "none"},
+            {"bmc", library != nullptr && library->IsBMCMachine()},
+            {"ipmiDrivers", library != nullptr && library->IsIPMIDriversPresent()}};
+}
+
 bool writeFile(const fs::path& file, const std::string& bytes) {
     std::ofstream out(file, std::ios::binary | std::ios::trunc);
     out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
@@ -103,7 +114,7 @@ int runCapture(const CaptureOptions& options) {
     profile["description"] = options.description.empty() ? defaultDescription(options) : options.description;
     profile["machineType"] = machineTypeFromSmbios(structures);
     profile["smbios"] = {{"dump", dumpPath.filename().string()}};
-    profile["sp"] = {{"kind", "none"}};
+    profile["sp"] = serviceProcessorJson(source);
     profile["host"]["classes"]["VeltroSG_USBDevice"] = instancesJson(usb);
     profile["host"]["classes"]["VeltroSG_TapeDrive"] = instancesJson(tapes);
 

@@ -62,7 +62,9 @@ std::string HelpFormatter::make_footer(const CLI::App* app) const {
 std::string HelpFormatter::make_subcommand(const CLI::App* sub) const {
     std::ostringstream out;
     const std::string description = sub->get_description();
-    CLI::detail::format_help(out, sub->get_name(), description.substr(0, description.find('\n')), kOptionColumn);
+    CLI::detail::format_help(out, sub->get_name(),
+                             wrapped(description.substr(0, description.find('\n')), kWidth - kOptionColumn),
+                             kOptionColumn);
     return out.str();
 }
 

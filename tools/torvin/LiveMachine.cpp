@@ -4,7 +4,7 @@
 #include "SysfsAttribute.h"
 #include "TapeDrives.h"
 #include "UsbDevices.h"
-#include "spdriver/SimulatedServer.h"
+#include "spdriver/LiveMachine.h"
 #include "torvin/TRootObject.h"
 #include "torvincore/ObjectManager.h"
 #include "torvincore/PluginHost.h"
@@ -25,9 +25,7 @@ void useLiveMachine(const std::optional<std::filesystem::path>& smbiosDump) {
     if (!problem.empty()) NVeltroTorvin20::TRootObject::GetCoreLogger()->Write(1, "torvin: SMBIOS: " + problem);
     torvin::core::setMachineType(machineTypeFromSmbios(structures));
 
-    // Linux has no service-processor driver; the SP library answers as a
-    // server without one.
-    torvin::spdriver::useSimulatedServer(torvin::spdriver::SimulatedServer{});
+    torvin::spdriver::useLiveMachine(torvin::spdriver::LiveOptions{machineRoot(), source});
     auto& om = torvin::core::ObjectManager::instance();
     om.configure(torvin::core::HostConfig{});
     const std::filesystem::path sysfs = sysfsRoot();

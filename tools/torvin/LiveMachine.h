@@ -12,9 +12,11 @@ torvin::smbios::Source liveSmbiosSource(const std::optional<std::filesystem::pat
 
 // Points the libraries at this machine: SMBIOS from Linux sysfs, or from a
 // dump file when one is given; the machine type derived from that table; the
-// service processor as far as this machine shows one; VeltroSG_USBDevice and
-// VeltroSG_TapeDrive read from sysfs (present, possibly empty). No other
-// neighbour class is present. Where the table cannot be read, the log says why.
+// SP library's live backend (IPMI through the kernel's device, no service
+// processor otherwise); VeltroSG_USBDevice and VeltroSG_TapeDrive read from
+// sysfs (present, possibly empty). No other neighbour class is present. Where
+// the table cannot be read, the log says why. Everything is read below
+// machineRoot().
 void useLiveMachine(const std::optional<std::filesystem::path>& smbiosDump);
 
 }  // namespace torvin::cli

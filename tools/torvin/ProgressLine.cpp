@@ -70,7 +70,8 @@ void ProgressLine::run() {
 }
 
 void ProgressLine::draw() {
-    const auto elapsed = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start_);
+    const auto elapsed =
+        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start_);
     char head[48];
     std::snprintf(head, sizeof head, "%c torvin: %lld.%llds ", kSpinner[frame_ % sizeof kSpinner],
                   static_cast<long long>(elapsed.count() / 1000), static_cast<long long>(elapsed.count() / 100 % 10));

@@ -18,9 +18,11 @@ std::optional<std::string> readSysfsAttribute(const std::filesystem::path& file)
     return validUtf8(text);
 }
 
-std::filesystem::path sysfsRoot() {
-    const char* root = std::getenv("TORVIN_SYSFS_ROOT");
-    return root != nullptr && *root != '\0' ? std::filesystem::path(root) : std::filesystem::path("/sys");
+std::filesystem::path machineRoot() {
+    const char* root = std::getenv("TORVIN_ROOT");
+    return root != nullptr && *root != '\0' ? std::filesystem::path(root) : std::filesystem::path("/");
 }
+
+std::filesystem::path sysfsRoot() { return machineRoot() / "sys"; }
 
 }  // namespace torvin::cli

@@ -14,8 +14,11 @@ constexpr std::size_t kMaxSysfsAttribute = 512;
 // nullopt when the file is missing or unreadable.
 std::optional<std::string> readSysfsAttribute(const std::filesystem::path& file);
 
-// The sysfs folder torvin reads on a live machine: $TORVIN_SYSFS_ROOT when
-// set (a copy of another machine's sysfs, or a test's tree), else /sys.
+// The folder torvin reads as / on a live machine (sys/, dev/ below it):
+// $TORVIN_ROOT when set (a copy of another machine's files, or a test's
+// tree), else /.
+std::filesystem::path machineRoot();
+// machineRoot()/sys.
 std::filesystem::path sysfsRoot();
 
 }  // namespace torvin::cli

@@ -22,6 +22,9 @@ constexpr std::size_t kIndent = 2;
 constexpr std::size_t kGap = 2;
 constexpr std::size_t kMinColumnWidth = 8;
 constexpr std::size_t kMinValueWidth = 16;
+// The first column tells the rows apart ("Node 1 : Veltro Marrow Adapter II
+// Main VPD"): it may take more than the others before it is cut.
+constexpr std::size_t kMaxFirstColumnWidth = 60;
 const char* const kNotSet = "-";
 
 using Properties = std::vector<std::pair<std::string, TCIMValue>>;
@@ -107,7 +110,8 @@ Layout layOut(const std::vector<const Properties*>& rows, const TableStyle& styl
     }
     for (const std::string& name : names) {
         const std::string first = cellOf(*rows.front(), name);
-        const bool same = std::all_of(rows.begin(), rows.end(), [&](const Properties* p) { return cellOf(*p, name) == first; });
+        const bool same =
+            std::all_of(rows.begin(), rows.end(), [&](const Properties* p) { return cellOf(*p, name) == first; });
         (same ? layout.shared : layout.columns).push_back(name);
     }
     if (layout.columns.empty()) return layout;
@@ -115,14 +119,16 @@ Layout layOut(const std::vector<const Properties*>& rows, const TableStyle& styl
     for (const std::string& column : layout.columns) {
         std::size_t w = characterCount(column);
         for (const Properties* row : rows) w = std::max(w, characterCount(cellOf(*row, column)));
-        layout.widths.push_back(std::min(w, style.maxCellWidth));
+        layout.widths.push_back(std::min(
+            w, layout.widths.empty() ? std::max(kMaxFirstColumnWidth, style.maxCellWidth) : style.maxCellWidth));
     }
     std::vector<std::size_t> block;
     for (std::size_t c = 0; c < std::max<std::size_t>(leading, 1); ++c) block.push_back(c);
     // The leading columns share the first block, narrowed if need be.
     while (blockWidth(layout, block) > style.width) {
-        const auto widest = std::max_element(block.begin(), block.end(),
-                                             [&](std::size_t a, std::size_t b) { return layout.widths[a] < layout.widths[b]; });
+        const auto widest = std::max_element(block.begin(), block.end(), [&](std::size_t a, std::size_t b) {
+            return layout.widths[a] < layout.widths[b];
+        });
         if (layout.widths[*widest] <= kMinColumnWidth) break;
         --layout.widths[*widest];
     }
@@ -132,7 +138,8 @@ Layout layOut(const std::vector<const Properties*>& rows, const TableStyle& styl
             block = {0};
         }
         const std::size_t used = blockWidth(layout, block) + kGap;
-        if (used + layout.widths[c] > style.width) layout.widths[c] = std::max(kMinColumnWidth, style.width - std::min(style.width, used));
+        if (used + layout.widths[c] > style.width)
+            layout.widths[c] = std::max(kMinColumnWidth, style.width - std::min(style.width, used));
         block.push_back(c);
     }
     layout.blocks.push_back(block);
@@ -155,6 +162,7 @@ void writeSection(std::ostream& out, const std::string& className, const std::ve
                 const std::string cell = shorten(cells[i], width);
                 line += i + 1 < block.size() ? padded(cell, width + kGap) : cell;
             }
+            line.erase(line.find_last_not_of(' ') + 1);
             out << (heading ? bold : "") << line << (heading ? plain : "") << '\n';
         };
         if (b > 0) out << '\n';
@@ -172,11 +180,12 @@ void writeSection(std::ostream& out, const std::string& className, const std::ve
         std::size_t nameWidth = 0;
         for (const std::string& name : layout.shared) nameWidth = std::max(nameWidth, characterCount(name));
         const std::size_t indent = kIndent * (rows.size() > 1 ? 2 : 1);
-        const std::size_t valueWidth = std::max(kMinValueWidth, style.width - std::min(style.width, indent + nameWidth + kGap));
+        const std::size_t valueWidth =
+            std::max(kMinValueWidth, style.width - std::min(style.width, indent + nameWidth + kGap));
         if (rows.size() > 1) out << "\n" << std::string(kIndent, ' ') << "In every instance:\n";
         for (const std::string& name : layout.shared) {
-            out << std::string(indent, ' ') << padded(name, nameWidth + kGap) << shorten(cellOf(*rows.front(), name), valueWidth)
-                << '\n';
+            out << std::string(indent, ' ') << padded(name, nameWidth + kGap)
+                << shorten(cellOf(*rows.front(), name), valueWidth) << '\n';
         }
     }
     out << '\n';
@@ -193,7 +202,8 @@ void writeRun(std::ostream& out, const QueryRun& run, const TableStyle& style) {
 
     std::vector<std::string> empty;
     for (const std::string& asked : run.classes) {
-        if (byClass.count(asked) == 0 && std::find(empty.begin(), empty.end(), asked) == empty.end()) empty.push_back(asked);
+        if (byClass.count(asked) == 0 && std::find(empty.begin(), empty.end(), asked) == empty.end())
+            empty.push_back(asked);
     }
     if (!empty.empty()) {
         out << (run.instances.empty() ? "No instances delivered for:\n" : "No instances of:\n");

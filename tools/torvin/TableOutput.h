@@ -8,7 +8,7 @@
 namespace torvin::cli {
 
 struct TableStyle {
-    bool terminal = false;   // bold headings; otherwise plain text
+    bool terminal = false;    // bold headings; otherwise plain text
     std::size_t width = 100;  // the columns a line may take
     std::size_t maxCellWidth = 40;
 };
@@ -22,7 +22,8 @@ TableStyle tableStyleFor(int fd);
 //     Version, BuildNumber, Manufacturer, ReleaseDate, SourceNode) and then
 //     every property whose value differs between the instances;
 //   - below it, once, each other property with the value all instances share;
-//   - texts cut with "..." beyond maxCellWidth; a table wider than the width
+//   - texts cut with "..." beyond maxCellWidth (the first column, which tells
+//     the rows apart, may take 60); a table wider than the width
 //     goes on in further blocks of columns, each led by the first column.
 // A property an instance does not have shows as "-". Then the classes asked
 // for that delivered nothing.

@@ -17,8 +17,9 @@ namespace fs = std::filesystem;
 constexpr int kMaxAncestors = 64;
 
 bool isTapeName(const std::string& name) {
-    return name.size() > 2 && name.compare(0, 2, "st") == 0 &&
-           std::all_of(name.begin() + 2, name.end(), [](char c) { return std::isdigit(static_cast<unsigned char>(c)) != 0; });
+    return name.size() > 2 && name.compare(0, 2, "st") == 0 && std::all_of(name.begin() + 2, name.end(), [](char c) {
+               return std::isdigit(static_cast<unsigned char>(c)) != 0;
+           });
 }
 
 std::string trimmed(const std::string& text) {
@@ -67,7 +68,8 @@ std::vector<core::NeighbourInstance> tapeDriveInstances(const fs::path& sysfsRoo
         std::string deviceId;
         if (const auto usb = usbDeviceAbove(device, sysfs)) {
             const auto serial = readSysfsAttribute(*usb / "serial");
-            deviceId = "USBSTOR\\" + fields + deviceIdField(serial && !serial->empty() ? *serial : usb->filename().string());
+            deviceId =
+                "USBSTOR\\" + fields + deviceIdField(serial && !serial->empty() ? *serial : usb->filename().string());
         } else {
             deviceId = "SCSI\\" + fields + deviceIdField(device.filename().string());
         }

@@ -11,8 +11,8 @@ namespace torvin::cli {
 namespace {
 
 bool isUsbId(const std::string& text) {
-    return text.size() == 4 &&
-           std::all_of(text.begin(), text.end(), [](char c) { return std::isxdigit(static_cast<unsigned char>(c)) != 0; });
+    return text.size() == 4 && std::all_of(text.begin(), text.end(),
+                                           [](char c) { return std::isxdigit(static_cast<unsigned char>(c)) != 0; });
 }
 
 std::string upper(std::string text) {

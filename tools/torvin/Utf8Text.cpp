@@ -1,7 +1,6 @@
 #include "Utf8Text.h"
 
 #include <algorithm>
-
 #include <nlohmann/json.hpp>
 
 namespace torvin::cli {
@@ -13,7 +12,8 @@ bool startsCharacter(char c) { return (static_cast<unsigned char>(c) & 0xC0) != 
 }  // namespace
 
 std::string validUtf8(const std::string& bytes) {
-    const bool ascii = std::all_of(bytes.begin(), bytes.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+    const bool ascii =
+        std::all_of(bytes.begin(), bytes.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
     if (ascii) return bytes;
     const std::string quoted = nlohmann::json(bytes).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
     return nlohmann::json::parse(quoted).get<std::string>();

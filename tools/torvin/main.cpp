@@ -36,8 +36,8 @@ int main(int argc, char** argv) {
                               ->check(CLI::ExistingFile);
     auto* liveOption = queryCommand->add_flag("--live", query.live,
                                               "This machine: its SMBIOS table (reading it takes root), its USB "
-                                              "devices and tape drives, as sysfs shows them; no service "
-                                              "processor.");
+                                              "devices and tape drives as sysfs shows them, IPMI through the "
+                                              "kernel's IPMI device.");
     auto* dumpOption = queryCommand->add_option("--smbios-dump", query.smbiosDump,
                                                 "Like --live, but the SMBIOS table comes from FILE, written by "
                                                 "`dmidecode --dump-bin` or `torvin profile capture`.")
@@ -86,7 +86,10 @@ int main(int argc, char** argv) {
         ->option_text("...");
 
     CLI::App* classesCommand =
-        app.add_subcommand("classes", "List the classes and which plug-in serves each.\nEvery class the schema declares, with the plug-in that serves it, or \"read from the host\" for the classes other providers serve.");
+        app.add_subcommand("classes",
+                           "List the classes and which plug-in serves each.\n"
+                           "Every class the schema declares, with the plug-in that serves it, or \"read from the "
+                           "host\" for the classes other providers serve.");
 
     CLI::App* profileCommand = app.add_subcommand("profile", "Check profiles, or capture one of this machine.");
     profileCommand->require_subcommand(1);
@@ -98,7 +101,8 @@ int main(int argc, char** argv) {
     CLI::App* captureCommand = profileCommand->add_subcommand(
         "capture",
         "Write a profile of this machine, to replay it anywhere.\n"
-        "The profile holds the machine type and the USB devices and tape drives; the SMBIOS table goes "
+        "The profile holds the machine type, whether the machine shows a BMC, its USB devices and tape "
+        "drives; the SMBIOS table goes "
         "into a `dmidecode --dump-bin` file beside it, named after it (server.json: "
         "server.smbios.bin). `torvin query --profile FILE` then delivers what `torvin query --live` "
         "delivers on this machine, as far as SMBIOS and these devices make it.");
@@ -117,8 +121,8 @@ int main(int argc, char** argv) {
     const std::string footer =
         "Exit codes: 0 success; 1 a query failed (what it delivered before is still printed), or there "
         "was nothing to capture; 2 bad usage or a bad profile; 3 a plug-in could not be loaded.\n"
-        "Environment: TORVIN_SYSFS_ROOT, the folder read as /sys by --live, --smbios-dump and capture "
-        "(default /sys); COLUMNS, the width of the table when standard output is no terminal (default "
+        "Environment: TORVIN_ROOT, the folder read as / (its sys and dev) by --live, --smbios-dump and "
+        "capture (default /); COLUMNS, the width of the table when standard output is no terminal (default "
         "100).";
     for (CLI::App* command : {&app, queryCommand, classesCommand, profileCommand, checkCommand, captureCommand}) {
         command->footer(footer);

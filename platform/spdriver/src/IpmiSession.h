@@ -28,7 +28,6 @@ public:
     ipmi_ctx_t context();
     // The BMC's answer; nullopt (logged) when there was none.
     std::optional<IpmiResponse> send(const IpmiRequest& request);
-    const std::string& peer() const { return peer_; }
 
 private:
     enum class State { unopened, open, failed };

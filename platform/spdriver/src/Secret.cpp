@@ -10,12 +10,6 @@ Secret::Secret(std::string_view value) {
     bytes_.push_back('\0');
 }
 
-Secret& Secret::operator=(Secret&& other) noexcept {
-    wipe();
-    bytes_ = std::move(other.bytes_);
-    return *this;
-}
-
 Secret::~Secret() { wipe(); }
 
 const char* Secret::c_str() const { return bytes_.empty() ? "" : bytes_.data(); }

@@ -10,10 +10,9 @@ namespace torvin::spdriver {
 // leaves them behind in the source.
 class Secret {
 public:
-    Secret() = default;
     explicit Secret(std::string_view value);
     Secret(Secret&& other) noexcept = default;
-    Secret& operator=(Secret&& other) noexcept;
+    Secret& operator=(Secret&&) = delete;
     Secret(const Secret&) = delete;
     Secret& operator=(const Secret&) = delete;
     ~Secret();

@@ -19,7 +19,11 @@ void copyInto(const std::vector<std::uint8_t>& bytes, std::span<std::uint8_t> bu
 }  // namespace
 
 SimulatedBackend::SimulatedBackend(SimulatedServer server) : server_(std::move(server)) {
-    for (const SimulatedNode& node : server_.nodes) failures_.emplace_back(node.dot.size(), 0);
+    for (const SimulatedNode& node : server_.nodes) {
+        failures_.emplace_back(node.dot.size(), 0);
+        auto& byPath = entriesByPath_.emplace_back();
+        for (std::size_t i = 0; i < node.dot.size(); ++i) byPath[node.dot[i].path].push_back(i);
+    }
 }
 
 bool SimulatedBackend::hasLibrary() { return server_.kind != SpKind::absent; }
@@ -46,9 +50,11 @@ bool SimulatedBackend::sendDotCommand(const NVeltroTorvin20::dotCmd& command, in
     waitLatency();
     if (node < 0 || static_cast<std::size_t>(node) >= server_.nodes.size()) return false;
     const std::vector<DotEntry>& entries = server_.nodes[static_cast<std::size_t>(node)].dot;
-    for (std::size_t i = 0; i < entries.size(); ++i) {
+    const auto& byPath = entriesByPath_[static_cast<std::size_t>(node)];
+    const auto samePath = byPath.find(command.path());
+    if (samePath == byPath.end()) return false;
+    for (const std::size_t i : samePath->second) {
         const DotEntry& entry = entries[i];
-        if (entry.path != command.path()) continue;
         if (entry.data && *entry.data != command.data()) continue;
         // The first matching entry decides, failing or not.
         if (entry.failAlways) return false;

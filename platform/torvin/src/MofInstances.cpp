@@ -13,8 +13,7 @@ namespace {
 
 bool sameWord(const std::string& text, const char* keyword) {
     const std::string word(keyword);
-    return text.size() == word.size() &&
-           std::equal(text.begin(), text.end(), word.begin(), [](char a, char b) {
+    return text.size() == word.size() && std::equal(text.begin(), text.end(), word.begin(), [](char a, char b) {
                return std::tolower(static_cast<unsigned char>(a)) == std::tolower(static_cast<unsigned char>(b));
            });
 }
@@ -128,7 +127,8 @@ private:
             return base == 16 ? std::isxdigit(static_cast<unsigned char>(c)) != 0
                               : std::isdigit(static_cast<unsigned char>(c)) != 0;
         };
-        if (token.kind != MofToken::Kind::Number || digits.empty() || !std::all_of(digits.begin(), digits.end(), isDigit)) {
+        if (token.kind != MofToken::Kind::Number || digits.empty() ||
+            !std::all_of(digits.begin(), digits.end(), isDigit)) {
             lexer_.fail(token.line, property.name + ": expected an unsigned integer, found '" + token.text + "'");
         }
         unsigned long long value = 0;

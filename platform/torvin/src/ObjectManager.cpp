@@ -50,7 +50,11 @@ private:
 
 class Instance final : public CimInstance, public boost::enable_shared_from_this<Instance> {
 public:
-    Instance(Impl& om, const ClassDecl& decl) : om_(om), decl_(decl) {}
+    // Room for every declared property at once: a builder sets most of them,
+    // and growing the list one property at a time moved it several times.
+    Instance(Impl& om, const ClassDecl& decl) : om_(om), decl_(decl) {
+        properties_.reserve(decl.properties.size());
+    }
 
     const std::string& className() const override { return decl_.name; }
     const std::vector<std::pair<std::string, TCIMValue>>& properties() const override { return properties_; }
