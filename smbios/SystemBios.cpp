@@ -88,19 +88,11 @@ bool buildElement(SPFirmwareVpd& plugin, const NamespacePtr& ns, SPLibrary* libr
     if (!plugin.setProperties(instance, head)) return false;
 
     const auto window = stringWindow<kWindowSize>(structure);
-    // A date that does not convert is only left out. A converted date that
-    // the host refuses is a refused property like any other: an element
-    // stored without it would pass for a whole one.
     TCIMDateTime releaseDate;
     unsigned dateStatus = kStatusOk;
-    plugin.setDateTimeProperty(dateStatus, InstancePtr(), "ReleaseDate", biosString(window, bios[kReleaseDateOffset]),
-                               &releaseDate, true);
-    if (dateStatus == kStatusFailed) {
-        SPFirmwareVpd::log(0, "failed to create CIMDateTime");
-    } else if (releaseDate != TCIMDateTime() &&
-               !plugin.setProperties(instance, {{"ReleaseDate", TCIMValue(releaseDate), "Error adding ReleaseDate"}})) {
-        return false;
-    }
+    plugin.setDateTimeProperty(dateStatus, instance, "ReleaseDate", biosString(window, bios[kReleaseDateOffset]),
+                               &releaseDate, false);
+    if (dateStatus == kStatusFailed) SPFirmwareVpd::log(0, "failed to create CIMDateTime");
 
     std::string version = biosString(window, bios[kVersionOffset]);
     TOSSpecific::removeNonAlpaNumeric(version);

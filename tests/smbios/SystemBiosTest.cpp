@@ -246,7 +246,6 @@ TEST(SystemBios, RefusedStepDropsTheElementAndEndsTheWalk) {
         {"PrimaryBIOS", "Error adding PrimaryBIOS"},
         {"LoadedStartingAddress", "Error adding LoadedStartingAddress"},
         {"LoadedEndingAddress", "Error adding LoadedEndingAddress"},
-        {"ReleaseDate", "Error adding ReleaseDate"},
         {"Manufacturer", "Error adding Manufacturer"},
         {"Version", "Error adding Version"},
         {"BuildNumber", "Error adding Build Number"},
@@ -275,6 +274,18 @@ TEST(SystemBios, RefusedStepDropsTheElementAndEndsTheWalk) {
         // The second node's record is asked for only after its SMBIOS properties.
         EXPECT_EQ(biosRecordNodes().size(), step.afterRecord ? 2u : 1u);
     }
+}
+
+TEST(SystemBios, RefusedReleaseDateOnlyLeavesTheDateOut) {
+    const json fault = {{"op", "SetProperty"}, {"class", kBios}, {"property", "ReleaseDate"}};
+    TestHost host(profileText("5301", structures({biosStructure()}), {{"kind", "none"}}, {{"faults", {fault}}}));
+    const auto delivered = host.query({kBios});
+    ASSERT_EQ(delivered.size(), 1u);
+    EXPECT_FALSE(delivered[0].has("ReleaseDate"));
+    EXPECT_TRUE(delivered[0].has("BuildNumber"));
+    EXPECT_TRUE(host.logged(0, "Error adding ReleaseDate"));
+    EXPECT_TRUE(host.logged(0, "failed to create CIMDateTime"));
+    EXPECT_FALSE(host.logged(0, kCollectFailed));
 }
 
 }  // namespace
