@@ -86,13 +86,21 @@ public:
     void addShapes(const std::vector<Delivered>& instances) {
         for (const auto& i : instances) shapes_[i.className].push_back(namesOf(propertiesOf(i)));
     }
+    // Instances the plug-in delivers on purpose when one step fails: they
+    // count as sound, by Name and values, like the main run's.
+    void addAccepted(const std::vector<Delivered>& instances) {
+        accepted_.insert(accepted_.end(), instances.begin(), instances.end());
+        addShapes(instances);
+    }
     const std::vector<Delivered>& main() const { return main_; }
 
     // Empty when the instance is sound, else what is wrong with it.
     std::string fault(const Delivered& instance) const {
         const Properties properties = propertiesOf(instance);
         bool nameKnown = false;
-        for (const auto& m : main_) {
+        std::vector<Delivered> known = main_;
+        known.insert(known.end(), accepted_.begin(), accepted_.end());
+        for (const auto& m : known) {
             if (m.className != instance.className || nameOf(m) != nameOf(instance)) continue;
             nameKnown = true;
             if (propertiesOf(m) == properties) return {};
@@ -109,6 +117,7 @@ public:
 
 private:
     std::vector<Delivered> main_;
+    std::vector<Delivered> accepted_;
     std::map<std::string, std::vector<std::vector<std::string>>> shapes_;
 };
 
@@ -156,6 +165,14 @@ protected:
         unreachable["sp"]["reachable"] = false;
         TestHost host(unreachable.dump());
         reference_->addShapes(host.query(*classes_));
+        // A release date the host refuses is logged and left out; the BIOS
+        // element is kept with the rest of its properties.
+        nlohmann::json refusedDate = nlohmann::json::parse(*profile_);
+        refusedDate["host"]["faults"] = nlohmann::json::array(
+            {{{"op", "SetProperty"}, {"class", "VeltroSG_SystemBIOSElement"}, {"property", "ReleaseDate"},
+              {"times", "always"}}});
+        TestHost dateHost(refusedDate.dump());
+        reference_->addAccepted(dateHost.query(*classes_));
     }
     static void TearDownTestSuite() {
         delete profile_;
