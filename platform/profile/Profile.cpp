@@ -21,7 +21,8 @@ ServerProfile parseProfile(const std::string& text, const std::string& name, con
     nlohmann::json json;
     try {
         json = nlohmann::json::parse(text);
-    } catch (const nlohmann::json::parse_error& e) {
+    } catch (const nlohmann::json::exception& e) {
+        // A number beyond the range of a double comes as out_of_range, not parse_error.
         throw ProfileError(name + ": not valid JSON: " + e.what());
     }
 

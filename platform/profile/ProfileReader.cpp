@@ -105,7 +105,8 @@ std::int64_t Node::integer() const {
     }
     if (json_->is_number_float()) {
         double d = json_->get<double>();
-        if (d == static_cast<double>(static_cast<std::int64_t>(d)) && d > -9.0e18 && d < 9.0e18) {
+        // The range first: casting a double outside the range of int64 is undefined.
+        if (d > -9.0e18 && d < 9.0e18 && d == static_cast<double>(static_cast<std::int64_t>(d))) {
             return static_cast<std::int64_t>(d);
         }
     }

@@ -43,6 +43,10 @@ LoadedTable fromBytes(std::span<const std::uint8_t> bytes, WalkLimits limits, co
 
 WalkLimits limitsOf(const EntryPoint& ep) { return WalkLimits{ep.structureCount, ep.is64Bit}; }
 
+bool countReached(const LoadedTable& table, const EntryPoint& ep) {
+    return ep.structureCount != 0 && table.entries.size() == ep.structureCount;
+}
+
 // The entry point at the start of file; when there is none, failure says why.
 std::optional<EntryPoint> readEntryPoint(const std::filesystem::path& file, LoadedTable& failure) {
     const FileBytes bytes = readFileBytes(file, 0, kEntryPointArea);
@@ -82,7 +86,16 @@ LoadedTable load(const DumpFile& dump) {
                       name + ": the entry point puts a table of " + std::to_string(ep->tableLength) +
                           " bytes at offset " + hexText(ep->tableAddress, 2) + ", but the file ends before it");
     }
-    return fromBytes(table.bytes, limitsOf(*ep), name);
+    LoadedTable loaded = fromBytes(table.bytes, limitsOf(*ep), name);
+    // A 32-bit entry point gives the table's exact length (a 64-bit one only
+    // a maximum): a file that ends before it is cut short even where it ends
+    // between two structures, and what is missing must not pass for a
+    // shorter table. The walk is whole when the structure count ended it.
+    if (loaded.problem.empty() && !ep->is64Bit && table.bytes.size() < length && !countReached(loaded, *ep)) {
+        loaded.problem = name + ": the file ends after " + std::to_string(table.bytes.size()) + " of the " +
+                         std::to_string(ep->tableLength) + " table bytes the entry point announces";
+    }
+    return loaded;
 }
 
 LoadedTable load(const RawSmbiosData& raw) {

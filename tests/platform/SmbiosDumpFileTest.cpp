@@ -125,7 +125,14 @@ INSTANTIATE_TEST_SUITE_P(
                  kBrokenAfterBoth, "only 2 bytes are left, less than a structure header"},
         DumpCase{"sm3_file_cuts_a_structure",
                  dumpFile(entryPoint64(4096), firstBytes(sampleTable(), kSampleLength - 1)), 0,
-                 kBrokenAfterBoth, "no closing double NUL"}),
+                 kBrokenAfterBoth, "no closing double NUL"},
+        // Cut between two structures: none is broken, but the table is not whole.
+        DumpCase{"file_ends_between_structures",
+                 dumpFile(entryPoint32(kSampleLength, 4), firstBytes(sampleTable(), kThirdAt)), 0, {{0, 1}, {3, 0}},
+                 "the file ends after 48 of the 64 table bytes the entry point announces"},
+        DumpCase{"legacy_file_ends_between_structures",
+                 dumpFile(entryPointLegacy(kSampleLength, 4), firstBytes(sampleTable(), kEndAt)), 0, kBrokenAfterBoth,
+                 "the file ends after 58 of the 64 table bytes"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -1,0 +1,47 @@
+# The fuzz targets (fuzz/targets/<name>.cpp) and where their seeds are. Both
+# the libFuzzer build (fuzz/CMakeLists.txt) and the replay tests
+# (tests/reliability) read this list.
+set(SPFW_FUZZ_DIR ${CMAKE_CURRENT_LIST_DIR})
+set(SPFW_FUZZ_TARGETS
+  smbios_dump
+  smbios_structures
+  smbios_collectors
+  dot_answers
+  vpd_builders
+  osric_ipmi
+  usb_tape
+  layouts
+  profile
+  schema
+)
+# Seeds that live elsewhere in the tree, besides fuzz/corpus/<name>.
+set(SPFW_FUZZ_SEEDS_vpd_builders ${CMAKE_SOURCE_DIR}/tests/data/spd)
+set(SPFW_FUZZ_SEEDS_profile ${CMAKE_SOURCE_DIR}/profiles)
+set(SPFW_FUZZ_SEEDS_schema ${CMAKE_SOURCE_DIR}/schema)
+
+if(NOT TARGET spfw_fuzz_support)
+  add_library(spfw_fuzz_support STATIC
+    ${SPFW_FUZZ_DIR}/support/FuzzHost.cpp
+    ${SPFW_FUZZ_DIR}/support/SmbiosWalkCheck.cpp
+  )
+  target_include_directories(spfw_fuzz_support PUBLIC ${SPFW_FUZZ_DIR}/support)
+  target_link_libraries(spfw_fuzz_support PUBLIC spfirmwarevpd_core torvinprofile torvincore spdriver smbios)
+  target_compile_definitions(spfw_fuzz_support PUBLIC
+    SPFW_SCHEMA_DIR="${CMAKE_SOURCE_DIR}/schema"
+    SPFW_PROFILES_DIR="${CMAKE_SOURCE_DIR}/profiles")
+endif()
+
+# An executable running target `name`; the caller adds libFuzzer or the replay main.
+function(spfw_add_fuzz_target executable name)
+  add_executable(${executable} ${SPFW_FUZZ_DIR}/targets/${name}.cpp)
+  target_link_libraries(${executable} PRIVATE spfw_fuzz_support)
+endfunction()
+
+# The seed folders of target `name`, in `out`.
+function(spfw_fuzz_seeds out name)
+  set(seeds ${SPFW_FUZZ_SEEDS_${name}})
+  if(EXISTS ${SPFW_FUZZ_DIR}/corpus/${name})
+    list(PREPEND seeds ${SPFW_FUZZ_DIR}/corpus/${name})
+  endif()
+  set(${out} ${seeds} PARENT_SCOPE)
+endfunction()

@@ -1,0 +1,68 @@
+#include "FuzzHost.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+#include "torvincore/Log.h"
+#include "torvincore/ObjectManager.h"
+#include "torvincore/PluginHost.h"
+
+namespace spfw::fuzz {
+
+void resetHost(torvin::smbios::Source smbios, torvin::spdriver::SimulatedServer sp, torvin::core::HostConfig host) {
+    static const bool schemaLoaded = [] {
+        torvin::core::Schema schema;
+        schema.addDirectory(SPFW_SCHEMA_DIR);
+        torvin::core::ObjectManager::instance().setSchema(std::move(schema));
+        return true;
+    }();
+    (void)schemaLoaded;
+    // The log keeps every message; without this it would grow with every input.
+    torvin::core::clearLog();
+    torvin::smbios::setSource(std::move(smbios));
+    torvin::spdriver::useSimulatedServer(std::move(sp));
+    torvin::core::ObjectManager::instance().configure(std::move(host));
+}
+
+Plugin::Plugin() : plugin_(std::make_unique<spfirmwarevpd::SPFirmwareVpd>()) {
+    torvin::core::unregisterPlugin(plugin_.get());
+    plugin_->Initialize();
+}
+
+Plugin::~Plugin() = default;
+
+spfirmwarevpd::NamespacePtr Plugin::ns() { return torvin::core::ObjectManager::instance().rootNamespace(); }
+
+const spfirmwarevpd::InstanceList& Plugin::stored(int listIndex) const {
+    return plugin_->instanceLists.at(static_cast<std::size_t>(listIndex));
+}
+
+namespace {
+
+const torvin::core::CimInstance& hostInstance(const spfirmwarevpd::InstancePtr& instance) {
+    const auto* kept = dynamic_cast<const torvin::core::CimInstance*>(instance.get());
+    if (kept == nullptr) fail("a stored instance is not one the host made");
+    return *kept;
+}
+
+}  // namespace
+
+std::vector<std::string> propertyNames(const spfirmwarevpd::InstancePtr& instance) {
+    std::vector<std::string> names;
+    for (const auto& property : hostInstance(instance).properties()) names.push_back(property.first);
+    return names;
+}
+
+std::string propertyText(const spfirmwarevpd::InstancePtr& instance, const std::string& name) {
+    for (const auto& [n, value] : hostInstance(instance).properties()) {
+        if (n == name) return value.ToString();
+    }
+    fail(hostInstance(instance).className() + " has no property " + name);
+}
+
+void fail(const std::string& what) {
+    std::fprintf(stderr, "fuzz expectation broken: %s\n", what.c_str());
+    std::abort();
+}
+
+}  // namespace spfw::fuzz

@@ -1,0 +1,49 @@
+#pragma once
+// What the fuzz targets share: a host layer set afresh for every input, a
+// plug-in object owned by the target, and broken expectations reported the
+// way libFuzzer records a crash.
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "plugin/SPFirmwareVpd.h"
+#include "smbios/SmbiosSource.h"
+#include "spdriver/SimulatedServer.h"
+#include "torvincore/HostConfig.h"
+
+namespace spfw::fuzz {
+
+// The host layer as at the start of a run: the source tree's schema (read
+// once), an empty log, then the given SMBIOS source, SP and host configuration.
+void resetHost(torvin::smbios::Source smbios = {}, torvin::spdriver::SimulatedServer sp = {},
+               torvin::core::HostConfig host = {});
+
+// A plug-in object as torvin makes it (constructed and initialised), which the
+// target owns instead of the plug-in manager.
+class Plugin {
+public:
+    Plugin();
+    ~Plugin();
+    Plugin(const Plugin&) = delete;
+    Plugin& operator=(const Plugin&) = delete;
+
+    spfirmwarevpd::SPFirmwareVpd* operator->() { return plugin_.get(); }
+    spfirmwarevpd::NamespacePtr ns();
+    // The instances stored for one of the plug-in's lists.
+    const spfirmwarevpd::InstanceList& stored(int listIndex) const;
+
+private:
+    std::unique_ptr<spfirmwarevpd::SPFirmwareVpd> plugin_;
+};
+
+// The properties of an instance in the order they were set.
+std::vector<std::string> propertyNames(const spfirmwarevpd::InstancePtr& instance);
+std::string propertyText(const spfirmwarevpd::InstancePtr& instance, const std::string& name);
+
+// Prints what broke and aborts, so that libFuzzer keeps the input.
+[[noreturn]] void fail(const std::string& what);
+inline void expect(bool holds, const std::string& what) {
+    if (!holds) fail(what);
+}
+
+}  // namespace spfw::fuzz

@@ -1,0 +1,35 @@
+#pragma once
+#include <sys/mman.h>
+#include <unistd.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+#include "FuzzHost.h"
+
+namespace spfw::fuzz {
+
+// Bytes as a file that lives in memory only, named by a path that open() takes,
+// so that inputs read as dump files never touch the disk.
+class MemoryFile {
+public:
+    MemoryFile(const std::uint8_t* data, std::size_t size) : fd_(memfd_create("fuzz-input", MFD_CLOEXEC)) {
+        expect(fd_ >= 0, "memfd_create failed");
+        for (std::size_t done = 0; done < size;) {
+            const ssize_t n = write(fd_, data + done, size - done);
+            expect(n > 0, "writing the memory file failed");
+            done += static_cast<std::size_t>(n);
+        }
+    }
+    ~MemoryFile() { close(fd_); }
+    MemoryFile(const MemoryFile&) = delete;
+    MemoryFile& operator=(const MemoryFile&) = delete;
+
+    std::string path() const { return "/proc/self/fd/" + std::to_string(fd_); }
+
+private:
+    int fd_;
+};
+
+}  // namespace spfw::fuzz

@@ -1,0 +1,86 @@
+#include "SmbiosWalkCheck.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+#include <set>
+#include <string>
+
+#include "FuzzHost.h"
+#include "smbios/smbios.h"
+
+namespace spfw::fuzz {
+
+namespace {
+
+using Bytes = std::vector<std::uint8_t>;
+
+// Every successful read of one walk, in order.
+std::vector<Bytes> walk(void* handle, int type, std::size_t capacity, std::size_t bound) {
+    // Exactly `capacity` bytes on the heap: a write past them is caught.
+    Bytes buffer(capacity);
+    int length = static_cast<int>(capacity);
+    std::vector<Bytes> reads;
+    unsigned code = NVeltroTorvin20::smBiosGetFirst(handle, type, buffer.data(), &length).GetNumericCode();
+    for (std::size_t step = 0; code != NVeltroTorvin20::eTorvinNoMoreData; ++step) {
+        expect(step <= bound, "the walk of type " + std::to_string(type) + " does not end");
+        expect(length == static_cast<int>(capacity), "a read changed the buffer length");
+        if (code == NVeltroTorvin20::eTorvinSuccess) reads.push_back(buffer);
+        code = NVeltroTorvin20::smBiosGetNext(handle, buffer.data(), &length).GetNumericCode();
+    }
+    return reads;
+}
+
+void compare(const std::vector<Bytes>& reads, const std::vector<torvin::smbios::RawStructure>& table, int type,
+             std::size_t capacity) {
+    std::vector<const Bytes*> wanted;
+    for (const auto& s : table) {
+        if (s.type() == type && s.bytes.size() <= capacity) wanted.push_back(&s.bytes);
+    }
+    expect(reads.size() == wanted.size(), "the walk of type " + std::to_string(type) + " gave " +
+                                              std::to_string(reads.size()) + " structures, the table holds " +
+                                              std::to_string(wanted.size()));
+    for (std::size_t i = 0; i < reads.size(); ++i) {
+        const Bytes& want = *wanted[i];
+        expect(std::equal(want.begin(), want.end(), reads[i].begin()), "a read differs from its structure");
+        // The rest is zero when its first byte is and every byte equals the next.
+        const std::size_t rest = reads[i].size() - want.size();
+        expect(rest == 0 || (reads[i][want.size()] == 0 &&
+                             std::memcmp(&reads[i][want.size()], &reads[i][want.size() + 1], rest - 1) == 0),
+               "a read left bytes behind its structure");
+    }
+}
+
+}  // namespace
+
+void checkWalks(const std::vector<torvin::smbios::RawStructure>& table, std::size_t entries) {
+    void* handle = nullptr;
+    const unsigned code = NVeltroTorvin20::smBiosLoad(nullptr, &handle).GetNumericCode();
+    if (code != 0 || handle == nullptr) {
+        expect(handle == nullptr, "a failed load handed out a handle");
+        expect(table.empty(), "the table holds structures, but loading gave none");
+        return;
+    }
+    Bytes probe(8);
+    int length = static_cast<int>(probe.size());
+    expect(NVeltroTorvin20::smBiosGetNext(handle, probe.data(), &length).GetNumericCode() ==
+               NVeltroTorvin20::eTorvinInvalidArgument,
+           "a next read before the first read succeeded");
+
+    std::set<int> types;
+    for (const auto& s : table) types.insert(s.type());
+    for (int missing = 0; missing < 256; ++missing) {
+        if (types.insert(missing).second) break;
+    }
+    // Every entry yields at most one read, a broken table one failed read more.
+    const std::size_t bound = entries + 1;
+    for (const int type : types) {
+        for (const std::size_t capacity : {std::size_t{4096}, std::size_t{16}}) {
+            compare(walk(handle, type, capacity, bound), table, type, capacity);
+        }
+    }
+    NVeltroTorvin20::smBiosClose(&handle);
+    expect(handle == nullptr, "closing left the handle set");
+}
+
+}  // namespace spfw::fuzz
