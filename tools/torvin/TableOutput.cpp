@@ -219,9 +219,9 @@ void writeRun(std::ostream& out, const QueryRun& run, const TableStyle& style) {
 TableStyle tableStyleFor(int fd) {
     TableStyle style;
     style.terminal = isatty(fd) == 1;
-    const auto columns = style.terminal ? terminalColumns(fd) : std::nullopt;
-    if (columns) {
-        style.width = *columns;
+    const auto terminalWidth = style.terminal ? terminalColumns(fd) : std::nullopt;
+    if (terminalWidth) {
+        style.width = *terminalWidth;
     } else if (const char* columns = std::getenv("COLUMNS")) {
         const long n = std::strtol(columns, nullptr, 10);
         if (n >= 20 && n <= 1000) style.width = static_cast<std::size_t>(n);
