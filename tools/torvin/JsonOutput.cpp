@@ -21,38 +21,95 @@ ordered_json valueJson(const TCIMValue& value) {
     }
 }
 
+ordered_json instanceJson(const DeliveredInstance& instance) {
+    ordered_json properties = ordered_json::array();
+    for (const auto& [name, value] : instance.properties) {
+        properties.push_back(
+            {{"name", name}, {"type", NVeltroTorvin20::cimTypeName(value.GetType())}, {"value", valueJson(value)}});
+    }
+    return {{"class", instance.className}, {"properties", std::move(properties)}};
+}
+
+ordered_json errorJson(const QueryRun& run) {
+    if (!run.error) return nullptr;
+    return {{"status", run.error->status ? ordered_json(*run.error->status) : ordered_json(nullptr)},
+            {"text", run.error->text}};
+}
+
+// The document is written piece by piece, so that a large answer is never
+// held twice in memory; the pieces are laid out as one dump with an indent of
+// two would lay out the whole.
+class IndentedWriter {
+public:
+    explicit IndentedWriter(std::ostream& out) : out_(out) {}
+
+    // One value at nesting `depth`. Bytes that are not UTF-8 (SMBIOS and SP
+    // texts are raw bytes) become U+FFFD rather than making it unwritable.
+    void value(const ordered_json& json, int depth) {
+        const std::string text = json.dump(2, ' ', false, ordered_json::error_handler_t::replace);
+        const std::string indent(static_cast<std::size_t>(2 * depth), ' ');
+        // A dump holds line breaks only between its own elements; texts
+        // carry theirs escaped.
+        for (char c : text) {
+            out_ << c;
+            if (c == '\n') out_ << indent;
+        }
+    }
+
+    // An array whose elements come from `each(write)`, where write(json)
+    // writes one element.
+    template <class Each>
+    void array(int depth, Each each) {
+        bool first = true;
+        auto write = [&](const ordered_json& element) {
+            out_ << (first ? "[\n" : ",\n") << std::string(static_cast<std::size_t>(2 * (depth + 1)), ' ');
+            value(element, depth + 1);
+            first = false;
+        };
+        each(write);
+        if (first) {
+            out_ << "[]";
+        } else {
+            out_ << '\n' << std::string(static_cast<std::size_t>(2 * depth), ' ') << ']';
+        }
+    }
+
+    void key(const char* name, int depth) { out_ << std::string(static_cast<std::size_t>(2 * depth), ' ') << '"' << name << "\": "; }
+
+private:
+    std::ostream& out_;
+};
+
 }  // namespace
 
 void writeJson(std::ostream& out, const std::vector<QueryRun>& runs, const std::vector<core::LogEntry>& log) {
-    ordered_json doc;
-    doc["queries"] = ordered_json::array();
+    IndentedWriter writer(out);
+    out << "{\n";
+    writer.key("queries", 1);
+    if (runs.empty()) out << "[]";
     for (const QueryRun& run : runs) {
-        ordered_json q;
-        q["classes"] = run.classes;
-        q["instances"] = ordered_json::array();
-        for (const DeliveredInstance& instance : run.instances) {
-            ordered_json properties = ordered_json::array();
-            for (const auto& [name, value] : instance.properties) {
-                properties.push_back({{"name", name}, {"type", NVeltroTorvin20::cimTypeName(value.GetType())},
-                                      {"value", valueJson(value)}});
-            }
-            q["instances"].push_back({{"class", instance.className}, {"properties", std::move(properties)}});
-        }
-        if (run.error) {
-            q["error"] = {{"status", run.error->status ? ordered_json(*run.error->status) : ordered_json(nullptr)},
-                          {"text", run.error->text}};
-        } else {
-            q["error"] = nullptr;
-        }
-        doc["queries"].push_back(std::move(q));
+        out << (&run == &runs.front() ? "[\n" : ",\n") << "    {\n";
+        writer.key("classes", 3);
+        writer.value(ordered_json(run.classes), 3);
+        out << ",\n";
+        writer.key("instances", 3);
+        writer.array(3, [&](auto write) {
+            for (const DeliveredInstance& instance : run.instances) write(instanceJson(instance));
+        });
+        out << ",\n";
+        writer.key("error", 3);
+        writer.value(errorJson(run), 3);
+        out << "\n    }";
     }
-    doc["log"] = ordered_json::array();
-    for (const core::LogEntry& entry : log) {
-        doc["log"].push_back({{"channel", entry.channel}, {"severity", entry.severity}, {"text", entry.text}});
-    }
-    // Bytes that are not UTF-8 (SMBIOS and SP texts are raw bytes) become
-    // U+FFFD rather than making the document unwritable.
-    out << doc.dump(2, ' ', false, ordered_json::error_handler_t::replace) << '\n';
+    if (!runs.empty()) out << "\n  ]";
+    out << ",\n";
+    writer.key("log", 1);
+    writer.array(1, [&](auto write) {
+        for (const core::LogEntry& entry : log) {
+            write({{"channel", entry.channel}, {"severity", entry.severity}, {"text", entry.text}});
+        }
+    });
+    out << "\n}\n";
 }
 
 }  // namespace torvin::cli
