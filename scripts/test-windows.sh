@@ -51,6 +51,10 @@ cleanup() {
   rm -rf "$WINEPREFIX" "$work"
 }
 trap cleanup EXIT
+# One wineserver for the whole script: a server that shuts down between two
+# runs can drop the next client ("wine client error: ... Connection reset
+# by peer"), which says nothing about torvin.
+/usr/lib/wine/wineserver64 -p || skip "the wineserver does not start"
 timeout 300 "$wine" wineboot --init > /dev/null 2>&1 || skip "Wine does not start (wineboot --init failed)"
 
 scripts/install-deps.sh
@@ -72,6 +76,11 @@ compare() {
   local l="$work/linux" w="$work/windows" lrc=0 wrc=0
   "$linux" query --format json "$@" > "$l.out" 2> "$l.err" || lrc=$?
   "$wine" "$windows" query --format json "$@" > "$w.out" 2> "$w.err" || wrc=$?
+  if grep -q '^wine client error' "$w.err"; then
+    echo "test-windows: Wine lost its server during $name; running it again"
+    wrc=0
+    "$wine" "$windows" query --format json "$@" > "$w.out" 2> "$w.err" || wrc=$?
+  fi
   if [ "${SLASHES:-0}" = 1 ]; then
     sed -i 's#\\\\#/#g' "$w.out"
     sed -i 's#\\#/#g' "$w.err"
