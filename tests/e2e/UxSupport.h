@@ -24,10 +24,6 @@ private:
     std::optional<std::string> old_;
 };
 
-// Runs any program (no shell) with standard input empty.
-TorvinResult runProgram(const std::vector<std::string>& argv);
-
-std::string readFile(const std::filesystem::path& file);
 void writeFile(const std::filesystem::path& file, const std::string& bytes);  // makes the folders
 
 // A small SMBIOS table of a real server (2.4, 32-bit entry point), from the

@@ -1,5 +1,7 @@
 #include "RunTorvin.h"
 
+#include "TempDir.h"
+
 #include <fcntl.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -13,16 +15,12 @@
 
 namespace spfw::test {
 
-namespace {
-
-std::string readAll(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
+std::string readFile(const std::filesystem::path& file) {
+    std::ifstream in(file, std::ios::binary);
     std::ostringstream s;
     s << in.rdbuf();
     return s.str();
 }
-
-}  // namespace
 
 nlohmann::json TorvinResult::json() const {
     try {
@@ -33,21 +31,13 @@ nlohmann::json TorvinResult::json() const {
     }
 }
 
-TorvinResult runTorvin(const std::vector<std::string>& args, const std::string& input) {
-    char dirTemplate[] = "/tmp/torvin-run-XXXXXX";
-    const char* dir = mkdtemp(dirTemplate);
-    if (dir == nullptr) {
-        ADD_FAILURE() << "mkdtemp failed";
-        return {};
-    }
-    const std::string outPath = std::string(dir) + "/out", errPath = std::string(dir) + "/err",
-                      inPath = std::string(dir) + "/in";
-    std::ofstream(inPath) << input;
-
-    std::vector<std::string> argv{SPFW_TORVIN};
-    argv.insert(argv.end(), args.begin(), args.end());
+TorvinResult runProgram(const std::vector<std::string>& argv, const std::string& input) {
+    const TempDir dir("torvin-run");
+    const std::string outPath = dir / "out", errPath = dir / "err";
+    const std::string inPath = dir.writeText("in", input).string();
+    std::vector<std::string> args = argv;
     std::vector<char*> cargv;
-    for (auto& a : argv) cargv.push_back(a.data());
+    for (auto& a : args) cargv.push_back(a.data());
     cargv.push_back(nullptr);
 
     const pid_t pid = fork();
@@ -58,17 +48,22 @@ TorvinResult runTorvin(const std::vector<std::string>& args, const std::string& 
         dup2(in, 0);
         dup2(out, 1);
         dup2(err, 2);
-        execv(cargv[0], cargv.data());
+        execvp(cargv[0], cargv.data());
         _exit(127);
     }
     int status = 0;
     waitpid(pid, &status, 0);
     TorvinResult result;
     result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-    result.out = readAll(outPath);
-    result.err = readAll(errPath);
-    std::filesystem::remove_all(dir);
+    result.out = readFile(outPath);
+    result.err = readFile(errPath);
     return result;
+}
+
+TorvinResult runTorvin(const std::vector<std::string>& args, const std::string& input) {
+    std::vector<std::string> argv{SPFW_TORVIN};
+    argv.insert(argv.end(), args.begin(), args.end());
+    return runProgram(argv, input);
 }
 
 TempProfile::TempProfile(const std::string& json, const std::string& name) {

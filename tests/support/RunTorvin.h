@@ -1,4 +1,5 @@
 #pragma once
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -15,8 +16,13 @@ struct TorvinResult {
     nlohmann::json json() const;
 };
 
-// Runs the torvin of the build tree with the arguments (no shell involved).
+// Runs a program (found on PATH unless the name holds a '/') with the
+// arguments, no shell involved, `input` on its standard input.
+TorvinResult runProgram(const std::vector<std::string>& argv, const std::string& input = "");
+// The same for the torvin of the build tree.
 TorvinResult runTorvin(const std::vector<std::string>& args, const std::string& input = "");
+
+std::string readFile(const std::filesystem::path& file);
 
 // A profile written to a temporary file for the lifetime of the object.
 class TempProfile {
