@@ -2,7 +2,10 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <span>
 #include <string>
+
+#include "spfirmware/AnswerBytes.h"
 
 namespace spfirmwarevpd {
 
@@ -31,9 +34,8 @@ public:
 
     // A field as text: its bytes up to the first NUL, or all of them.
     std::string text(Field field) const {
-        const std::uint8_t* begin = bytes_ + field.offset;
-        const std::uint8_t* end = std::find(begin, begin + field.length, std::uint8_t{0});
-        return std::string(begin, end);
+        return answerText(std::span<const std::uint8_t>(bytes_, kSize), static_cast<std::int64_t>(field.offset),
+                          static_cast<std::int64_t>(field.length));
     }
 
     // An SP that has no record answers zeros.

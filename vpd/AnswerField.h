@@ -1,10 +1,11 @@
 #pragma once
-#include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <span>
 #include <string>
 
 #include "plugin/SPFirmwareVpd.h"
+#include "spfirmware/AnswerBytes.h"
 
 namespace spfirmwarevpd {
 
@@ -26,9 +27,8 @@ struct AnswerField {
 // The text of a field: its bytes up to the first zero byte, at most its length,
 // as if copied into a zeroed buffer one byte longer than the field.
 inline std::string answerText(const std::uint8_t* answer, AnswerField field) {
-    const std::uint8_t* begin = answer + field.offset;
-    const std::uint8_t* end = std::find(begin, begin + field.length, std::uint8_t{0});
-    return std::string(begin, end);
+    return answerText(std::span<const std::uint8_t>(answer, static_cast<std::size_t>(kAnswerSize)),
+                      static_cast<std::int64_t>(field.offset), static_cast<std::int64_t>(field.length));
 }
 
 inline const std::uint8_t* answerBytes(const std::uint8_t* answer, AnswerField field) {
