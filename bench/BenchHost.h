@@ -5,7 +5,7 @@
 
 #include <benchmark/benchmark.h>
 
-#include "Profile.h"
+#include "profile/Profile.h"
 #include "ServerScale.h"
 #include "plugin/SPFirmwareVpd.h"
 

@@ -2,7 +2,7 @@
 // and configures the host layer, or is refused with a ProfileError naming the
 // fault; no other exception, and nothing read outside the text.
 #include "FuzzHost.h"
-#include "Profile.h"
+#include "profile/Profile.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     spfw::fuzz::resetHost();

@@ -4,7 +4,7 @@
 
 #include <sstream>
 
-#include "Profile.h"
+#include "profile/Profile.h"
 #include "torvin/TTorvinException.h"
 #include "torvincore/ObjectManager.h"
 #include "torvincore/PluginHost.h"

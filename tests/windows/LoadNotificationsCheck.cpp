@@ -14,7 +14,7 @@
 #include <thread>
 #include <vector>
 
-#include "Profile.h"
+#include "profile/Profile.h"
 #include "torvin/Plugin.h"
 #include "torvincore/ObjectManager.h"
 #include "torvincore/PluginHost.h"

@@ -18,7 +18,7 @@
 #include "SysfsAttribute.h"
 #include "TapeDrives.h"
 #include "UsbDevices.h"
-#include "spdriver/LiveMachine.h"
+#include "spdriver/LiveBackend.h"
 #include "spdriver/SPLibrary.h"
 
 namespace torvin::cli {
@@ -89,7 +89,7 @@ ordered_json instancesJson(const std::vector<core::NeighbourInstance>& instances
 // What the live SP library says of this machine's BMC. Its IPMI answers are
 // not captured: a replay answers every IPMI request with a failure.
 ordered_json serviceProcessorJson(const torvin::smbios::Source& source) {
-    torvin::spdriver::useLiveMachine(torvin::spdriver::LiveOptions{machineRoot(), source});
+    torvin::spdriver::useLiveBackend(torvin::spdriver::LiveBackendOptions{machineRoot(), source});
     NVeltroTorvin20::SPLibrary* library = NVeltroTorvin20::SPLibrary::GetSplibraryInstance(0);
     return {{"kind", "none"},
             {"bmc", library != nullptr && library->IsBMCMachine()},

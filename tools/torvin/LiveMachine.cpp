@@ -4,7 +4,7 @@
 #include "SysfsAttribute.h"
 #include "TapeDrives.h"
 #include "UsbDevices.h"
-#include "spdriver/LiveMachine.h"
+#include "spdriver/LiveBackend.h"
 #include "torvin/TRootObject.h"
 #include "torvincore/ObjectManager.h"
 #include "torvincore/PluginHost.h"
@@ -29,7 +29,7 @@ void useLiveMachine(const std::optional<std::filesystem::path>& smbiosDump) {
     if (!problem.empty()) NVeltroTorvin20::TRootObject::GetCoreLogger()->Write(1, "torvin: SMBIOS: " + problem);
     torvin::core::setMachineType(machineTypeFromSmbios(structures));
 
-    torvin::spdriver::useLiveMachine(torvin::spdriver::LiveOptions{machineRoot(), source});
+    torvin::spdriver::useLiveBackend(torvin::spdriver::LiveBackendOptions{machineRoot(), source});
     auto& om = torvin::core::ObjectManager::instance();
     om.configure(torvin::core::HostConfig{});
     const std::filesystem::path sysfs = sysfsRoot();

@@ -1,7 +1,7 @@
 #include <iostream>
 
 #include "Commands.h"
-#include "Profile.h"
+#include "profile/Profile.h"
 
 namespace torvin::cli {
 

@@ -10,7 +10,7 @@
 #include "LiveMachine.h"
 #include "LogOutput.h"
 #include "MofOutput.h"
-#include "Profile.h"
+#include "profile/Profile.h"
 #include "ProgressLine.h"
 #include "TableOutput.h"
 #include "spdriver/BmcConnection.h"

@@ -34,7 +34,7 @@ bool smbiosNamesABmc(const torvin::smbios::Source& source) {
 
 }  // namespace
 
-IpmiPresence detectIpmi(const LiveOptions& options) {
+IpmiPresence detectIpmi(const LiveBackendOptions& options) {
     IpmiPresence presence;
     for (const char* node : kDeviceNodes) {
         if (pathExists(options.root / node)) {

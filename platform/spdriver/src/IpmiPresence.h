@@ -2,7 +2,7 @@
 #include <filesystem>
 #include <optional>
 
-#include "spdriver/LiveMachine.h"
+#include "spdriver/LiveBackend.h"
 
 namespace torvin::spdriver {
 
@@ -13,6 +13,6 @@ struct IpmiPresence {
     bool bmcMachine = false;
 };
 
-IpmiPresence detectIpmi(const LiveOptions& options);
+IpmiPresence detectIpmi(const LiveBackendOptions& options);
 
 }  // namespace torvin::spdriver

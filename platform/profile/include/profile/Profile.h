@@ -1,0 +1,42 @@
+#pragma once
+#include <filesystem>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "profile/ProfileReader.h"
+#include "smbios/SmbiosSource.h"
+#include "spdriver/SimulatedServer.h"
+#include "torvincore/HostConfig.h"
+
+namespace torvin::profile {
+
+// A server as a profile describes it (docs/profiles.md).
+struct ServerProfile {
+    std::string file;
+    int format = 1;
+    std::string description;
+    std::string machineType;
+    torvin::smbios::Source smbios;          // default: no table
+    torvin::spdriver::SimulatedServer sp;   // default: kind "none"
+    torvin::core::HostConfig host;          // neighbour classes and injected faults
+};
+
+// Reads and validates a profile; throws ProfileError naming the file and the
+// JSON path of the first fault.
+ServerProfile loadProfile(const std::filesystem::path& file);
+// The same for profile text; `name` names it in messages and relative paths
+// are read against baseDir.
+ServerProfile parseProfile(const std::string& text, const std::string& name, const std::filesystem::path& baseDir);
+
+// The sections, each in its own file.
+torvin::smbios::Source parseSmbiosSection(const Node& node);
+torvin::spdriver::SimulatedServer parseSpSection(const Node& node);
+torvin::core::HostConfig parseHostSection(const Node& node);
+
+// Configures the SMBIOS library, the SP library and the host layer with the
+// profile, replacing whatever they served before.
+void applyProfile(const ServerProfile& profile);
+
+}  // namespace torvin::profile

@@ -1,0 +1,50 @@
+#include "profile/Profile.h"
+
+#include <fstream>
+#include <sstream>
+
+#include "torvincore/ObjectManager.h"
+#include "torvincore/PluginHost.h"
+
+namespace torvin::profile {
+
+ServerProfile loadProfile(const std::filesystem::path& file) {
+    const std::string name = file.string();
+    std::ifstream in(file, std::ios::binary);
+    if (!in) throw ProfileError(name + ": cannot be read");
+    std::ostringstream text;
+    text << in.rdbuf();
+    return parseProfile(text.str(), name, file.parent_path());
+}
+
+ServerProfile parseProfile(const std::string& text, const std::string& name, const std::filesystem::path& baseDir) {
+    nlohmann::json json;
+    try {
+        json = nlohmann::json::parse(text);
+    } catch (const nlohmann::json::exception& e) {
+        // A number beyond the range of a double comes as out_of_range, not parse_error.
+        throw ProfileError(name + ": not valid JSON: " + e.what());
+    }
+
+    const Node root(json, name, baseDir);
+    root.expectObject({"format", "description", "machineType", "smbios", "sp", "host"});
+    ServerProfile profile;
+    profile.file = name;
+    const Node format = root.at("format");
+    if (format.integer() != 1) format.fail("unsupported format version; this torvin reads format 1");
+    profile.description = root.textOr("description", "");
+    profile.machineType = root.textOr("machineType", "");
+    if (auto n = root.get("smbios")) profile.smbios = parseSmbiosSection(*n);
+    if (auto n = root.get("sp")) profile.sp = parseSpSection(*n);
+    if (auto n = root.get("host")) profile.host = parseHostSection(*n);
+    return profile;
+}
+
+void applyProfile(const ServerProfile& profile) {
+    torvin::smbios::setSource(profile.smbios);
+    torvin::spdriver::useSimulatedServer(profile.sp);
+    torvin::core::ObjectManager::instance().configure(profile.host);
+    torvin::core::setMachineType(profile.machineType);
+}
+
+}  // namespace torvin::profile

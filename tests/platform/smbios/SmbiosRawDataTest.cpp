@@ -1,0 +1,150 @@
+// The table as Windows hands it out (GetSystemFirmwareTable 'RSMB'): an
+// 8-byte header, then the table. Read from blobs made in the test, of small
+// tables and of the real machines' tables.
+#include <fstream>
+#include <iterator>
+
+#include <gtest/gtest.h>
+
+#include "SmbiosFixtures.h"
+#include "TableWalkDriver.h"
+#include "torvincore/Log.h"
+
+namespace smbiostest {
+namespace {
+
+namespace fs = std::filesystem;
+namespace sm = torvin::smbios;
+
+// The header: calling-method flag, major, minor, DMI revision, then the
+// table length as a little-endian DWORD.
+Bytes rawSmbiosData(std::uint8_t major, const Bytes& table, std::uint32_t length) {
+    return concat({{0, major, 0, 0, static_cast<std::uint8_t>(length), static_cast<std::uint8_t>(length >> 8),
+                    static_cast<std::uint8_t>(length >> 16), static_cast<std::uint8_t>(length >> 24)},
+                   table});
+}
+Bytes rawSmbiosData(std::uint8_t major, const Bytes& table) {
+    return rawSmbiosData(major, table, static_cast<std::uint32_t>(table.size()));
+}
+
+// The table with its end-of-table structure moved ahead of the second OEM strings.
+Bytes endBeforeLast() {
+    return concat({biosStructure(0), oemStructure(1, {"A"}), endOfTable(3), oemStructure(2, {"B", "C"})});
+}
+
+const std::vector<Read> kBothOemStrings = {{0, 1}, {0, 2}, {5, 0}};
+const std::vector<Read> kFirstOemStrings = {{0, 1}, {5, 0}};
+
+struct RawCase {
+    const char* name;
+    Bytes blob;
+    unsigned loadCode;
+    std::vector<Read> type11;  // a walk of type 11 when loaded
+    std::string logged;        // part of the one message logged; empty: none
+};
+
+void PrintTo(const RawCase& c, std::ostream* out) { *out << c.name; }
+
+class SmbiosRawDataTest : public ::testing::TestWithParam<RawCase> {
+protected:
+    void SetUp() override { torvin::core::clearLog(); }
+};
+
+TEST_P(SmbiosRawDataTest, LoadsAndWalks) {
+    const RawCase& c = GetParam();
+    const OpenTable table(sm::RawSmbiosData{c.blob});
+    ASSERT_EQ(table.loadCode(), c.loadCode);
+    EXPECT_EQ(table.handle() == nullptr, c.loadCode != 0);
+    if (c.loadCode == 0) {
+        EXPECT_EQ(table.walk(11), c.type11);
+    }
+
+    const auto failures = coreMessages(0);
+    const auto degraded = coreMessages(1);
+    if (c.logged.empty()) {
+        EXPECT_TRUE(failures.empty() && degraded.empty());
+        return;
+    }
+    const auto& messages = c.loadCode != 0 ? failures : degraded;
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_NE(messages[0].find("the RSMB firmware table: " + c.logged), std::string::npos) << messages[0];
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Good, SmbiosRawDataTest,
+    ::testing::Values(
+        RawCase{"version_3", rawSmbiosData(3, sampleTable()), 0, kBothOemStrings, ""},
+        RawCase{"version_2", rawSmbiosData(2, sampleTable()), 0, kBothOemStrings, ""},
+        // Without a structure count, a 3.x table ends at type 127 as a _SM3_
+        // one does, and an older one goes on to its length as a _SM_ one may.
+        RawCase{"version_3_ends_at_type_127", rawSmbiosData(3, endBeforeLast()), 0, kFirstOemStrings, ""},
+        RawCase{"version_2_walks_past_type_127", rawSmbiosData(2, endBeforeLast()), 0, kBothOemStrings, ""},
+        RawCase{"bytes_after_the_announced_length_are_not_read",
+                rawSmbiosData(2, concat({sampleTable(), Bytes{0xFF, 0x02}}), kSampleLength), 0, kBothOemStrings, ""},
+        RawCase{"announced_length_ends_the_walk", rawSmbiosData(2, sampleTable(), kThirdAt), 0, kFirstOemStrings,
+                ""},
+        RawCase{"empty_table", rawSmbiosData(3, {}), 0, {{5, 0}}, ""}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+INSTANTIATE_TEST_SUITE_P(
+    Malformed, SmbiosRawDataTest,
+    ::testing::Values(
+        RawCase{"no_bytes", {}, 8, {}, "the data ends after 0 bytes, inside its 8-byte header"},
+        RawCase{"cut_inside_the_header", firstBytes(rawSmbiosData(3, sampleTable()), 7), 8, {},
+                "the data ends after 7 bytes, inside its 8-byte header"},
+        RawCase{"announced_length_beyond_the_data", rawSmbiosData(3, sampleTable(), kSampleLength + 1), 8, {},
+                "the header announces a table of 65 bytes, but only 64 follow it"},
+        // A length near 4 GiB must be refused, not trusted.
+        RawCase{"announced_length_huge", rawSmbiosData(3, sampleTable(), 0xFFFFFFFF), 8, {},
+                "the header announces a table of 4294967295 bytes, but only 64 follow it"},
+        RawCase{"announced_length_cuts_a_structure", rawSmbiosData(2, sampleTable(), kThirdAt + 4), 0,
+                {{0, 1}, {3, 0}}, "structure 3 at table offset 0x0030 is broken"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// The real tables: wrapped as Windows would hand them out, each reads
+// structure for structure as its dump file does. One of them,
+// smbioslib-microsoft-surface-laptop-3.bin, was itself taken from such a blob.
+Bytes fileBytes(const fs::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+class SmbiosRawDataRealTableTest : public ::testing::TestWithParam<std::string> {};
+
+TEST_P(SmbiosRawDataRealTableTest, ReadsAsItsDumpFile) {
+    const fs::path dump = fs::path(SPFW_SMBIOS_DATA) / GetParam();
+    const Bytes file = fileBytes(dump);
+    ASSERT_GT(file.size(), 32u);
+    // dmidecode --dump-bin puts the table right after the 32 bytes of the entry point.
+    const Bytes table(file.begin() + 32, file.end());
+    const std::uint8_t major = file[0] == '_' && file[3] == '3' ? 3 : 2;
+
+    std::string fromDump, fromRaw;
+    const auto expected = sm::readAllStructures(sm::DumpFile{dump}, fromDump);
+    const auto read = sm::readAllStructures(sm::RawSmbiosData{rawSmbiosData(major, table)}, fromRaw);
+    ASSERT_EQ(fromDump, "");
+    EXPECT_EQ(fromRaw, "");
+    ASSERT_EQ(read.size(), expected.size());
+    for (std::size_t i = 0; i < read.size(); ++i) EXPECT_EQ(read[i].bytes, expected[i].bytes) << "structure " << i;
+}
+
+std::vector<std::string> dumpNames() {
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(SPFW_SMBIOS_DATA)) {
+        if (entry.path().extension() == ".bin") names.push_back(entry.path().filename().string());
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+INSTANTIATE_TEST_SUITE_P(RealMachines, SmbiosRawDataRealTableTest, ::testing::ValuesIn(dumpNames()),
+                         [](const auto& info) {
+                             std::string name = info.param.substr(0, info.param.size() - 4);
+                             for (char& c : name) {
+                                 if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
+                             }
+                             return name;
+                         });
+
+}  // namespace
+}  // namespace smbiostest

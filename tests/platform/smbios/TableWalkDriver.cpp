@@ -1,0 +1,42 @@
+#include "TableWalkDriver.h"
+
+#include <algorithm>
+
+#include <gtest/gtest.h>
+
+#include "smbios/smbios.h"
+#include "torvincore/Log.h"
+
+namespace smbiostest {
+
+OpenTable::OpenTable(torvin::smbios::Source source) {
+    torvin::smbios::setSource(std::move(source));
+    loadCode_ = NVeltroTorvin20::smBiosLoad(nullptr, &handle_).GetNumericCode();
+}
+
+OpenTable::~OpenTable() { NVeltroTorvin20::smBiosClose(&handle_); }
+
+std::vector<Read> OpenTable::walk(int type, int capacity, int limit) const {
+    std::vector<unsigned char> buffer(static_cast<std::size_t>(std::max(capacity, 1)));
+    int length = capacity;
+    std::vector<Read> reads;
+    for (int i = 0; i < limit; ++i) {
+        const auto status = i == 0 ? NVeltroTorvin20::smBiosGetFirst(handle_, type, buffer.data(), &length)
+                                   : NVeltroTorvin20::smBiosGetNext(handle_, buffer.data(), &length);
+        EXPECT_EQ(length, capacity) << "the length variable changed";
+        const auto handle = static_cast<std::uint16_t>(capacity >= 4 ? buffer[2] | buffer[3] << 8 : 0);
+        reads.push_back({status.GetNumericCode(), handle});
+        if (status.GetNumericCode() != 0) break;
+    }
+    return reads;
+}
+
+std::vector<std::string> coreMessages(int severity) {
+    std::vector<std::string> texts;
+    for (const auto& entry : torvin::core::logEntries()) {
+        if (entry.channel == "core" && entry.severity == severity) texts.push_back(entry.text);
+    }
+    return texts;
+}
+
+}  // namespace smbiostest

@@ -1,0 +1,111 @@
+#include <gtest/gtest.h>
+
+#include "SpdriverTestSupport.h"
+
+using namespace spdriver_test;
+using torvin::spdriver::SimulatedServer;
+using torvin::spdriver::TraceEntry;
+using torvin::spdriver::trace;
+using torvin::spdriver::useSimulatedServer;
+
+namespace {
+
+std::string describe(const TraceEntry& e) {
+    std::string text = e.call + " node " + std::to_string(e.node) + " path";
+    for (std::uint8_t b : e.path) text += " " + std::to_string(b);
+    text += " data";
+    for (std::uint8_t b : e.data) text += " " + std::to_string(b);
+    return text + (e.result ? " -> true" : " -> false");
+}
+
+std::vector<std::string> described() {
+    std::vector<std::string> lines;
+    for (const TraceEntry& e : trace()) lines.push_back(describe(e));
+    return lines;
+}
+
+TEST(Trace, RecordsEveryCallInOrderWithItsNodeRequestAndResult) {
+    SimulatedServer server = oneNode({entry({4, 3, 5, 7}, {1})});
+    server.kind = torvin::spdriver::SpKind::dot;
+    server.nodes[0].counts = {{{4, 3, 5, 11}, 2}};
+    server.osric = torvin::spdriver::OsricAnswer{{0, 0, 0}, 0, true};
+    server.ipmi = {{{0x01}, true, {0x00}, {}}};
+    useSimulatedServer(server);
+    SPLibrary& sp = *SPLibrary::GetSplibraryInstance(0);
+
+    sp.isDotcommand();
+    sp.checkSPComm();
+    sp.isOsric();
+    sp.isPellStop();
+    sp.isRooklibrary();
+    sp.IsBMCMachine();
+    sp.IsIPMIDriversPresent();
+    sp.IsQBMCMachine();
+    sp.discoverSPs();
+    sp.GetNumberBMCNode();
+    sendDot(0, {4, 3, 5, 7});
+    sendDot(3, {4, 3, 5, 12, 1}, {0x00, 0x00, 0x80, 0x00});
+    Bytes list(SPLibrary::kDotCommandListSize, 0);
+    sp.buildDotCommandList(list.data(), list.data(), list.data());
+    Bytes path = {4, 3, 5, 11, 1};
+    sp.getComponentdotCmdList(path.data(), 5, list.data(), list.data(), list.data());
+    const std::uint8_t osricData = 0x42;
+    NVeltroTorvin20::OsricCmd osric(1, 0xF1, 0xF1, 0x0F, &osricData, 1, false, true);
+    Bytes answer(SPLibrary::kOsricAnswerSize, 0);
+    int length = 0;
+    sp.sendOsricCommand(&osric, &length, answer.data());
+    Bytes ipmi = {0x01, 0x20, 0x06};
+    length = 3;
+    sp.sendIPMICommand(ipmi.data(), &length, 3, true);
+
+    EXPECT_EQ(described(), (std::vector<std::string>{
+                               "GetSplibraryInstance node -1 path data -> true",
+                               "isDotcommand node -1 path data -> true",
+                               "checkSPComm node -1 path data -> true",
+                               "isOsric node -1 path data -> false",
+                               "isPellStop node -1 path data -> false",
+                               "isRooklibrary node -1 path data -> false",
+                               "IsBMCMachine node -1 path data -> false",
+                               "IsIPMIDriversPresent node -1 path data -> false",
+                               "IsQBMCMachine node -1 path data -> false",
+                               "discoverSPs node -1 path data -> true",
+                               "GetNumberBMCNode node -1 path data -> true",
+                               "GetSplibraryInstance node -1 path data -> true",
+                               "sendDotCommand node 0 path 4 3 5 7 data -> true",
+                               "GetSplibraryInstance node -1 path data -> true",
+                               "sendDotCommand node 3 path 4 3 5 12 1 data 0 0 128 0 -> false",
+                               "buildDotCommandList node -1 path data -> true",
+                               "getComponentdotCmdList node -1 path 4 3 5 11 1 data -> true",
+                               "sendOsricCommand node -1 path 1 241 241 15 data 66 -> true",
+                               "sendIPMICommand node -1 path data 1 32 6 -> true",
+                           }));
+}
+
+TEST(Trace, IsClearedOnRequestAndByANewServer) {
+    useSimulatedServer({});
+    SPLibrary::GetSplibraryInstance(0)->isOsric();
+    ASSERT_FALSE(trace().empty());
+
+    torvin::spdriver::clearTrace();
+    EXPECT_TRUE(trace().empty());
+
+    SPLibrary::GetSplibraryInstance(0)->isOsric();
+    useSimulatedServer({});
+    EXPECT_TRUE(trace().empty());
+}
+
+TEST(Trace, RecordsAMissingLibraryAndACountBelowOneAsFalse) {
+    SimulatedServer server;
+    server.bmcNodes = 0;
+    useSimulatedServer(server);
+    SPLibrary::GetSplibraryInstance(0)->GetNumberBMCNode();
+    EXPECT_EQ(described(), (std::vector<std::string>{"GetSplibraryInstance node -1 path data -> true",
+                                                     "GetNumberBMCNode node -1 path data -> false"}));
+
+    server.kind = torvin::spdriver::SpKind::absent;
+    useSimulatedServer(server);
+    SPLibrary::GetSplibraryInstance(0);
+    EXPECT_EQ(described(), (std::vector<std::string>{"GetSplibraryInstance node -1 path data -> false"}));
+}
+
+}  // namespace
