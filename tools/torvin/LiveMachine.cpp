@@ -29,9 +29,9 @@ void useLiveMachine(const std::optional<std::filesystem::path>& smbiosDump) {
     if (!problem.empty()) NVeltroTorvin20::TRootObject::GetCoreLogger()->Write(1, "torvin: SMBIOS: " + problem);
     torvin::core::setMachineType(machineTypeFromSmbios(structures));
 
-    torvin::spdriver::useLiveBackend(torvin::spdriver::LiveBackendOptions{machineRoot(), source});
     auto& om = torvin::core::ObjectManager::instance();
     om.configure(torvin::core::HostConfig{});
+    torvin::spdriver::useLiveBackend(torvin::spdriver::LiveBackendOptions{machineRoot(), source});
     const std::filesystem::path sysfs = sysfsRoot();
     om.setNeighbourProvider("VeltroSG_USBDevice", [sysfs] { return usbDeviceInstances(sysfs); });
     om.setNeighbourProvider("VeltroSG_TapeDrive", [sysfs] { return tapeDriveInstances(sysfs); });

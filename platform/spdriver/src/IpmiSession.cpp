@@ -5,6 +5,7 @@
 #include <new>
 
 #include "CoreLog.h"
+#include "ReadProblemLog.h"
 
 namespace torvin::spdriver {
 
@@ -38,7 +39,9 @@ ipmi_ctx_t IpmiSession::context() {
         // The opener holds what it needs only for the one attempt.
         opener_ = nullptr;
         if (!opened) {
-            logCore(1, peer_ + ": cannot open: " + ipmi_ctx_errormsg(context_));
+            const std::string reason = ipmi_ctx_errormsg(context_);
+            logCore(1, peer_ + ": cannot open: " + reason);
+            reportReadProblem({peer_, "cannot open: " + reason});
             return nullptr;
         }
         state_ = State::open;

@@ -24,7 +24,8 @@ public:
     IpmiSession(const IpmiSession&) = delete;
     IpmiSession& operator=(const IpmiSession&) = delete;
 
-    // The open context; null when it cannot be opened.
+    const std::string& peer() const { return peer_; }
+    // The open context; null when it cannot be opened (a read problem, once).
     ipmi_ctx_t context();
     // The BMC's answer; nullopt (logged) when there was none.
     std::optional<IpmiResponse> send(const IpmiRequest& request);

@@ -1,7 +1,7 @@
 #include <memory>
 
 #include "Backend.h"
-#include "FruDevices.h"
+#include "FruNeighbours.h"
 #include "IpmiBackend.h"
 #include "PasswordReading.h"
 #include "spdriver/BmcConnection.h"
@@ -44,31 +44,6 @@ IpmiSession::Opener lanOpener(const BmcConnection& connection, Secret password) 
     };
 }
 
-// The FRU devices are read once per run, on the first enumeration.
-std::function<std::vector<core::NeighbourInstance>()> fruProvider(std::weak_ptr<IpmiSession> session) {
-    auto cache = std::make_shared<std::optional<std::vector<core::NeighbourInstance>>>();
-    return [session = std::move(session), cache]() {
-        if (*cache) return **cache;
-        std::vector<core::NeighbourInstance> instances;
-        const std::shared_ptr<IpmiSession> open = session.lock();
-        ipmi_ctx_t context = open ? open->context() : nullptr;
-        if (context == nullptr) return instances;
-        using NVeltroTorvin20::TCIMValue;
-        for (const FruDevice& device : readFruDevices(context)) {
-            instances.push_back({
-                {"FRUDeviceID", TCIMValue(static_cast<unsigned char>(device.locator.id))},
-                {"Name", TCIMValue(device.locator.name)},
-                {"Manufacturer", TCIMValue(device.inventory.manufacturer)},
-                {"ProductName", TCIMValue(device.inventory.productName)},
-                {"PartNumber", TCIMValue(device.inventory.partNumber)},
-                {"SerialNumber", TCIMValue(device.inventory.serialNumber)},
-            });
-        }
-        *cache = instances;
-        return instances;
-    };
-}
-
 }  // namespace
 
 void useBmc(const BmcConnection& connection) {
@@ -81,7 +56,7 @@ void useBmc(const BmcConnection& connection) {
     const std::string peer = "BMC " + hostForLibrary(connection.address) + " as " +
                              (connection.user.empty() ? std::string("the anonymous user") : connection.user);
     auto session = std::make_shared<IpmiSession>(peer, lanOpener(connection, std::move(password)));
-    core::ObjectManager::instance().setNeighbourProvider("VeltroSG_IPMIFRU", fruProvider(session));
+    core::ObjectManager::instance().setNeighbourProvider("VeltroSG_IPMIFRU", fruNeighbourProvider(session));
     installBackend(std::make_unique<IpmiBackend>(releaseBackend(), std::move(session),
                                                  IpmiBackend::Facts{true, std::nullopt}));
 }

@@ -1,7 +1,10 @@
+#include "FruNeighbours.h"
 #include "IpmiBackend.h"
 #include "IpmiPresence.h"
+#include "ReadProblemLog.h"
 #include "SimulatedBackend.h"
 #include "spdriver/LiveBackend.h"
+#include "torvincore/ObjectManager.h"
 
 namespace torvin::spdriver {
 
@@ -16,11 +19,15 @@ void useLiveBackend(const LiveBackendOptions& options) {
             return ipmi_ctx_open_inband(context, IPMI_DEVICE_OPENIPMI, 1, 0, 0, device.c_str(), 0,
                                         IPMI_FLAGS_DEFAULT) == 0;
         });
+        // The BMC behind the device describes the machine's FRUs, as it does
+        // over LAN with --bmc.
+        core::ObjectManager::instance().setNeighbourProvider("VeltroSG_IPMIFRU", fruNeighbourProvider(session));
     }
     installBackend(std::make_unique<IpmiBackend>(std::make_unique<SimulatedBackend>(SimulatedServer{}),
                                                  std::move(session),
                                                  IpmiBackend::Facts{presence.bmcMachine, presence.driversPresent}));
     clearTrace();
+    clearReadProblems();
 }
 
 }  // namespace torvin::spdriver
