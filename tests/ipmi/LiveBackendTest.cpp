@@ -6,7 +6,6 @@
 #include <vector>
 
 #include "spdriver/LiveBackend.h"
-#include "spdriver/ReadProblems.h"
 #include "spdriver/SPLibrary.h"
 #include "torvin/TTorvinException.h"
 #include "torvincore/Log.h"
@@ -149,8 +148,7 @@ std::optional<std::size_t> fruInstanceCount(torvin::core::ObjectManager& om) {
 
 // This host has no IPMI in its kernel; what the device path can show here is
 // that a node which is not the kernel's device fails cleanly, once, and that
-// the failure is a read problem of the device, never a silently empty FRU
-// class.
+// the BMC's FRU class is there (empty) all the same.
 TEST(LiveIpmi, ANodeThatIsNoIpmiDeviceFailsEveryRequestAndIsOpenedOnce) {
     TempRoot root;
     root.file("dev/ipmi0");
@@ -168,14 +166,6 @@ TEST(LiveIpmi, ANodeThatIsNoIpmiDeviceFailsEveryRequestAndIsOpenedOnce) {
     EXPECT_EQ(fruInstanceCount(om), 0u);
     const std::string device = "IPMI device " + (root.path() / "dev/ipmi0").string();
     EXPECT_EQ(countLogged(device + ": cannot open"), 1u);
-    const auto& problems = torvin::spdriver::readProblems();
-    ASSERT_EQ(problems.size(), 1u);
-    EXPECT_EQ(problems[0].source, device);
-    EXPECT_TRUE(problems[0].reason.starts_with("cannot open: ")) << problems[0].reason;
-
-    // Configuring the machine again starts with no problem.
-    useLiveBackend(LiveBackendOptions{root.path(), std::nullopt});
-    EXPECT_TRUE(torvin::spdriver::readProblems().empty());
 }
 
 TEST(LiveIpmi, WithoutADeviceNodeNoBmcServesTheFruClass) {
@@ -185,7 +175,6 @@ TEST(LiveIpmi, WithoutADeviceNodeNoBmcServesTheFruClass) {
     torvin::core::ObjectManager& om = objectManager();
     useLiveBackend(LiveBackendOptions{root.path(), std::nullopt});
     EXPECT_EQ(fruInstanceCount(om), std::nullopt);
-    EXPECT_TRUE(torvin::spdriver::readProblems().empty());
 }
 
 TEST(LiveIpmi, WithoutADeviceNodeRequestsFailWithoutATry) {

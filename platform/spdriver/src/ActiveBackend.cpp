@@ -1,5 +1,4 @@
 #include "Backend.h"
-#include "ReadProblemLog.h"
 #include "SimulatedBackend.h"
 
 #include <utility>
@@ -26,7 +25,6 @@ std::unique_ptr<Backend> releaseBackend() { return std::exchange(slot(), serverW
 void useSimulatedServer(SimulatedServer server) {
     installBackend(std::make_unique<SimulatedBackend>(std::move(server)));
     clearTrace();
-    clearReadProblems();
 }
 
 }  // namespace torvin::spdriver

@@ -1,5 +1,4 @@
 #include "Backend.h"
-#include "ReadProblemLog.h"
 #include "SimulatedBackend.h"
 #include "spdriver/LiveBackend.h"
 #include "spdriver/Trace.h"
@@ -10,7 +9,6 @@ namespace torvin::spdriver {
 void useLiveBackend(const LiveBackendOptions&) {
     installBackend(std::make_unique<SimulatedBackend>(SimulatedServer{}));
     clearTrace();
-    clearReadProblems();
 }
 
 }  // namespace torvin::spdriver

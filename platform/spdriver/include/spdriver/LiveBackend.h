@@ -28,7 +28,7 @@ struct LiveBackendOptions {
 // Where there is a device node, the VeltroSG_IPMIFRU neighbour class lists the
 // FRU devices of the BMC behind it (as useBmc does), so call it after the host
 // configuration (which drops providers) has been applied.
-// The checks run here, once. Clears the trace and the read problems.
+// The checks run here, once. Clears the trace.
 // On Windows, where the library has no IPMI (FreeIPMI carries it), the
 // machine answers as a server without a service processor or IPMI device.
 SPDRIVER_API void useLiveBackend(const LiveBackendOptions& options);

@@ -5,7 +5,6 @@
 #include <new>
 
 #include "CoreLog.h"
-#include "ReadProblemLog.h"
 
 namespace torvin::spdriver {
 
@@ -39,9 +38,7 @@ ipmi_ctx_t IpmiSession::context() {
         // The opener holds what it needs only for the one attempt.
         opener_ = nullptr;
         if (!opened) {
-            const std::string reason = ipmi_ctx_errormsg(context_);
-            logCore(1, peer_ + ": cannot open: " + reason);
-            reportReadProblem({peer_, "cannot open: " + reason});
+            logCore(1, peer_ + ": cannot open: " + ipmi_ctx_errormsg(context_));
             return nullptr;
         }
         state_ = State::open;
