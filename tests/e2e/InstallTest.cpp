@@ -13,10 +13,16 @@ namespace fs = std::filesystem;
 // schema and sample profile there, and load the project's libraries from there.
 void expectWorkingTree(const fs::path& prefix) {
     const std::string torvin = (prefix / "bin/torvin").string();
-    const auto query = runProgram({torvin, "query", "--format", "json"});
+    const fs::path profiles = prefix / "share/torvin/profiles";
+    const auto query = runProgram({torvin, "query", "--profile", (profiles / "default.json").string(), "--format", "json"});
     ASSERT_EQ(query.exitCode, 0) << query.err;
-    EXPECT_NE(query.err.find((prefix / "share/torvin/profiles/default.json").string()), std::string::npos) << query.err;
     EXPECT_FALSE(query.json()["queries"][0]["instances"].empty());
+    // On a machine without a table, torvin points at the sample profiles of its own tree.
+    const TempDir noTable;
+    const ScopedEnv root("TORVIN_ROOT", noTable.path().string());
+    const auto live = runProgram({torvin, "query"});
+    EXPECT_EQ(live.exitCode, 4);
+    EXPECT_NE(live.err.find("sample profiles are in " + profiles.string() + "\n"), std::string::npos) << live.err;
     const auto classes = runProgram({torvin, "classes"});
     EXPECT_NE(classes.out.find("served by SPFirmwareVPD"), std::string::npos) << classes.out << classes.err;
     EXPECT_TRUE(fs::exists(prefix / "share/man/man1/torvin.1.gz"));
