@@ -12,6 +12,8 @@ constexpr int kExitUsage = 2;
 constexpr int kExitPluginFailed = 3;
 // A source that was asked for could not be read, in whole or in part.
 constexpr int kExitSourceUnread = 4;
+// diff: the two servers differ (diff's own code for it).
+constexpr int kExitDiffer = 1;
 
 struct QueryOptions {
     std::string profile;
@@ -35,7 +37,14 @@ struct CaptureOptions {
     bool force = false;
 };
 
+struct DiffOptions {
+    std::string a;  // torvin documents (`torvin query --format json`) or profiles
+    std::string b;
+    std::string format = "table";
+};
+
 int runQuery(const QueryOptions& options);
+int runDiff(const DiffOptions& options);
 int runCapture(const CaptureOptions& options);
 int runClasses();
 int runProfileCheck(const std::vector<std::string>& files);

@@ -1,6 +1,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <chrono>
 #include <iostream>
 #include <map>
 
@@ -15,6 +16,7 @@
 #include "MofOutput.h"
 #include "profile/Profile.h"
 #include "ProgressLine.h"
+#include "PrometheusOutput.h"
 #include "TableOutput.h"
 #include "RunProblems.h"
 #include "RunSource.h"
@@ -173,6 +175,7 @@ int runQuery(const QueryOptions& options) {
         return kExitUsage;
     }
 
+    const auto started = std::chrono::steady_clock::now();
     // A run on no named source reads the machine it runs on, as dmidecode
     // does; --bmc alone keeps the sample profile for what is not IPMI.
     const bool live = options.live || !options.smbiosDump.empty() || (options.profile.empty() && options.bmc.empty());
@@ -266,11 +269,14 @@ int runQuery(const QueryOptions& options) {
         progress.reset();
     }
     logOutput.reset();
+    const std::chrono::duration<double> collection = std::chrono::steady_clock::now() - started;
 
     if (ipmiUnanswered->load()) reportDefaultVexaVersion(runs);
     const std::vector<RunProblem> problems = runProblems();
     if (options.format == "json") {
         writeJson(std::cout, source, runs, problems, core::logEntries());
+    } else if (options.format == "prometheus") {
+        writePrometheus(std::cout, runs, collection.count());
     } else if (options.format == "mof") {
         writeMof(std::cout, runs);
     } else {
