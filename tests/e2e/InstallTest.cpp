@@ -68,7 +68,8 @@ TEST(Install, TreeWithoutTheFreeIpmiModuleNamesItForBmc) {
     ASSERT_FALSE(module.empty());
     fs::remove(module);
     const std::string torvin = (prefix / "bin/torvin").string();
-    EXPECT_EQ(runProgram({torvin, "query", "VeltroSG_SystemBIOSElement"}).exitCode, 0);
+    const std::string profile = (prefix / "share/torvin/profiles/default.json").string();
+    EXPECT_EQ(runProgram({torvin, "query", "--profile", profile, "VeltroSG_SystemBIOSElement"}).exitCode, 0);
     const auto bmc = runProgram({torvin, "query", "--bmc", "127.0.0.1:9", "--bmc-user", "admin", "VeltroSG_SystemBIOSElement"});
     EXPECT_EQ(bmc.exitCode, 2) << bmc.err;
     EXPECT_NE(bmc.err.find("torvin: --bmc: IPMI: the SP library's FreeIPMI module " + module.string() + " is missing"),
