@@ -35,6 +35,7 @@ struct CaptureOptions {
     std::string smbiosDump;
     std::string description;
     bool force = false;
+    bool sanitize = false;
 };
 
 struct DiffOptions {

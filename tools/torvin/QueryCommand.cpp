@@ -14,6 +14,7 @@
 #include "LiveMachine.h"
 #include "LogOutput.h"
 #include "MofOutput.h"
+#include "PluginRun.h"
 #include "profile/Profile.h"
 #include "ProgressLine.h"
 #include "PrometheusOutput.h"
@@ -29,9 +30,6 @@
 
 namespace torvin::cli {
 
-using NVeltroTorvin20::IPluginBasicQueryCallbacks;
-using NVeltroTorvin20::IPluginCallbacks;
-
 bool loadSchema() {
     const InstallLayout layout = findInstallLayout();
     try {
@@ -46,11 +44,6 @@ bool loadSchema() {
 }
 
 namespace {
-
-struct LoadedPlugin {
-    IPluginCallbacks* callbacks;
-    IPluginBasicQueryCallbacks* query;
-};
 
 // The classes the host answers itself: the neighbour classes asked for, which
 // no plug-in serves.
@@ -74,57 +67,6 @@ QueryRun runOnHost(const std::vector<std::string>& classes) {
                  std::vector<core::NeighbourInstance>{})) {
             run.instances.push_back(DeliveredInstance{name, std::move(properties)});
         }
-    }
-    return run;
-}
-
-// The classes to ask each plug-in for: a class goes to the plug-in that
-// serves it; a class no loaded plug-in serves goes to the first, which
-// rejects it. Neighbour classes go to none.
-std::vector<std::vector<std::string>> classesPerPlugin(const std::vector<LoadedPlugin>& plugins,
-                                                       const std::vector<std::string>& requested) {
-    const core::Schema& schema = core::ObjectManager::instance().schema();
-    std::vector<std::vector<std::string>> out(plugins.size());
-    std::vector<std::string> names;
-    for (const auto& p : plugins) names.push_back(p.callbacks->GetName());
-    if (requested.empty()) {
-        for (const auto& c : schema.classes()) {
-            for (std::size_t i = 0; i < plugins.size(); ++i) {
-                if (c.provider == names[i]) out[i].push_back(c.name);
-            }
-        }
-        return out;
-    }
-    for (const std::string& name : requested) {
-        std::size_t target = 0;
-        const core::ClassDecl* decl = schema.find(name);
-        if (decl != nullptr && decl->provider.empty()) continue;
-        for (std::size_t i = 0; decl != nullptr && i < plugins.size(); ++i) {
-            if (decl->provider == names[i]) target = i;
-        }
-        out[target].push_back(name);
-    }
-    return out;
-}
-
-QueryRun runOnce(const LoadedPlugin& plugin, const std::vector<std::string>& classes) {
-    core::ObjectManager& om = core::ObjectManager::instance();
-    QueryRun run;
-    run.classes = classes;
-    std::vector<boost::shared_ptr<NVeltroTorvin20::ICIMClass>> request;
-    for (const std::string& name : classes) request.push_back(om.requestClass(name));
-    om.beginQuery();
-    try {
-        plugin.query->BasicQuery(om.rootNamespace(), request);
-    } catch (const NVeltroTorvin20::TTorvinException& e) {
-        std::string text = e.what();
-        if (!e.detail().empty()) text += ": " + e.detail();
-        run.error = QueryError{e.GetStatus().GetNumericCode(), text};
-    } catch (const std::exception& e) {
-        run.error = QueryError{std::nullopt, e.what()};
-    }
-    for (const auto& instance : om.endQuery().instances) {
-        run.instances.push_back(DeliveredInstance{instance->className(), instance->properties()});
     }
     return run;
 }
@@ -227,14 +169,7 @@ int runQuery(const QueryOptions& options) {
     std::vector<std::string> libraries = options.plugins;
     if (libraries.empty()) libraries.push_back(layout.defaultPlugin().string());
     try {
-        for (const std::string& library : libraries) {
-            for (IPluginCallbacks* p : core::loadPlugin(library)) {
-                auto* query = dynamic_cast<IPluginBasicQueryCallbacks*>(p);
-                if (query == nullptr) throw core::PluginLoadError(library + ": its plug-in " + p->GetName() + " answers no query");
-                p->Initialize();
-                plugins.push_back(LoadedPlugin{p, query});
-            }
-        }
+        plugins = loadPlugins(libraries);
     } catch (const std::exception& e) {
         std::cerr << "torvin: " << e.what() << '\n';
         core::releasePlugins();
