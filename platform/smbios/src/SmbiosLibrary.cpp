@@ -3,7 +3,7 @@
 #include "smbios/SmbiosSource.h"
 #include "smbios/smbios.h"
 
-#include "CoreLog.h"
+#include "torvincore/Log.h"
 #include "TableLoader.h"
 #include "TableWalk.h"
 
@@ -46,7 +46,7 @@ TTorvinStatusCode smBiosLoad(TPluginManagerProvider* /*provider*/, void** handle
     *handle = nullptr;
     torvin::smbios::LoadedTable table = torvin::smbios::loadTable(configuredSource());
     if (table.code != eTorvinSuccess) {
-        if (!table.problem.empty()) torvin::smbios::logCore(kSeverityFailure, "SMBIOS library: " + table.problem);
+        if (!table.problem.empty()) torvin::core::logLibraryMessage("SMBIOS library", kSeverityFailure, table.problem);
         return table.code;
     }
     if (table.hasTable) *handle = new torvin::smbios::TableWalk(std::move(table));

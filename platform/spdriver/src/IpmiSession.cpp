@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <new>
 
-#include "CoreLog.h"
+#include "torvincore/Log.h"
 
 namespace torvin::spdriver {
 
@@ -38,11 +38,11 @@ ipmi_ctx_t IpmiSession::context() {
         // The opener holds what it needs only for the one attempt.
         opener_ = nullptr;
         if (!opened) {
-            logCore(1, peer_ + ": cannot open: " + ipmi_ctx_errormsg(context_));
+            core::logLibraryMessage("spdriver", 1, peer_ + ": cannot open: " + ipmi_ctx_errormsg(context_));
             return nullptr;
         }
         state_ = State::open;
-        logCore(3, peer_ + ": open");
+        core::logLibraryMessage("spdriver", 3, peer_ + ": open");
     }
     return state_ == State::open ? context_ : nullptr;
 }
@@ -58,13 +58,13 @@ std::optional<IpmiResponse> IpmiSession::send(const IpmiRequest& request) {
                                  answer.data(), static_cast<unsigned>(answer.size()));
     const std::string what = "NetFn " + hexByte(request.netFn) + " command " + hexByte(request.command);
     if (got < 0) {
-        logCore(1, peer_ + ": " + what + " failed: " + ipmi_ctx_errormsg(open));
+        core::logLibraryMessage("spdriver", 1, peer_ + ": " + what + " failed: " + ipmi_ctx_errormsg(open));
         return std::nullopt;
     }
     // The answer starts with the command it answers and its completion code.
     const auto length = static_cast<std::size_t>(got);
     if (length < 2 || length > answer.size() || answer[0] != request.command) {
-        logCore(1, peer_ + ": " + what + ": malformed answer of " + std::to_string(length) + " bytes");
+        core::logLibraryMessage("spdriver", 1, peer_ + ": " + what + ": malformed answer of " + std::to_string(length) + " bytes");
         return std::nullopt;
     }
     return IpmiResponse{answer[1], {answer.begin() + 2, answer.begin() + static_cast<std::ptrdiff_t>(length)}};
