@@ -1,19 +1,14 @@
 #include "peripherals/UsbStorageId.h"
+#include "plugin/NeighbourInstances.h"
 #include "plugin/SPFirmwareVpd.h"
 
 namespace spfirmwarevpd {
 
-using NVeltroTorvin20::TAddToVectorCallback;
-
 // Host failures are not caught here: they end the request, and what was
 // delivered for earlier drives stays delivered.
 void SPFirmwareVpd::getUSBTapeFirmware(NamespacePtr ns) {
-    boost::shared_ptr<ICIMClass> tapeClass = ns->GetClass("VeltroSG_TapeDrive", makeCallContext());
-    std::vector<InstancePtr> drives;
-    tapeClass->EnumerateInstances(TAddToVectorCallback<ICIMInstance>(drives), true, CallContext());
-
-    for (const InstancePtr& drive : drives) {
-        const std::string deviceId = drive->GetProperty("DeviceID", CallContext())->GetValue(CallContext()).ToString(10);
+    for (const InstancePtr& drive : neighbourInstances(ns, "VeltroSG_TapeDrive", makeCallContext())) {
+        const std::string deviceId = neighbourProperty(drive, "DeviceID")->GetValue(CallContext()).ToString(10);
         const UsbStorageId id = parseUsbStorageId(deviceId);
         if (!id.usbStorage) continue;
         InstancePtr element = newInstance(ns, "VeltroSG_USBTapeFirmwareElement");

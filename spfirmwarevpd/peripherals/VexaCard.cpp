@@ -2,12 +2,11 @@
 #include <array>
 #include <cctype>
 
-#include "torvin/TTorvinException.h"
+#include "plugin/NeighbourInstances.h"
 #include "plugin/SPFirmwareVpd.h"
 
 namespace spfirmwarevpd {
 
-using NVeltroTorvin20::TAddToVectorCallback;
 using NVeltroTorvin20::TTorvinException;
 
 namespace {
@@ -27,15 +26,13 @@ bool keptInVersion(std::uint8_t byte) {
 }  // namespace
 
 void SPFirmwareVpd::checkVexa(NamespacePtr ns) {
-    boost::shared_ptr<ICIMClass> deviceClass;
+    InstanceList devices;
     try {
-        deviceClass = ns->GetClass("VeltroSG_USBDevice", makeCallContext());
-    } catch (const TTorvinException&) {
+        devices = neighbourInstances(ns, "VeltroSG_USBDevice", makeCallContext());
+    } catch (const NeighbourClassUnavailable&) {
         log(3, "spfirmwarevpd: Can't get any instance of VeltroSG_USBDevice");
         return;
     }
-    std::vector<InstancePtr> devices;
-    deviceClass->EnumerateInstances(TAddToVectorCallback<ICIMInstance>(devices), true, CallContext());
     if (devices.empty()) {
         vexaPresent = false;
         log(3, "spfirmwarevpd: There is no Vexa.");
@@ -44,7 +41,7 @@ void SPFirmwareVpd::checkVexa(NamespacePtr ns) {
     for (const InstancePtr& device : devices) {
         boost::shared_ptr<NVeltroTorvin20::ICIMProperty> description;
         try {
-            description = device->GetProperty("Description", CallContext());
+            description = neighbourProperty(device, "Description");
         } catch (const TTorvinException&) {
             log(3, "spfirmwarevpd: No Description property in the current instance of VeltroSG_USBDevice");
             continue;
