@@ -11,12 +11,12 @@ void SPFirmwareVpd::getUSBTapeFirmware(NamespacePtr ns) {
         const std::string deviceId = neighbourProperty(drive, "DeviceID")->GetValue(CallContext()).ToString(10);
         const UsbStorageId id = parseUsbStorageId(deviceId);
         if (!id.usbStorage) continue;
-        InstancePtr element = newInstance(ns, "VeltroSG_USBTapeFirmwareElement");
+        InstancePtr element = newInstance(ns, kUsbTapeFirmwareClass);
         // Without a revision there is no firmware to report.
         if (!id.hasRevision || id.revision.empty()) continue;
         setInstanceProperty(element, "Version", TCIMValue(id.revision));
-        setInstanceProperty(element, "TargetOperatingSystem", TCIMValue(static_cast<unsigned short>(1)));
-        setInstanceProperty(element, "SoftwareElementState", TCIMValue(static_cast<unsigned short>(2)));
+        setInstanceProperty(element, "TargetOperatingSystem", TCIMValue(kTargetOsOther));
+        setInstanceProperty(element, "SoftwareElementState", TCIMValue(kSoftwareElementExecutable));
         setInstanceProperty(element, "Name", TCIMValue(id.product + " USB TAPE "));
         setInstanceProperty(element, "Manufacturer", TCIMValue(id.vendor));
         setInstanceProperty(element, "SoftwareElementID", TCIMValue("Torvin USB Tape Device"));
