@@ -1,4 +1,5 @@
 #pragma once
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -9,6 +10,9 @@ constexpr int kExitOk = 0;
 constexpr int kExitQueryFailed = 1;
 constexpr int kExitUsage = 2;
 constexpr int kExitPluginFailed = 3;
+// Output that could not be written (standard output, --log, capture --out):
+// the code of a failed run, as Unix tools exit on a write error.
+constexpr int kExitWriteFailed = 1;
 
 struct QueryOptions {
     std::string profile;
@@ -21,7 +25,7 @@ struct QueryOptions {
     std::string format = "table";
     int repeat = 1;
     int logLevel = 0;
-    std::string logFile;
+    std::optional<std::string> logFile;  // given, even as an empty name
     std::vector<std::string> classes;
 };
 

@@ -1,5 +1,6 @@
 #include <unistd.h>
 
+#include <algorithm>
 #include <iostream>
 #include <map>
 
@@ -10,6 +11,7 @@
 #include "LiveMachine.h"
 #include "LogOutput.h"
 #include "MofOutput.h"
+#include "OutputPath.h"
 #include "profile/Profile.h"
 #include "ProgressLine.h"
 #include "TableOutput.h"
@@ -37,6 +39,16 @@ bool loadSchema() {
 }
 
 namespace {
+
+// The schema's files: inputs of every run, which no output may replace.
+std::vector<std::filesystem::path> schemaFiles(const InstallLayout& layout) {
+    std::vector<std::filesystem::path> files;
+    std::error_code ec;
+    for (std::filesystem::directory_iterator it(layout.schemaDir, ec), end; !ec && it != end; it.increment(ec)) {
+        files.push_back(it->path());
+    }
+    return files;
+}
 
 struct LoadedPlugin {
     IPluginCallbacks* callbacks;
@@ -98,16 +110,15 @@ int runQuery(const QueryOptions& options) {
     if (!loadSchema()) return kExitPluginFailed;
     const InstallLayout layout = findInstallLayout();
 
-    std::unique_ptr<LogOutput> logOutput;
-    try {
-        logOutput = std::make_unique<LogOutput>(options.logLevel, options.logFile);
-    } catch (const std::exception& e) {
-        std::cerr << "torvin: " << e.what() << '\n';
-        return kExitUsage;
-    }
+    std::vector<std::string> libraries = options.plugins;
+    if (libraries.empty()) libraries.push_back(layout.defaultPlugin().string());
+    std::vector<std::filesystem::path> inputs = schemaFiles(layout);
+    inputs.insert(inputs.end(), libraries.begin(), libraries.end());
+    if (!options.bmcPasswordFile.empty()) inputs.emplace_back(options.bmcPasswordFile);
 
+    std::optional<profile::ServerProfile> simulated;
     if (options.live || !options.smbiosDump.empty()) {
-        useLiveMachine(options.smbiosDump.empty() ? std::nullopt : std::optional<std::filesystem::path>(options.smbiosDump));
+        if (!options.smbiosDump.empty()) inputs.emplace_back(options.smbiosDump);
     } else {
         std::string profileFile = options.profile;
         if (profileFile.empty()) {
@@ -115,11 +126,35 @@ int runQuery(const QueryOptions& options) {
             std::cerr << "torvin: no --profile or --live given; using the sample profile " << profileFile << '\n';
         }
         try {
-            profile::applyProfile(profile::loadProfile(profileFile));
+            simulated = profile::loadProfile(profileFile);
         } catch (const profile::ProfileError& e) {
             std::cerr << "torvin: " << e.what() << '\n';
             return kExitUsage;
         }
+        inputs.emplace_back(profileFile);
+        if (const auto* dump = std::get_if<torvin::smbios::DumpFile>(&simulated->smbios)) inputs.push_back(dump->path);
+    }
+
+    // Checked before the log is opened: opening it empties it.
+    if (options.logFile) {
+        const std::string refusal = outputRefusal(*options.logFile, inputs);
+        if (!refusal.empty()) {
+            std::cerr << "torvin: --log: " << refusal << "; nothing written\n";
+            return kExitUsage;
+        }
+    }
+    std::unique_ptr<LogOutput> logOutput;
+    try {
+        logOutput = std::make_unique<LogOutput>(options.logLevel, options.logFile.value_or(""));
+    } catch (const std::exception& e) {
+        std::cerr << "torvin: " << e.what() << '\n';
+        return kExitUsage;
+    }
+
+    if (simulated) {
+        profile::applyProfile(*simulated);
+    } else {
+        useLiveMachine(options.smbiosDump.empty() ? std::nullopt : std::optional<std::filesystem::path>(options.smbiosDump));
     }
 
     try {
@@ -130,8 +165,6 @@ int runQuery(const QueryOptions& options) {
     }
 
     std::vector<LoadedPlugin> plugins;
-    std::vector<std::string> libraries = options.plugins;
-    if (libraries.empty()) libraries.push_back(layout.defaultPlugin().string());
     try {
         for (const std::string& library : libraries) {
             for (IPluginCallbacks* p : core::loadPlugin(library)) {
@@ -167,6 +200,7 @@ int runQuery(const QueryOptions& options) {
         logOutput->showProgressOn(nullptr);
         progress.reset();
     }
+    const std::string logFailure = logOutput->writeFailure();
     logOutput.reset();
 
     if (options.format == "json") {
@@ -183,6 +217,10 @@ int runQuery(const QueryOptions& options) {
         std::cerr << "torvin: query " << (r + 1) << " failed: "
                   << (e.status ? "status " + std::to_string(*e.status) + ": " : std::string()) << e.text << '\n';
         exit = kExitQueryFailed;
+    }
+    if (!logFailure.empty()) {
+        std::cerr << "torvin: --log " << logFailure << "; the log is incomplete\n";
+        if (exit == kExitOk) exit = kExitWriteFailed;
     }
     core::releasePlugins();
     return exit;

@@ -8,6 +8,7 @@
 #include <algorithm>
 
 #include "torvincore/PluginHost.h"
+#include "torvincore/RegularFile.h"
 
 namespace torvin::core {
 
@@ -35,6 +36,12 @@ void openForGood(const std::filesystem::path& library) {
 }  // namespace
 
 std::vector<NVeltroTorvin20::IPluginCallbacks*> loadPlugin(const std::filesystem::path& library) {
+    // A name without a folder is looked up on the library path; a path is
+    // opened only as a regular file, so that a FIFO cannot hang the load.
+    if (library.has_parent_path()) {
+        const RegularFile file(library);
+        if (!file.isOpen()) throw PluginLoadError(library.string() + ": cannot be loaded: " + file.problem());
+    }
     const auto before = registeredPlugins();
     openForGood(library);
     std::vector<NVeltroTorvin20::IPluginCallbacks*> added;
