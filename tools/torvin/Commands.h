@@ -10,6 +10,8 @@ constexpr int kExitOk = 0;
 constexpr int kExitQueryFailed = 1;
 constexpr int kExitUsage = 2;
 constexpr int kExitPluginFailed = 3;
+// diff: the two servers differ (diff's own code for it).
+constexpr int kExitDiffer = 1;
 // Output that could not be written (standard output, --log, capture --out):
 // the code of a failed run, as Unix tools exit on a write error.
 constexpr int kExitWriteFailed = 1;
@@ -36,7 +38,14 @@ struct CaptureOptions {
     bool force = false;
 };
 
+struct DiffOptions {
+    std::string a;  // torvin documents (`torvin query --format json`) or profiles
+    std::string b;
+    std::string format = "table";
+};
+
 int runQuery(const QueryOptions& options);
+int runDiff(const DiffOptions& options);
 int runCapture(const CaptureOptions& options);
 int runClasses();
 int runProfileCheck(const std::vector<std::string>& files);

@@ -1,6 +1,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <iostream>
 #include <map>
 
@@ -14,6 +15,7 @@
 #include "OutputPath.h"
 #include "profile/Profile.h"
 #include "ProgressLine.h"
+#include "PrometheusOutput.h"
 #include "TableOutput.h"
 #include "spdriver/BmcConnection.h"
 #include "torvin/TTorvinException.h"
@@ -116,6 +118,7 @@ int runQuery(const QueryOptions& options) {
     inputs.insert(inputs.end(), libraries.begin(), libraries.end());
     if (!options.bmcPasswordFile.empty()) inputs.emplace_back(options.bmcPasswordFile);
 
+    const auto started = std::chrono::steady_clock::now();
     std::optional<profile::ServerProfile> simulated;
     if (options.live || !options.smbiosDump.empty()) {
         if (!options.smbiosDump.empty()) inputs.emplace_back(options.smbiosDump);
@@ -202,9 +205,12 @@ int runQuery(const QueryOptions& options) {
     }
     const std::string logFailure = logOutput->writeFailure();
     logOutput.reset();
+    const std::chrono::duration<double> collection = std::chrono::steady_clock::now() - started;
 
     if (options.format == "json") {
         writeJson(std::cout, runs, core::logEntries());
+    } else if (options.format == "prometheus") {
+        writePrometheus(std::cout, runs, collection.count());
     } else if (options.format == "mof") {
         writeMof(std::cout, runs);
     } else {
