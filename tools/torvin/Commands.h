@@ -1,5 +1,6 @@
 #pragma once
 #include <optional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -10,6 +11,8 @@ constexpr int kExitOk = 0;
 constexpr int kExitQueryFailed = 1;
 constexpr int kExitUsage = 2;
 constexpr int kExitPluginFailed = 3;
+// A source that was asked for could not be read, in whole or in part.
+constexpr int kExitSourceUnread = 4;
 // diff: the two servers differ (diff's own code for it).
 constexpr int kExitDiffer = 1;
 // Output that could not be written (standard output, --log, capture --out):
@@ -53,5 +56,9 @@ int runProfileCheck(const std::vector<std::string>& files);
 // Loads the schema of the install layout into the object manager; false (and
 // a message on standard error) when it cannot be read.
 bool loadSchema();
+
+// One line per class of the loaded schema: its name, its short alias (which
+// `torvin query` takes as well) and who serves it.
+void writeClassList(std::ostream& out);
 
 }  // namespace torvin::cli
