@@ -202,7 +202,7 @@ int runQuery(const QueryOptions& options) {
         try {
             simulated = profile::loadProfile(profileFile);
         } catch (const profile::ProfileError& e) {
-            std::cerr << "torvin: " << e.what() << '\n';
+            std::cerr << "torvin: " << escapedText(e.what()) << '\n';
             return kExitUsage;
         }
         inputs.emplace_back(profileFile);

@@ -64,7 +64,8 @@ int main(int argc, char** argv) {
     queryCommand->add_option("--plugin", query.plugins,
                              "A plug-in library to load; give it again to load several. Default: the "
                              "spfirmwarevpd plug-in installed with torvin.")
-        ->option_text("PATH");
+        ->option_text("PATH")
+        ->allow_extra_args(false);
     queryCommand->add_option("--format", query.format,
                              "table (default): for a person, one section per class. json: one document for "
                              "programs, with the log. mof: MOF instance declarations. prometheus: info metrics in "

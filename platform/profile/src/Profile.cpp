@@ -1,5 +1,7 @@
 #include "profile/Profile.h"
 
+#include "StrictJson.h"
+
 #include "torvincore/ObjectManager.h"
 #include "torvincore/PluginHost.h"
 #include "torvincore/RegularFile.h"
@@ -22,13 +24,7 @@ ServerProfile loadProfile(const std::filesystem::path& file) {
 }
 
 ServerProfile parseProfile(const std::string& text, const std::string& name, const std::filesystem::path& baseDir) {
-    nlohmann::json json;
-    try {
-        json = nlohmann::json::parse(text);
-    } catch (const nlohmann::json::exception& e) {
-        // A number beyond the range of a double comes as out_of_range, not parse_error.
-        throw ProfileError(name + ": not valid JSON: " + e.what());
-    }
+    const nlohmann::json json = parseStrictJson(text, name);
 
     const Node root(json, name, baseDir);
     root.expectObject({"format", "description", "machineType", "smbios", "sp", "host"});

@@ -33,6 +33,18 @@ void openForGood(const std::filesystem::path& library) {
 #endif
 }
 
+// A library loaded a second time registers nothing new: the loader hands
+// back the one it has.
+bool isLoaded(const std::filesystem::path& library) {
+#if defined(_WIN32)
+    return GetModuleHandleW(library.c_str()) != nullptr;
+#else
+    void* handle = dlopen(library.c_str(), RTLD_NOW | RTLD_NOLOAD);
+    if (handle != nullptr) dlclose(handle);
+    return handle != nullptr;
+#endif
+}
+
 }  // namespace
 
 std::vector<NVeltroTorvin20::IPluginCallbacks*> loadPlugin(const std::filesystem::path& library) {
@@ -41,6 +53,9 @@ std::vector<NVeltroTorvin20::IPluginCallbacks*> loadPlugin(const std::filesystem
     if (library.has_parent_path()) {
         const RegularFile file(library);
         if (!file.isOpen()) throw PluginLoadError(library.string() + ": cannot be loaded: " + file.problem());
+    }
+    if (isLoaded(library)) {
+        throw PluginLoadError(library.string() + ": this plug-in is loaded already; give each plug-in once");
     }
     const auto before = registeredPlugins();
     openForGood(library);
