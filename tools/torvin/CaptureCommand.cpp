@@ -1,7 +1,9 @@
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
-#include <map>
 #include <cstdio>
+#include <cstring>
+#include <map>
 #include <fstream>
 #include <iostream>
 #include <nlohmann/json.hpp>
@@ -12,8 +14,12 @@
 #include "InstallLayout.h"
 #include "LiveMachine.h"
 #include "MachineTypeFromSmbios.h"
+#include "OutputPath.h"
 #include "PluginRun.h"
 #include "SmbiosDumpImage.h"
+#include "SysfsAttribute.h"
+#include "TapeDrives.h"
+#include "UsbDevices.h"
 #include "spdriver/SPLibrary.h"
 #include "spdriver/Trace.h"
 #include "spdriver/UnreadSources.h"
@@ -142,11 +148,13 @@ bool runPluginOnce() {
 }
 
 bool writeFile(const fs::path& file, const std::string& bytes) {
+    errno = 0;
     std::ofstream out(file, std::ios::binary | std::ios::trunc);
     out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
     out.close();
     if (out) return true;
-    std::cerr << "torvin: " << file.string() << ": cannot be written\n";
+    std::cerr << "torvin: " << file.string() << ": cannot be written"
+              << (errno != 0 ? std::string(": ") + std::strerror(errno) : std::string()) << '\n';
     return false;
 }
 
@@ -155,8 +163,16 @@ bool writeFile(const fs::path& file, const std::string& bytes) {
 int runCapture(const CaptureOptions& options) {
     const fs::path profilePath = options.out;
     const fs::path dumpPath = dumpPathFor(profilePath);
+    std::vector<fs::path> inputs;
+    if (!options.smbiosDump.empty()) inputs.emplace_back(options.smbiosDump);
     for (const fs::path& file : {profilePath, dumpPath}) {
-        if (!options.force && fs::exists(file)) {
+        const std::string refusal = outputRefusal(options.out.empty() ? std::string() : file.string(), inputs);
+        if (!refusal.empty()) {
+            std::cerr << "torvin: --out: " << refusal << "; nothing written\n";
+            return kExitUsage;
+        }
+        std::error_code ec;
+        if (!options.force && fs::exists(file, ec)) {
             std::cerr << "torvin: " << file.string() << " exists; give --force to replace it\n";
             return kExitUsage;
         }
@@ -186,11 +202,16 @@ int runCapture(const CaptureOptions& options) {
     if (!ran) return kExitPluginFailed;
 
     NVeltroTorvin20::SPLibrary* library = NVeltroTorvin20::SPLibrary::GetSplibraryInstance(0);
-    const core::ObjectManager& om = core::ObjectManager::instance();
+    const fs::path sysfs = sysfsRoot();
     std::map<std::string, std::vector<core::NeighbourInstance>> neighbours;
-    for (const char* name : {"VeltroSG_USBDevice", "VeltroSG_TapeDrive", "VeltroSG_IPMIFRU"}) {
-        // A class the machine does not have stays absent in the replay.
-        if (auto instances = om.neighbourInstances(name)) neighbours[name] = std::move(*instances);
+    neighbours["VeltroSG_USBDevice"] = usbDeviceInstances(sysfs);
+    DeviceScan tapeScan = tapeDriveInstances(sysfs);
+    for (const std::string& skipped : tapeScan.skipped) std::cerr << "torvin: " << skipped << "; skipped\n";
+    neighbours["VeltroSG_TapeDrive"] = std::move(tapeScan.instances);
+    // Present only where the machine has an IPMI device; absent, it stays
+    // absent in the replay.
+    if (auto frus = core::ObjectManager::instance().neighbourInstances("VeltroSG_IPMIFRU")) {
+        neighbours["VeltroSG_IPMIFRU"] = std::move(*frus);
     }
     CaptureSanitizer sanitizer;
     std::vector<torvin::smbios::RawStructure> table = structures;
@@ -214,9 +235,9 @@ int runCapture(const CaptureOptions& options) {
 
     const auto image = dumpBinImage(table, smbiosVersionOf(source));
     // The dump first: a profile is never left naming a dump that is not there.
-    if (!writeFile(dumpPath, std::string(image.begin(), image.end()))) return kExitQueryFailed;
+    if (!writeFile(dumpPath, std::string(image.begin(), image.end()))) return kExitWriteFailed;
     const std::string text = profile.dump(2, ' ', false, ordered_json::error_handler_t::replace) + "\n";
-    if (!writeFile(profilePath, text)) return kExitQueryFailed;
+    if (!writeFile(profilePath, text)) return kExitWriteFailed;
     std::cout << profilePath.string() << ": " << structures.size() << " SMBIOS structures in " << dumpPath.string()
               << ", " << neighbours["VeltroSG_USBDevice"].size() << " USB devices, "
               << neighbours["VeltroSG_TapeDrive"].size() << " tape drives";
