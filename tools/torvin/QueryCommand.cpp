@@ -24,6 +24,7 @@
 #include "RunSource.h"
 #include "SysfsAttribute.h"
 #include "spdriver/BmcConnection.h"
+#include "spdriver/SPLibrary.h"
 #include "spdriver/UnreadSources.h"
 #include "torvin/TTorvinException.h"
 #include "torvincore/ObjectManager.h"
@@ -80,6 +81,17 @@ QueryRun runOnHost(const std::vector<std::string>& classes) {
         }
     }
     return run;
+}
+
+// Where the plug-in leaves the machine's parts to the BMC (IPMI drivers on a
+// BMC machine, as its FRU check decides) it delivers no VPD of them: the
+// BMC's FRU devices, where the host has them, are then part of the default
+// answer, so that the parts do not vanish from it.
+std::vector<std::string> defaultNeighbourClasses() {
+    NVeltroTorvin20::SPLibrary* library = NVeltroTorvin20::SPLibrary::GetSplibraryInstance(0);
+    if (library == nullptr || !library->IsIPMIDriversPresent() || !library->IsBMCMachine()) return {};
+    if (!core::ObjectManager::instance().neighbourInstances("VeltroSG_IPMIFRU")) return {};
+    return {"VeltroSG_IPMIFRU"};
 }
 
 // The plug-in stores a default version for the Vexa card when its request
@@ -209,7 +221,7 @@ int runQuery(const QueryOptions& options) {
     }
 
     const auto perPlugin = classesPerPlugin(plugins, requested);
-    const std::vector<std::string> onHost = neighbourClasses(requested);
+    const std::vector<std::string> onHost = requested.empty() ? defaultNeighbourClasses() : neighbourClasses(requested);
     std::vector<QueryRun> runs;
     // The first query collects everything and can take long; the repeats
     // answer from what it kept.

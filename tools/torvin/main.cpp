@@ -88,7 +88,8 @@ int main(int argc, char** argv) {
     queryCommand->add_option("CLASS", query.classes,
                              "The classes to ask for, in this order, in one query: names in any case, or "
                              "their aliases (`torvin classes` lists both). Default: every class the loaded "
-                             "plug-ins serve.")
+                             "plug-ins serve, and on a BMC machine with IPMI drivers the BMC's FRU devices "
+                             "(VeltroSG_IPMIFRU), which stand in for the plug-in's VPD there.")
         ->option_text("...");
 
     DiffOptions diff;
