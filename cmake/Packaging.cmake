@@ -1,6 +1,7 @@
 # The install tree has the layout of the build tree (tools/torvin/InstallLayout.h):
 #   bin/torvin
-#   lib/torvin/libtorvincore.so, libsmbios.so, libspdriver.so (cmake/PrivateLibrary.cmake)
+#   lib/torvin/libtorvincore.so, libsmbios.so, libspdriver.so, libspdriver_freeipmi.so (not on Windows),
+#     the private libraries (cmake/PrivateLibrary.cmake)
 #   lib/torvin/plugins/spfirmwarevpd.pi.so
 #   share/torvin/schema, share/torvin/profiles, share/man/man1/torvin.1.gz
 # The programs and libraries install themselves where they are declared.

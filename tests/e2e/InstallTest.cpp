@@ -36,6 +36,14 @@ void expectPrivateLibrariesFrom(const fs::path& binary, const fs::path& privateD
     EXPECT_GT(resolved, 0) << binary << " links none of the private libraries:\n" << ldd.out;
 }
 
+// The SP library's FreeIPMI module, wherever the tree keeps it.
+fs::path freeIpmiModule(const fs::path& prefix) {
+    for (const auto& entry : fs::recursive_directory_iterator(prefix)) {
+        if (entry.path().filename() == "libspdriver_freeipmi.so") return entry.path();
+    }
+    return {};
+}
+
 // What torvin must do wherever its tree is: find its plug-in, schema and
 // sample profile there, and load the project's libraries from there.
 void expectWorkingTree(const fs::path& prefix) {
@@ -48,8 +56,10 @@ void expectWorkingTree(const fs::path& prefix) {
     EXPECT_NE(classes.out.find("served by SPFirmwareVPD"), std::string::npos) << classes.out << classes.err;
     EXPECT_TRUE(fs::exists(prefix / "share/man/man1/torvin.1.gz"));
 
+    const fs::path module = freeIpmiModule(prefix);
+    EXPECT_EQ(module.parent_path(), prefix / "lib/torvin");
     for (const fs::path& binary : {prefix / "bin/torvin", prefix / "lib/torvin/plugins/spfirmwarevpd.pi.so",
-                                   prefix / "lib/torvin/libspdriver.so"}) {
+                                   prefix / "lib/torvin/libspdriver.so", module}) {
         expectPrivateLibrariesFrom(binary, prefix / "lib/torvin");
     }
 }
@@ -59,6 +69,7 @@ void expectNoPublicLibraries(const fs::path& prefix) {
     for (const char* library : kPrivateLibraries) {
         EXPECT_FALSE(fs::exists(prefix / "lib" / library)) << library << " lies in the public library folder";
     }
+    EXPECT_FALSE(fs::exists(prefix / "lib/libspdriver_freeipmi.so"));
 }
 
 // Builds the Debian package into `dir` and returns its path.
@@ -84,12 +95,30 @@ TEST(Install, TorvinRunsFromAnInstallPrefix) {
     expectNoPublicLibraries(dir / "prefix");
 }
 
+// IPMI needs the module: a tree without it still answers every other run, and
+// a --bmc run says what is missing.
+TEST(Install, TreeWithoutTheFreeIpmiModuleNamesItForBmc) {
+    TempDir dir;
+    const fs::path prefix = dir / "prefix";
+    ASSERT_EQ(runProgram({SPFW_CMAKE, "--install", SPFW_BUILD_DIR, "--prefix", prefix.string()}).exitCode, 0);
+    const fs::path module = freeIpmiModule(prefix);
+    ASSERT_FALSE(module.empty());
+    fs::remove(module);
+    const std::string torvin = (prefix / "bin/torvin").string();
+    EXPECT_EQ(runProgram({torvin, "query", "VeltroSG_SystemBIOSElement"}).exitCode, 0);
+    const auto bmc = runProgram({torvin, "query", "--bmc", "127.0.0.1:9", "--bmc-user", "admin", "VeltroSG_SystemBIOSElement"});
+    EXPECT_EQ(bmc.exitCode, 2) << bmc.err;
+    EXPECT_NE(bmc.err.find("torvin: --bmc: IPMI: the SP library's FreeIPMI module " + module.string() + " is missing"),
+              std::string::npos)
+        << bmc.err;
+}
+
 TEST(Install, DebianPackageNamesItsDependenciesAndRunsWhereUnpacked) {
     TempDir dir;
     const fs::path deb = buildPackage(dir / "pack");
     ASSERT_FALSE(deb.empty());
     const std::string depends = runProgram({"dpkg-deb", "--field", deb.string(), "Depends"}).out;
-    // libfreeipmi17 comes in through the SP library, one of the project's own libraries.
+    // libfreeipmi17 comes in through the SP library's FreeIPMI module.
     for (const char* package : {"libc6", "libstdc++6", "libgcc-s1", "libfreeipmi17"}) {
         EXPECT_NE(depends.find(package), std::string::npos) << depends;
     }
