@@ -48,10 +48,16 @@ fs::path freeIpmiModule(const fs::path& prefix) {
 // sample profile there, and load the project's libraries from there.
 void expectWorkingTree(const fs::path& prefix) {
     const std::string torvin = (prefix / "bin/torvin").string();
-    const auto query = runProgram({torvin, "query", "--format", "json"});
+    const fs::path profiles = prefix / "share/torvin/profiles";
+    const auto query = runProgram({torvin, "query", "--profile", (profiles / "default.json").string(), "--format", "json"});
     ASSERT_EQ(query.exitCode, 0) << query.err;
-    EXPECT_NE(query.err.find((prefix / "share/torvin/profiles/default.json").string()), std::string::npos) << query.err;
     EXPECT_FALSE(query.json()["queries"][0]["instances"].empty());
+    // On a machine without a table, torvin points at the sample profiles of its own tree.
+    const TempDir noTable;
+    const ScopedEnv root("TORVIN_ROOT", noTable.path().string());
+    const auto live = runProgram({torvin, "query"});
+    EXPECT_EQ(live.exitCode, 4);
+    EXPECT_NE(live.err.find("sample profiles are in " + profiles.string() + "\n"), std::string::npos) << live.err;
     const auto classes = runProgram({torvin, "classes"});
     EXPECT_NE(classes.out.find("served by SPFirmwareVPD"), std::string::npos) << classes.out << classes.err;
     EXPECT_TRUE(fs::exists(prefix / "share/man/man1/torvin.1.gz"));
@@ -105,7 +111,8 @@ TEST(Install, TreeWithoutTheFreeIpmiModuleNamesItForBmc) {
     ASSERT_FALSE(module.empty());
     fs::remove(module);
     const std::string torvin = (prefix / "bin/torvin").string();
-    EXPECT_EQ(runProgram({torvin, "query", "VeltroSG_SystemBIOSElement"}).exitCode, 0);
+    const std::string profile = (prefix / "share/torvin/profiles/default.json").string();
+    EXPECT_EQ(runProgram({torvin, "query", "--profile", profile, "VeltroSG_SystemBIOSElement"}).exitCode, 0);
     const auto bmc = runProgram({torvin, "query", "--bmc", "127.0.0.1:9", "--bmc-user", "admin", "VeltroSG_SystemBIOSElement"});
     EXPECT_EQ(bmc.exitCode, 2) << bmc.err;
     EXPECT_NE(bmc.err.find("torvin: --bmc: IPMI: the SP library's FreeIPMI module " + module.string() + " is missing"),
