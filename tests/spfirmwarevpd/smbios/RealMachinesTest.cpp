@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include "RunTorvin.h"
+#include "SmbiosDumps.h"
 #include "SmbiosProfile.h"
 
 namespace spfw::test {
@@ -67,15 +68,6 @@ unsigned long long romBytes(const std::string& printed) {
     const unsigned long long n = std::stoull(printed);
     if (printed.ends_with(" GB")) return n << 30;
     return printed.ends_with(" MB") ? n << 20 : n << 10;
-}
-
-std::vector<std::string> dumpNames() {
-    std::vector<std::string> names;
-    for (const auto& entry : fs::directory_iterator(kDumps)) {
-        if (entry.path().extension() == ".bin") names.push_back(entry.path().filename().string());
-    }
-    std::sort(names.begin(), names.end());
-    return names;
 }
 
 class RealMachine : public ::testing::TestWithParam<std::string> {};
@@ -139,11 +131,8 @@ TEST_P(RealMachine, EveryOemStringThatIsNotBlankIsKept) {
     EXPECT_EQ(kept, printed);
 }
 
-INSTANTIATE_TEST_SUITE_P(Dumps, RealMachine, ::testing::ValuesIn(dumpNames()), [](const auto& info) {
-    std::string name = info.param.substr(0, info.param.size() - 4);
-    std::replace_if(name.begin(), name.end(), [](char c) { return !std::isalnum(static_cast<unsigned char>(c)); }, '_');
-    return name;
-});
+INSTANTIATE_TEST_SUITE_P(Dumps, RealMachine, ::testing::ValuesIn(dumpNames(kDumps)),
+                         [](const auto& info) { return dumpTestName(info.param); });
 
 }  // namespace
 }  // namespace spfw::test
