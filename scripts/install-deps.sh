@@ -9,6 +9,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   dmidecode i2c-tools valgrind libclang-rt-14-dev
   libfreeipmi-dev openipmi libopenipmi-dev
+  ansible prometheus-node-exporter prometheus
 )
 
 missing=()

@@ -10,29 +10,6 @@ namespace {
 
 using nlohmann::json;
 
-std::string hexOf(const std::string& bytes) {
-    std::string out;
-    char pair[4];
-    for (unsigned char b : bytes) {
-        std::snprintf(pair, sizeof pair, "%02X ", b);
-        out += pair;
-    }
-    return out;
-}
-
-// A BIOS Information structure whose vendor, delivered as Manufacturer, holds
-// what a MOF string must escape: quote, backslash, control characters (one
-// followed by a hex digit), DEL, UTF-8 and a byte that is not UTF-8.
-std::string awkwardVendorProfile() {
-    const std::string formatted("\x00\x12\x00\x00\x01\x02\x00\xF0\x03\x3F\x00\x00\x00\x00\x00\x00\x00\x00", 18);
-    const std::string strings = std::string(
-                                    "Q\"B\\C\tD\x01"
-                                    "F\nG\x7F\xC3\xA9 \xFF!") +
-                                '\0' + "-[D6E150AUS-1.05]-" + '\0' + "03/29/2010" + '\0' + '\0';
-    return R"({"format": 1, "machineType": "5301", "smbios": {"structures": [{"hex": ")" + hexOf(formatted + strings) +
-           R"("}]}, "sp": {"kind": "none"}, "host": {"classes": {"VeltroSG_USBDevice": [], "VeltroSG_TapeDrive": []}}})";
-}
-
 // The MOF instances in the form of the JSON document's instances.
 json asJson(const std::vector<torvin::core::MofInstance>& instances) {
     json out = json::array();

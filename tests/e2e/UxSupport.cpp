@@ -1,5 +1,6 @@
 #include "UxSupport.h"
 
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 
@@ -29,6 +30,30 @@ void writeFile(const std::filesystem::path& file, const std::string& bytes) {
 
 std::filesystem::path serverDump() {
     return std::filesystem::path(SPFW_TEST_DATA_DIR) / "smbios" / "pydmi-veltro-server-3950.bin";
+}
+
+namespace {
+
+std::string hexOf(const std::string& bytes) {
+    std::string out;
+    char pair[4];
+    for (unsigned char b : bytes) {
+        std::snprintf(pair, sizeof pair, "%02X ", b);
+        out += pair;
+    }
+    return out;
+}
+
+}  // namespace
+
+std::string awkwardVendorProfile() {
+    const std::string formatted("\x00\x12\x00\x00\x01\x02\x00\xF0\x03\x3F\x00\x00\x00\x00\x00\x00\x00\x00", 18);
+    const std::string strings = std::string(
+                                    "Q\"B\\C\tD\x01"
+                                    "F\nG\x7F\xC3\xA9 \xFF!") +
+                                '\0' + "-[D6E150AUS-1.05]-" + '\0' + "03/29/2010" + '\0' + '\0';
+    return R"({"format": 1, "machineType": "5301", "smbios": {"structures": [{"hex": ")" + hexOf(formatted + strings) +
+           R"("}]}, "sp": {"kind": "none"}, "host": {"classes": {"VeltroSG_USBDevice": [], "VeltroSG_TapeDrive": []}}})";
 }
 
 nlohmann::json instancesOf(const nlohmann::json& doc) {

@@ -30,6 +30,11 @@ void writeFile(const std::filesystem::path& file, const std::string& bytes);  //
 // project's test data.
 std::filesystem::path serverDump();
 
+// A profile whose BIOS vendor, delivered as Manufacturer, holds what output
+// formats must escape: quote, backslash, control characters (one followed by
+// a hex digit), DEL, UTF-8 and a byte that is not UTF-8.
+std::string awkwardVendorProfile();
+
 // The instances of every query of a torvin JSON document.
 nlohmann::json instancesOf(const nlohmann::json& doc);
 

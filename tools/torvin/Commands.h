@@ -9,6 +9,8 @@ constexpr int kExitOk = 0;
 constexpr int kExitQueryFailed = 1;
 constexpr int kExitUsage = 2;
 constexpr int kExitPluginFailed = 3;
+// diff: the two servers differ (diff's own code for it).
+constexpr int kExitDiffer = 1;
 
 struct QueryOptions {
     std::string profile;
@@ -32,7 +34,14 @@ struct CaptureOptions {
     bool force = false;
 };
 
+struct DiffOptions {
+    std::string a;  // torvin documents (`torvin query --format json`) or profiles
+    std::string b;
+    std::string format = "table";
+};
+
 int runQuery(const QueryOptions& options);
+int runDiff(const DiffOptions& options);
 int runCapture(const CaptureOptions& options);
 int runClasses();
 int runProfileCheck(const std::vector<std::string>& files);

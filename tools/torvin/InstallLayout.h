@@ -23,4 +23,7 @@ struct InstallLayout {
 
 InstallLayout findInstallLayout();
 
+// The torvin executable that is running.
+std::filesystem::path executablePath();
+
 }  // namespace torvin::cli

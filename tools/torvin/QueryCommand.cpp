@@ -1,5 +1,6 @@
 #include <unistd.h>
 
+#include <chrono>
 #include <iostream>
 #include <map>
 
@@ -12,6 +13,7 @@
 #include "MofOutput.h"
 #include "profile/Profile.h"
 #include "ProgressLine.h"
+#include "PrometheusOutput.h"
 #include "TableOutput.h"
 #include "spdriver/BmcConnection.h"
 #include "torvin/TTorvinException.h"
@@ -106,6 +108,7 @@ int runQuery(const QueryOptions& options) {
         return kExitUsage;
     }
 
+    const auto started = std::chrono::steady_clock::now();
     if (options.live || !options.smbiosDump.empty()) {
         useLiveMachine(options.smbiosDump.empty() ? std::nullopt : std::optional<std::filesystem::path>(options.smbiosDump));
     } else {
@@ -168,9 +171,12 @@ int runQuery(const QueryOptions& options) {
         progress.reset();
     }
     logOutput.reset();
+    const std::chrono::duration<double> collection = std::chrono::steady_clock::now() - started;
 
     if (options.format == "json") {
         writeJson(std::cout, runs, core::logEntries());
+    } else if (options.format == "prometheus") {
+        writePrometheus(std::cout, runs, collection.count());
     } else if (options.format == "mof") {
         writeMof(std::cout, runs);
     } else {

@@ -29,20 +29,11 @@ const char* const kNotSet = "-";
 
 using Properties = std::vector<std::pair<std::string, TCIMValue>>;
 
-// Texts are raw bytes; control characters would break the rows.
-std::string printable(const std::string& text) {
-    std::string out = validUtf8(text);
-    for (char& c : out) {
-        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) c = '.';
-    }
-    return out;
-}
-
 // Datetimes as a date, with the time of day when it is not midnight.
 std::string cellText(const TCIMValue& value) {
-    if (value.GetType() != ECIMType::DateTime) return printable(value.ToString());
+    if (value.GetType() != ECIMType::DateTime) return printableText(value.ToString());
     const std::string cim = value.ToString();
-    if (cim.size() < 14) return printable(cim);
+    if (cim.size() < 14) return printableText(cim);
     std::string text = cim.substr(0, 4) + "-" + cim.substr(4, 2) + "-" + cim.substr(6, 2);
     if (cim.compare(8, 6, "000000") != 0) {
         text += " " + cim.substr(8, 2) + ":" + cim.substr(10, 2) + ":" + cim.substr(12, 2);
@@ -207,7 +198,7 @@ void writeRun(std::ostream& out, const QueryRun& run, const TableStyle& style) {
     }
     if (!empty.empty()) {
         out << (run.instances.empty() ? "No instances delivered for:\n" : "No instances of:\n");
-        for (const std::string& name : empty) out << std::string(kIndent, ' ') << printable(name) << '\n';
+        for (const std::string& name : empty) out << std::string(kIndent, ' ') << printableText(name) << '\n';
         out << '\n';
     } else if (run.instances.empty()) {
         out << "No instances delivered.\n\n";

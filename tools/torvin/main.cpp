@@ -64,9 +64,10 @@ int main(int argc, char** argv) {
         ->option_text("PATH");
     queryCommand->add_option("--format", query.format,
                              "table (default): for a person, one section per class. json: one document for "
-                             "programs, with the log. mof: MOF instance declarations.")
+                             "programs, with the log. mof: MOF instance declarations. prometheus: info metrics in "
+                             "the Prometheus text format, for node_exporter's textfile collector.")
         ->option_text("FORMAT")
-        ->check(CLI::IsMember({"table", "json", "mof"}));
+        ->check(CLI::IsMember({"table", "json", "mof", "prometheus"}));
     queryCommand->add_option("--repeat", query.repeat,
                              "Run the same query N times on the same plug-in object and print every run "
                              "(default 1).")
@@ -84,6 +85,24 @@ int main(int argc, char** argv) {
                              "The classes to ask for, in this order, in one query. Default: every class the "
                              "loaded plug-ins serve (`torvin classes` lists them).")
         ->option_text("...");
+
+    DiffOptions diff;
+    CLI::App* diffCommand = app.add_subcommand(
+        "diff",
+        "Print the firmware delta between two servers, or one server before and after a change.\n"
+        "A and B are documents `torvin query --format json` wrote, or profiles, which are queried first. "
+        "Instances are matched by class, node (SourceNode) and name; what only B has is added, what only A "
+        "has is removed, and an instance whose properties differ is changed, with its old and new version, "
+        "serial number and part number. Prints nothing when A and B deliver the same, like diff.");
+    diffCommand->add_option("A", diff.a, "The server before, or the baseline.")->required()->check(CLI::ExistingFile);
+    diffCommand->add_option("B", diff.b, "The server after, or the one compared with the baseline.")
+        ->required()
+        ->check(CLI::ExistingFile);
+    diffCommand->add_option("--format", diff.format,
+                            "table (default): one row per added, removed or changed instance. json: one "
+                            "document for programs with \"changed\", \"added\", \"removed\" and \"unchanged\".")
+        ->option_text("FORMAT")
+        ->check(CLI::IsMember({"table", "json"}));
 
     CLI::App* classesCommand =
         app.add_subcommand("classes",
@@ -124,6 +143,9 @@ int main(int argc, char** argv) {
         "Environment: TORVIN_ROOT, the folder read as / (its sys and dev) by --live, --smbios-dump and "
         "capture (default /); COLUMNS, the width of the table when standard output is no terminal (default "
         "100).";
+    diffCommand->footer(
+        "Exit codes, as diff has them: 0 A and B deliver the same; 1 they differ; 2 bad usage, or an input that "
+        "cannot be read, is no torvin document or profile, or whose query fails.");
     for (CLI::App* command : {&app, queryCommand, classesCommand, profileCommand, checkCommand, captureCommand}) {
         command->footer(footer);
     }
@@ -136,6 +158,7 @@ int main(int argc, char** argv) {
     }
 
     if (*queryCommand) return runQuery(query);
+    if (*diffCommand) return runDiff(diff);
     if (*classesCommand) return runClasses();
     if (*checkCommand) return runProfileCheck(profileFiles);
     if (*captureCommand) return runCapture(capture);
