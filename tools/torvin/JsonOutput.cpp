@@ -36,6 +36,17 @@ ordered_json errorJson(const QueryRun& run) {
             {"text", run.error->text}};
 }
 
+ordered_json textOrNull(const std::string& text) { return text.empty() ? ordered_json(nullptr) : ordered_json(text); }
+
+ordered_json sourceJson(const RunSource& source) {
+    return {{"kind", source.kind},
+            {"path", textOrNull(source.path)},
+            {"host", textOrNull(source.host)},
+            {"torvinVersion", source.torvinVersion},
+            {"hostName", textOrNull(source.hostName)},
+            {"time", source.time}};
+}
+
 // The document is written piece by piece, so that a large answer is never
 // held twice in memory; the pieces are laid out as one dump with an indent of
 // two would lay out the whole.
@@ -82,9 +93,13 @@ private:
 
 }  // namespace
 
-void writeJson(std::ostream& out, const std::vector<QueryRun>& runs, const std::vector<core::LogEntry>& log) {
+void writeJson(std::ostream& out, const RunSource& source, const std::vector<QueryRun>& runs,
+               const std::vector<RunProblem>& problems, const std::vector<core::LogEntry>& log) {
     IndentedWriter writer(out);
     out << "{\n";
+    writer.key("source", 1);
+    writer.value(sourceJson(source), 1);
+    out << ",\n";
     writer.key("queries", 1);
     if (runs.empty()) out << "[]";
     for (const QueryRun& run : runs) {
@@ -102,6 +117,11 @@ void writeJson(std::ostream& out, const std::vector<QueryRun>& runs, const std::
         out << "\n    }";
     }
     if (!runs.empty()) out << "\n  ]";
+    out << ",\n";
+    writer.key("problems", 1);
+    writer.array(1, [&](auto write) {
+        for (const RunProblem& problem : problems) write({{"source", problem.source}, {"reason", problem.reason}});
+    });
     out << ",\n";
     writer.key("log", 1);
     writer.array(1, [&](auto write) {
