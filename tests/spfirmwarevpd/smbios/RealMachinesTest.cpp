@@ -115,7 +115,9 @@ TEST_P(RealMachine, BiosElementsAgreeWithDmidecode) {
 }
 
 // OEM strings are not delivered as instances of their own; they are kept in
-// the plug-in's map, which the in-process host shows.
+// the plug-in's map, which the in-process host shows: each under its own text,
+// but a Marrow adapter's under the adapter's name, the text before its first
+// "-" (pydmi-veltro-server-3950.bin has one).
 TEST_P(RealMachine, EveryOemStringThatIsNotBlankIsKept) {
     ASSERT_TRUE(fs::exists(SPFW_DMIDECODE)) << "dmidecode is needed at " << SPFW_DMIDECODE;
     TestHost host(profileText("", {{"dump", "smbios/" + GetParam()}}));
@@ -123,7 +125,10 @@ TEST_P(RealMachine, EveryOemStringThatIsNotBlankIsKept) {
     std::set<std::string> printed;
     for (const Block& block : dmidecodeBlocks(kDumps / GetParam(), 11)) {
         for (const auto& [name, value] : block) {
-            if (name.starts_with("String ") && value.find_first_not_of(' ') != std::string::npos) printed.insert(value);
+            if (!name.starts_with("String ") || value.find_first_not_of(' ') == std::string::npos) continue;
+            const std::size_t dash = value.find('-');
+            const bool adapter = value.find("Veltro Marrow Adapter") != std::string::npos && dash != std::string::npos;
+            printed.insert(adapter ? value.substr(0, dash) : value);
         }
     }
     std::set<std::string> kept;
