@@ -16,7 +16,7 @@
 #include "BmcRun.h"
 #include "SimulatedBmc.h"
 
-namespace spfw::ipmitest {
+namespace spfw::test {
 namespace {
 
 const char* const kVexaMachine = R"({"format": 1, "description": "Vexa machine", "machineType": "5301",
@@ -153,4 +153,4 @@ INSTANTIATE_TEST_SUITE_P(
     [](const testing::TestParamInfo<HostileCase>& info) { return info.param.name; });
 
 }  // namespace
-}  // namespace spfw::ipmitest
+}  // namespace spfw::test
