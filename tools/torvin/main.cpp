@@ -19,7 +19,7 @@ int main(int argc, char** argv) {
         "torvin"};
     app.formatter(std::make_shared<HelpFormatter>());
     app.require_subcommand(0, 1);
-    app.set_version_flag("--version", std::string("torvin ") + TORVIN_VERSION, "Print the version and exit");
+    app.set_version_flag("-V,--version", std::string("torvin ") + TORVIN_VERSION, "Print the version and exit");
     app.set_help_flag("-h,--help", "Print this help and exit");
 
     QueryOptions query;
