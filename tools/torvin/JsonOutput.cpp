@@ -58,13 +58,18 @@ public:
     // texts are raw bytes) become U+FFFD rather than making it unwritable.
     void value(const ordered_json& json, int depth) {
         const std::string text = json.dump(2, ' ', false, ordered_json::error_handler_t::replace);
-        const std::string indent(static_cast<std::size_t>(2 * depth), ' ');
+        const std::size_t indent = static_cast<std::size_t>(2 * depth);
         // A dump holds line breaks only between its own elements; texts
-        // carry theirs escaped.
-        for (char c : text) {
-            out_ << c;
-            if (c == '\n') out_ << indent;
+        // carry theirs escaped. The value goes out in one write.
+        std::string indented;
+        indented.reserve(text.size() + indent * 64);
+        std::size_t start = 0;
+        for (std::size_t end = text.find('\n'); end != std::string::npos; end = text.find('\n', start)) {
+            indented.append(text, start, end + 1 - start).append(indent, ' ');
+            start = end + 1;
         }
+        indented.append(text, start);
+        out_.write(indented.data(), static_cast<std::streamsize>(indented.size()));
     }
 
     // An array whose elements come from `each(write)`, where write(json)
