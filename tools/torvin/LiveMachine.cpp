@@ -39,7 +39,13 @@ void useLiveMachine(const std::optional<std::filesystem::path>& smbiosDump) {
     torvin::spdriver::useLiveBackend(torvin::spdriver::LiveBackendOptions{machineRoot(), source});
     const std::filesystem::path sysfs = sysfsRoot();
     om.setNeighbourProvider("VeltroSG_USBDevice", [sysfs] { return usbDeviceInstances(sysfs); });
-    om.setNeighbourProvider("VeltroSG_TapeDrive", [sysfs] { return tapeDriveInstances(sysfs); });
+    om.setNeighbourProvider("VeltroSG_TapeDrive", [sysfs] {
+        DeviceScan scan = tapeDriveInstances(sysfs);
+        for (const std::string& skipped : scan.skipped) {
+            NVeltroTorvin20::TRootObject::GetCoreLogger()->Write(1, "torvin: " + skipped + "; skipped");
+        }
+        return std::move(scan.instances);
+    });
 }
 
 }  // namespace torvin::cli

@@ -1,10 +1,9 @@
 #include "torvincore/Schema.h"
 
 #include <algorithm>
-#include <fstream>
-#include <sstream>
 
 #include "MofTokenReader.h"
+#include "torvincore/RegularFile.h"
 
 namespace torvin::core {
 
@@ -32,6 +31,10 @@ const PropertyDecl* ClassDecl::findProperty(const std::string& property) const {
 }
 
 namespace {
+
+// The schema's largest file is some tens of KiB; the cap keeps a wrong file
+// (a link to /dev/zero, a huge file) from filling the memory.
+constexpr std::size_t kMaxSchemaFile = 4 * 1024 * 1024;
 
 class MofParser : MofTokenReader {
 public:
@@ -213,11 +216,9 @@ void Schema::addMof(const std::string& text, const std::string& source) {
 }
 
 void Schema::addFile(const std::filesystem::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) throw SchemaError(file.string() + ": cannot be read");
-    std::ostringstream text;
-    text << in.rdbuf();
-    addMof(text.str(), file.string());
+    const FileText text = readRegularFile(file, kMaxSchemaFile, "a schema file");
+    if (!text.problem.empty()) throw SchemaError(file.string() + ": cannot be read: " + text.problem);
+    addMof(text.bytes, file.string());
 }
 
 void Schema::addDirectory(const std::filesystem::path& dir) {
