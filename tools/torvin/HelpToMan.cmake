@@ -107,4 +107,6 @@ if(NOT GZIP_OUTPUT)
 endif()
 get_filename_component(gzip_dir ${GZIP_OUTPUT} DIRECTORY)
 file(MAKE_DIRECTORY ${gzip_dir})
-file(ARCHIVE_CREATE OUTPUT ${GZIP_OUTPUT} PATHS ${OUTPUT} FORMAT raw COMPRESSION GZip)
+# As Debian compresses manual pages: at the best ratio, without a name or a
+# time stamp in the header, so that the same page gives the same bytes.
+execute_process(COMMAND gzip -9n -c ${OUTPUT} OUTPUT_FILE ${GZIP_OUTPUT} COMMAND_ERROR_IS_FATAL ANY)
