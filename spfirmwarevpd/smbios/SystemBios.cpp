@@ -17,12 +17,13 @@ const char* const kBiosClass = "VeltroSG_SystemBIOSElement";
 constexpr int kBiosType = 0;
 
 // Fields of the BIOS structure's formatted area.
-constexpr std::size_t kCopySize = 24;
+constexpr std::size_t kCopySize = 26;
 constexpr std::size_t kVendorOffset = 4;
 constexpr std::size_t kVersionOffset = 5;
 constexpr std::size_t kSegmentOffset = 6;
 constexpr std::size_t kReleaseDateOffset = 8;
 constexpr std::size_t kRomSizeOffset = 9;
+constexpr std::size_t kExtendedRomSizeOffset = 0x18;  // SMBIOS 3.1, a word
 using BiosFields = std::array<std::uint8_t, kCopySize>;
 
 // Strings are read from the 100 bytes after the formatted area; one that does
@@ -41,9 +42,12 @@ std::string biosString(const std::array<std::uint8_t, kWindowSize>& window, std:
 }
 
 // The BIOS is loaded at its starting segment (the address is segment x 16, as
-// dmidecode prints it) and spans its ROM size, (n + 1) x 64 KiB; the byte's
-// largest value thus gives 16 MiB. A segment of 0 means the firmware has no
-// legacy load address (UEFI only): both addresses are then 0.
+// dmidecode prints it) and spans its ROM size, (n + 1) x 64 KiB. A byte of FFh
+// means "16 MiB or more": SMBIOS 3.1 then gives the size in the extended word,
+// bits 13:0 in MiB (bits 15:14 = 00) or GiB (01), as dmidecode reads it; where
+// that word is missing (a shorter structure), zero or in a unit the standard
+// does not define, the byte's 16 MiB stands. A segment of 0 means the
+// firmware has no legacy load address (UEFI only): both addresses are then 0.
 struct LoadedRange {
     unsigned long long start = 0;
     unsigned long long end = 0;
@@ -52,7 +56,13 @@ LoadedRange loadedRange(const BiosFields& bios) {
     const unsigned long long segment = bios[kSegmentOffset] | (bios[kSegmentOffset + 1] << 8);
     if (segment == 0) return {};
     const unsigned long long start = segment * 16;
-    return {start, start + (bios[kRomSizeOffset] + 1ULL) * 64 * 1024 - 1};
+    unsigned long long size = (bios[kRomSizeOffset] + 1ULL) * 64 * 1024;
+    const unsigned extended = bios[kExtendedRomSizeOffset] | (bios[kExtendedRomSizeOffset + 1] << 8);
+    const unsigned unit = extended >> 14;
+    if (bios[kRomSizeOffset] == 0xFF && (extended & 0x3FFF) != 0 && unit <= 1) {
+        size = static_cast<unsigned long long>(extended & 0x3FFF) << (unit == 0 ? 20 : 30);
+    }
+    return {start, start + size - 1};
 }
 
 std::string elementName(int nodes, int node, bool uefi) {

@@ -3,13 +3,17 @@
 #include <algorithm>
 
 #include "CoreLog.h"
+#include "UnreadSourceReport.h"
 
 namespace torvin::spdriver {
 
-std::vector<FruDevice> readFruDevices(ipmi_ctx_t context) {
+std::vector<FruDevice> readFruDevices(ipmi_ctx_t context, const std::string& peer) {
     std::string problem;
     const std::vector<FruLocator> locators = readFruLocators(context, problem);
-    if (!problem.empty()) logCore(1, "BMC FRU devices unknown: " + problem);
+    if (!problem.empty()) {
+        logCore(1, peer + ": FRU devices unknown: " + problem);
+        reportUnreadSource(peer, "FRU devices unknown: " + problem);
+    }
     std::vector<FruDevice> devices;
     for (const FruLocator& locator : locators) {
         const std::string name = "BMC FRU device " + std::to_string(locator.id) + " (" + locator.name + ")";
