@@ -13,7 +13,6 @@ namespace {
 using NVeltroTorvin20::TOSSpecific;
 using NVeltroTorvin20::TTorvinException;
 
-const char* const kBiosClass = "VeltroSG_SystemBIOSElement";
 constexpr int kBiosType = 0;
 
 // Fields of the BIOS structure's formatted area.
@@ -30,10 +29,6 @@ using BiosFields = std::array<std::uint8_t, kCopySize>;
 // not end inside them reads as empty, like a string number of 0.
 constexpr std::size_t kWindowSize = 100;
 constexpr int kStringBufferSize = 100;
-
-// SourceNode is a uint8: nodes past 255 could not be told apart, so no more
-// than 255 are reported.
-constexpr int kMaxNodes = 255;
 
 std::string biosString(const std::array<std::uint8_t, kWindowSize>& window, std::uint8_t number) {
     char text[kStringBufferSize] = {};
@@ -70,15 +65,13 @@ std::string elementName(int nodes, int node, bool uefi) {
     return nodes > 1 ? "Node " + std::to_string(node) + " : " + firmware : firmware;
 }
 
-// Sets the rows in order; false (after logging the row's message) when the
-// host refuses one.
 // One element for node `node` (counted from 1) of `nodes`; false when a host
 // step failed.
 bool buildElement(SPFirmwareVpd& plugin, const NamespacePtr& ns, SPLibrary* library, const BiosFields& bios,
                   const std::uint8_t* structure, int nodes, int node) {
     InstancePtr instance;
     try {
-        instance = plugin.newInstance(ns, kBiosClass);
+        instance = plugin.newInstance(ns, plugin.classNames[kSystemBIOSElement]);
     } catch (const TTorvinException&) {
         SPFirmwareVpd::log(0, "Error adding VeltroSG_SystemBIOSElement class");
         return false;
@@ -88,9 +81,9 @@ bool buildElement(SPFirmwareVpd& plugin, const NamespacePtr& ns, SPLibrary* libr
     const std::vector<PropertyRow> head = {
         {"SourceNode", TCIMValue(static_cast<unsigned char>(node)), "Error adding SourceNode"},
         {"Name", TCIMValue(elementName(nodes, node, uefi)), "Error adding Name"},
-        {"SoftwareElementState", TCIMValue(static_cast<unsigned short>(3)), "Error adding SoftwareElementState"},
+        {"SoftwareElementState", TCIMValue(kSoftwareElementRunning), "Error adding SoftwareElementState"},
         {"SoftwareElementID", TCIMValue("SP Firmware VPD Collector"), "Error adding SoftwareElementID"},
-        {"TargetOperatingSystem", TCIMValue(static_cast<unsigned short>(66)), "Error adding TargetOperatingSystem"},
+        {"TargetOperatingSystem", TCIMValue(kTargetOsNotApplicable), "Error adding TargetOperatingSystem"},
         {"PrimaryBIOS", TCIMValue(true), "Error adding PrimaryBIOS"},
         {"LoadedStartingAddress", TCIMValue(range.start), "Error adding LoadedStartingAddress"},
         {"LoadedEndingAddress", TCIMValue(range.end), "Error adding LoadedEndingAddress"},

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "HostileSupport.h"
+#include "torvincore/MofInstances.h"
 
 namespace spfw::test {
 namespace {
@@ -74,6 +75,46 @@ TEST(OutsideText, PluginTakesOnePathPerUseAndTheSamePluginTwiceIsNamedAsThat) {
         EXPECT_EQ(twice.exitCode, 3);
         EXPECT_EQ(twice.err, "torvin: " + second + ": this plug-in is loaded already; give each plug-in once\n");
     }
+}
+
+}  // namespace
+}  // namespace spfw::test
+
+namespace spfw::test {
+namespace {
+
+// One tape drive neighbour whose description holds what a terminal would act on.
+const char* const kHostileTape = R"({"format": 1, "host": {"classes": {"VeltroSG_TapeDrive": [
+    {"DeviceID": "T1", "Description": "csi \u009b2J nel \u0085 rlo \u202eabc lri \u2066x bel \u0007 é"}]}}})";
+const std::string kHostileDescription = "csi \xC2\x9B" "2J nel \xC2\x85 rlo \xE2\x80\xAE" "abc lri \xE2\x81\xA6x bel \x07 \xC3\xA9";
+
+TEST(OutsideText, TableAndMofCellsEscapeC1ControlsAndBidiOverridesAndMofReadsBackTheSameText) {
+    const TempProfile profile(kHostileTape);
+    const auto table = runTorvin({"query", "--profile", profile.path(), "VeltroSG_TapeDrive"});
+    ASSERT_EQ(table.exitCode, 0) << table.err;
+    EXPECT_NE(table.out.find(R"(csi \xC2\x9B2J nel \xC2\x85 rlo \xE2\x80\xAEabc lri \xE2\x81\xA6x bel \x07 é)"),
+              std::string::npos)
+        << table.out;
+
+    const auto mof = runTorvin({"query", "--profile", profile.path(), "--format", "mof", "VeltroSG_TapeDrive"});
+    ASSERT_EQ(mof.exitCode, 0) << mof.err;
+    EXPECT_NE(mof.out.find(R"("csi \x009B2J nel \x0085 rlo \x202Eabc lri \x2066x bel \x0007 é")"), std::string::npos)
+        << mof.out;
+    for (const std::string& shown : {table.out, mof.out}) {
+        for (const char* raw : {"\xC2\x9B", "\xC2\x85", "\xE2\x80\xAE", "\xE2\x81\xA6", "\x07"}) {
+            EXPECT_EQ(shown.find(raw), std::string::npos) << "a raw control in:\n" << shown;
+        }
+    }
+
+    torvin::core::Schema schema;
+    schema.addDirectory(SPFW_SCHEMA_DIR);
+    const auto read = torvin::core::readMofInstances(mof.out, "mof output", schema);
+    ASSERT_EQ(read.size(), 1u);
+    std::string description;
+    for (const auto& [name, value] : read[0].properties) {
+        if (name == "Description") description = value.ToString();
+    }
+    EXPECT_EQ(description, kHostileDescription);
 }
 
 }  // namespace

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "CoreLog.h"
 #include "UnreadSourceReport.h"
+#include "torvincore/Log.h"
 
 namespace torvin::spdriver {
 
@@ -11,7 +11,7 @@ std::vector<FruDevice> readFruDevices(ipmi_ctx_t context, const std::string& pee
     std::string problem;
     const std::vector<FruLocator> locators = readFruLocators(context, problem);
     if (!problem.empty()) {
-        logCore(1, peer + ": FRU devices unknown: " + problem);
+        core::logLibraryMessage("spdriver", 1, peer + ": FRU devices unknown: " + problem);
         reportUnreadSource(peer, "FRU devices unknown: " + problem);
     }
     std::vector<FruDevice> devices;
@@ -25,7 +25,7 @@ std::vector<FruDevice> readFruDevices(ipmi_ctx_t context, const std::string& pee
         if (std::optional<FruInventory> inventory = readFruInventory(context, locator.id, why)) {
             devices.push_back(FruDevice{locator, std::move(*inventory)});
         } else {
-            logCore(3, name + " left out: " + why);
+            core::logLibraryMessage("spdriver", 3, name + " left out: " + why);
         }
     }
     return devices;
