@@ -1,6 +1,5 @@
 #include <unistd.h>
 
-#include <atomic>
 #include <chrono>
 #include <iostream>
 #include <map>
@@ -19,6 +18,7 @@
 #include "ProgressLine.h"
 #include "PrometheusOutput.h"
 #include "TableOutput.h"
+#include "TerminalEscapes.h"
 #include "RunProblems.h"
 #include "RunSource.h"
 #include "SysfsAttribute.h"
@@ -140,9 +140,9 @@ QueryRun runOnce(const LoadedPlugin& plugin, const std::vector<std::string>& cla
     return run;
 }
 
-// The plug-in stores a default version for the Vexa card when its request
-// fails; where that is because no answer came, the user must not take it for
-// the card's.
+// The Vexa card's version request is the plug-in's one IPMI request; when it
+// fails the plug-in stores a default version. Where that is because no answer
+// came, the user must not take it for the card's.
 void reportDefaultVexaVersion(const std::vector<QueryRun>& runs) {
     for (const QueryRun& run : runs) {
         for (const DeliveredInstance& instance : run.instances) {
@@ -250,12 +250,8 @@ int runQuery(const QueryOptions& options) {
         return kExitUsage;
     }
 
-    // Every IPMI request of a run whose peer did not answer fails alike.
-    const auto ipmiUnanswered = std::make_shared<std::atomic<bool>>(false);
-    spdriver::setUnreadSourceHandler([ipmiUnanswered](const std::string& peer, const std::string& reason) {
-        ipmiUnanswered->store(true);
-        reportRunProblem(RunProblem{peer, reason});
-    });
+    spdriver::setUnreadSourceHandler(
+        [](const std::string& peer, const std::string& reason) { reportRunProblem(RunProblem{peer, reason}); });
 
     std::vector<LoadedPlugin> plugins;
     try {
@@ -279,7 +275,8 @@ int runQuery(const QueryOptions& options) {
     // The first query collects everything and can take long; the repeats
     // answer from what it kept.
     std::unique_ptr<ProgressLine> progress;
-    if (isatty(STDERR_FILENO) == 1) progress = std::make_unique<ProgressLine>(STDERR_FILENO);
+    // It redraws itself with escape sequences, which a dumb terminal would print.
+    if (terminalTakesEscapes(STDERR_FILENO)) progress = std::make_unique<ProgressLine>(STDERR_FILENO);
     logOutput->showProgressOn(progress.get());
     for (int r = 0; r < options.repeat; ++r) {
         QueryRun merged;
@@ -304,7 +301,7 @@ int runQuery(const QueryOptions& options) {
     logOutput.reset();
     const std::chrono::duration<double> collection = std::chrono::steady_clock::now() - started;
 
-    if (ipmiUnanswered->load()) reportDefaultVexaVersion(runs);
+    if (spdriver::anIpmiRequestWentUnanswered()) reportDefaultVexaVersion(runs);
     const std::vector<RunProblem> problems = runProblems();
     if (options.format == "json") {
         writeJson(std::cout, source, runs, problems, core::logEntries());
