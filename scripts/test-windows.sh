@@ -12,13 +12,18 @@
 # alike. A path torvin joins itself (a profile's dump file in the profile's
 # folder) has a '\' before its last part on Windows; the one run that prints
 # such a path compares with every '\' of the Windows output read as '/'.
-# Exits 0 with a "skipped:" line when mingw-w64 or Wine cannot be installed or
-# Wine cannot start.
+# Where mingw-w64 or Wine cannot be installed or Wine cannot start, it fails
+# in CI (CI=true), which installs what it needs, and elsewhere says so and
+# exits 0, so that a developer's machine without Wine still runs the rest.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-skip() {
-  echo "test-windows: skipped: $*"
+unavailable() {
+  if [ "${CI:-}" = true ]; then
+    echo "test-windows: FAILED: $*" >&2
+    exit 1
+  fi
+  echo "test-windows: not run: $*"
   exit 0
 }
 
@@ -32,16 +37,16 @@ done
 if [ ${#missing[@]} -gt 0 ]; then
   sudo=""
   if [ "$(id -u)" -ne 0 ]; then
-    command -v sudo > /dev/null && sudo -n true 2> /dev/null || skip "${missing[*]} missing, and no root to install them"
+    command -v sudo > /dev/null && sudo -n true 2> /dev/null || unavailable "${missing[*]} missing, and no root to install them"
     sudo="sudo -n"
   fi
   export DEBIAN_FRONTEND=noninteractive
   echo "test-windows: installing ${missing[*]}"
   { $sudo apt-get update -qq && $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}" > /dev/null; } \
-    || skip "cannot install ${missing[*]}"
+    || unavailable "cannot install ${missing[*]}"
 fi
 wine=/usr/lib/wine/wine64
-[ -x "$wine" ] || skip "$wine is missing"
+[ -x "$wine" ] || unavailable "$wine is missing"
 
 # A prefix of its own, with no desktop integration and no Mono or Gecko
 # installers (they would want to download).
@@ -56,8 +61,8 @@ trap cleanup EXIT
 # One wineserver for the whole script: a server that shuts down between two
 # runs can drop the next client ("wine client error: ... Connection reset
 # by peer"), which says nothing about torvin.
-/usr/lib/wine/wineserver64 -p || skip "the wineserver does not start"
-timeout 300 "$wine" wineboot --init > /dev/null 2>&1 || skip "Wine does not start (wineboot --init failed)"
+/usr/lib/wine/wineserver64 -p || unavailable "the wineserver does not start"
+timeout 300 "$wine" wineboot --init > /dev/null 2>&1 || unavailable "Wine does not start (wineboot --init failed)"
 
 scripts/install-deps.sh
 cmake --preset default > /dev/null

@@ -38,7 +38,7 @@ class FruThroughBmc : public testing::TestWithParam<FruCase> {};
 
 TEST_P(FruThroughBmc, DecidesWhichVpdTheHostSees) {
     const FruCase& c = GetParam();
-    if (SimulatedBmc::simulatorPath().empty()) GTEST_SKIP() << "ipmi_sim is not installed (Debian package openipmi)";
+    ASSERT_FALSE(SimulatedBmc::simulatorPath().empty()) << "ipmi_sim is not installed (Debian package openipmi)";
     SimulatedBmc bmc(BmcSetup{false, {}, c.frus});
     ASSERT_TRUE(bmc.ready()) << bmc.problem();
     const BmcRun run = runAgainstBmc(kServerWithVpd, BmcTarget{bmc.address(), bmc.passwordFile()}, {"VeltroSG_Vpd"});
@@ -65,7 +65,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 // The class a user asks for by itself is answered by the BMC's FRUs.
 TEST(BmcFruInstances, AreWhatTheIpmiFruClassDelivers) {
-    if (SimulatedBmc::simulatorPath().empty()) GTEST_SKIP() << "ipmi_sim is not installed (Debian package openipmi)";
+    ASSERT_FALSE(SimulatedBmc::simulatorPath().empty()) << "ipmi_sim is not installed (Debian package openipmi)";
     SimulatedBmc bmc(BmcSetup{false, {}, {{1, "PSU1", true, powerSupplyImage("S1")}, {2, "PSU2", true, powerSupplyImage("S2")}}});
     ASSERT_TRUE(bmc.ready()) << bmc.problem();
     const BmcRun run = runAgainstBmc(kServerWithVpd, BmcTarget{bmc.address(), bmc.passwordFile()}, {"ipmi-fru"});
@@ -84,7 +84,7 @@ std::map<std::string, NVeltroTorvin20::TCIMValue> propertiesOf(const boost::shar
 
 // The instances as the host's object manager hands them to any plug-in.
 TEST(BmcFruInstances, CarryTheLocatorsNameAndTheInventorysFields) {
-    if (SimulatedBmc::simulatorPath().empty()) GTEST_SKIP() << "ipmi_sim is not installed (Debian package openipmi)";
+    ASSERT_FALSE(SimulatedBmc::simulatorPath().empty()) << "ipmi_sim is not installed (Debian package openipmi)";
     const std::string noisy = std::string("\x01Wid\xffget ", 9);
     SimulatedBmc bmc(BmcSetup{
         false,

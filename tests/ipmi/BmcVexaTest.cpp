@@ -45,7 +45,7 @@ TEST_P(VexaThroughBmc, ReportsTheCardsVersionOrTheDefault) {
     if (c.peer == Peer::nothingListening) {
         target.address = "127.0.0.1:" + std::to_string(freeUdpPort());
     } else {
-        if (SimulatedBmc::simulatorPath().empty()) GTEST_SKIP() << "ipmi_sim is not installed (Debian package openipmi)";
+        ASSERT_FALSE(SimulatedBmc::simulatorPath().empty()) << "ipmi_sim is not installed (Debian package openipmi)";
         bmc.emplace(BmcSetup{c.peer != Peer::simulatorWithoutModule, c.answer, {}});
         ASSERT_TRUE(bmc->ready()) << bmc->problem();
         target.address = bmc->address();
@@ -119,7 +119,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const testing::TestParamInfo<VexaCase>& info) { return std::string(info.param.name); });
 
 TEST(BmcSession, OneSessionPerRunSharedByFruReadingAndRequestsAndClosedAtExit) {
-    if (SimulatedBmc::simulatorPath().empty()) GTEST_SKIP() << "ipmi_sim is not installed (Debian package openipmi)";
+    ASSERT_FALSE(SimulatedBmc::simulatorPath().empty()) << "ipmi_sim is not installed (Debian package openipmi)";
     const Bytes fru = fruImage(BoardArea{"Veltro", "Planar", "Y1", "P1"}, std::nullopt);
     SimulatedBmc bmc(BmcSetup{true, kGood, {{1, "Planar", true, fru}}});
     ASSERT_TRUE(bmc.ready()) << bmc.problem();
@@ -140,7 +140,7 @@ TEST(BmcSession, OneSessionPerRunSharedByFruReadingAndRequestsAndClosedAtExit) {
 }
 
 TEST(BmcSession, ThePasswordIsTheFilesFirstLineWithoutItsLineEnd) {
-    if (SimulatedBmc::simulatorPath().empty()) GTEST_SKIP() << "ipmi_sim is not installed (Debian package openipmi)";
+    ASSERT_FALSE(SimulatedBmc::simulatorPath().empty()) << "ipmi_sim is not installed (Debian package openipmi)";
     SimulatedBmc bmc(BmcSetup{true, kGood, {}});
     ASSERT_TRUE(bmc.ready()) << bmc.problem();
     for (const std::string& content : {kBmcPassword, kBmcPassword + "\r\n", kBmcPassword + "\nsecond line\n"}) {
@@ -153,7 +153,7 @@ TEST(BmcSession, ThePasswordIsTheFilesFirstLineWithoutItsLineEnd) {
 }
 
 TEST(BmcSession, ThePasswordCanComeFromTheEnvironment) {
-    if (SimulatedBmc::simulatorPath().empty()) GTEST_SKIP() << "ipmi_sim is not installed (Debian package openipmi)";
+    ASSERT_FALSE(SimulatedBmc::simulatorPath().empty()) << "ipmi_sim is not installed (Debian package openipmi)";
     SimulatedBmc bmc(BmcSetup{true, kGood, {}});
     ASSERT_TRUE(bmc.ready()) << bmc.problem();
     const BmcRun run = runAgainstBmc(kVexaMachine, BmcTarget{bmc.address(), ""}, {"VeltroSG_Vexa"});

@@ -61,7 +61,10 @@ private:
         pollfd polled[2] = {{socket_, POLLIN, 0}, {upstream_, POLLIN, 0}};
         while (!stop_) {
             if (poll(polled, 2, 50) <= 0) continue;
-            if (polled[0].revents & POLLIN) {
+            // An ICMP error (torvin's port closed, ipmi_sim gone) stays
+            // pending until a receive takes it: without one, poll returns at
+            // once forever and this thread spins.
+            if (polled[0].revents & (POLLIN | POLLERR)) {
                 peerLength = sizeof peer;
                 const ssize_t n = recvfrom(socket_, packet.data(), packet.size(), 0, reinterpret_cast<sockaddr*>(&peer),
                                            &peerLength);
@@ -86,7 +89,7 @@ private:
                         break;
                 }
             }
-            if (polled[1].revents & POLLIN) {
+            if (polled[1].revents & (POLLIN | POLLERR)) {
                 const ssize_t n = recv(upstream_, packet.data(), packet.size(), 0);
                 if (n < 0 || peerLength == 0) continue;
                 if (firstAnswer.empty()) firstAnswer.assign(packet.begin(), packet.begin() + n);

@@ -10,9 +10,10 @@ namespace torvin::profile {
 
 namespace {
 
-// Far above a profile with a whole SMBIOS table and every SP answer in hex
-// (some hundreds of KiB); it bounds what a wrong file can make a run hold.
-constexpr std::size_t kMaxProfileFile = 16 * 1024 * 1024;
+// Room for the largest server the plug-in can describe (255 nodes of 255
+// DIMMs each, every answer in hex: 22 MB) with margin; it bounds what a wrong
+// file can make a run hold.
+constexpr std::size_t kMaxProfileFile = 64 * 1024 * 1024;
 
 }  // namespace
 

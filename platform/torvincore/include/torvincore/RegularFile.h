@@ -47,7 +47,7 @@ struct FileText {
 };
 
 // The whole of a regular file of at most maxBytes. A larger file is refused
-// without being read, and problem names the cap ("larger than the 16 MiB
+// without being read, and problem names the cap ("larger than the 64 MiB
 // torvin reads of a profile", with what = "a profile").
 TORVINCORE_API FileText readRegularFile(const std::filesystem::path& file, std::size_t maxBytes, const std::string& what);
 
