@@ -1,0 +1,117 @@
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <future>
+#include <iostream>
+#include <memory>
+#include <sstream>
+
+#include "AnsibleWorkspace.h"
+#include "FruImage.h"
+#include "SimulatedBmc.h"
+
+namespace spfw::fleettest {
+namespace {
+
+using nlohmann::json;
+using spfw::ipmitest::BmcSetup;
+using spfw::ipmitest::Bytes;
+using spfw::ipmitest::FruSetup;
+using spfw::ipmitest::SimulatedBmc;
+
+constexpr int kBmcs = 20;
+const char* const kCollectTask = "Firmware and parts (torvin)";
+const char* const kDownHost = "bmc-down";
+
+// A Vexa machine without an SP of its own: the card's version request and
+// the FRU devices are all the IPMI the query sends.
+const char* const kVexaMachine = R"({"format": 1, "description": "Vexa machine", "machineType": "5301",
+  "sp": {"kind": "none"},
+  "host": {"classes": {"VeltroSG_USBDevice": [{"Description": "Vexa Console Device"}], "VeltroSG_TapeDrive": []}}})";
+
+struct FleetBmc {
+    std::string host;
+    std::string vexaVersion;  // as torvin reports it
+    std::vector<std::string> fruSerials;
+    BmcSetup setup;
+};
+
+// BMC `index`: its card holds "4.<index>.0-B" (reported 4.<index>.0B); one
+// FRU device, two on every other BMC, with serial numbers of its own.
+FleetBmc fleetBmc(int index) {
+    FleetBmc bmc;
+    bmc.host = "bmc" + std::to_string(100 + index).substr(1);
+    const std::string held = "4." + std::to_string(index) + ".0-B";
+    bmc.vexaVersion = "4." + std::to_string(index) + ".0B";
+    bmc.setup.vexaAnswer = Bytes{0x00};
+    for (const char c : held + std::string(9, '\0')) bmc.setup.vexaAnswer.push_back(static_cast<std::uint8_t>(c));
+    for (int f = 1; f <= 1 + index % 2; ++f) {
+        const std::string serial = "S" + std::to_string(index) + "-" + std::to_string(f);
+        bmc.fruSerials.push_back(serial);
+        bmc.setup.frus.push_back(FruSetup{static_cast<std::uint8_t>(f), "PSU" + std::to_string(f), true,
+                                          spfw::ipmitest::fruImage(
+                                              spfw::ipmitest::BoardArea{"Acme Power", "PSU board", serial + "B", "BP-1"},
+                                              spfw::ipmitest::ProductArea{"Acme", "PSU 750W", "PP-750", serial})});
+    }
+    return bmc;
+}
+
+TEST(BmcFleet, OnePlayWithForksAsksEveryBmcAndTheDownOneFailsWithTheReason) {
+    AnsibleWorkspace workspace(kBmcs + 1);
+    ASSERT_TRUE(workspace.ready()) << workspace.problem();
+
+    std::vector<FleetBmc> bmcs;
+    std::vector<std::future<std::unique_ptr<SimulatedBmc>>> starting;
+    for (int i = 1; i <= kBmcs; ++i) {
+        bmcs.push_back(fleetBmc(i));
+        starting.push_back(std::async(std::launch::async, [setup = bmcs.back().setup] {
+            return std::make_unique<SimulatedBmc>(setup);
+        }));
+    }
+    std::vector<std::unique_ptr<SimulatedBmc>> simulators;
+    for (auto& s : starting) simulators.push_back(s.get());
+    for (const auto& s : simulators) ASSERT_TRUE(s->ready()) << s->problem();
+
+    const auto profile = workspace.dir() / "vexa-machine.json";
+    std::ofstream(profile) << kVexaMachine;
+    std::ostringstream inventory;
+    inventory << "[bmcs]\n";
+    for (int i = 0; i < kBmcs; ++i) inventory << bmcs[i].host << " torvin_bmc=" << simulators[i]->address() << "\n";
+    inventory << kDownHost << " torvin_bmc=127.0.0.1:" << spfw::ipmitest::freeUdpPort() << "\n"
+              << "[bmcs:vars]\nansible_connection=local\ntorvin_source=bmc\ntorvin_profile=" << profile.string()
+              << "\ntorvin_bmc_user=" << spfw::ipmitest::kBmcUser << "\ntorvin_bmc_password="
+              << spfw::ipmitest::kBmcPassword << "\ntorvin_classes='[\"VeltroSG_Vexa\", \"VeltroSG_IPMIFRU\"]'\n"
+              << "torvin_executable=" << SPFW_TORVIN << "\n";
+    std::ofstream(workspace.dir() / "hosts.ini") << inventory.str();
+
+    const PlaybookRun run = workspace.play("torvin.fleet.inventory", workspace.dir() / "hosts.ini",
+                                           {"-e", "torvin_out=" + (workspace.dir() / "out").string()});
+    std::cout << "[fleet] " << kBmcs << " BMCs and one down, " << kBmcs + 1 << " forks: " << run.seconds << " s wall\n";
+    EXPECT_EQ(run.result.exitCode, 2) << run.result.err;
+
+    for (const FleetBmc& bmc : bmcs) {
+        SCOPED_TRACE(bmc.host);
+        const json result = run.hostResult(kCollectTask, bmc.host);
+        ASSERT_FALSE(result.value("failed", false)) << result;
+        const json facts = json::parse(spfw::test::readFile(workspace.dir() / ("out/" + bmc.host + ".json")));
+        EXPECT_EQ(facts["vexa"]["version"], bmc.vexaVersion);
+        std::vector<std::string> serials;
+        for (const json& fru : facts["ipmi_frus"]) serials.push_back(fru["serial_number"]);
+        EXPECT_EQ(serials, bmc.fruSerials) << facts["ipmi_frus"];
+        EXPECT_EQ(facts["problems"], json::array());
+    }
+
+    const json down = run.hostResult(kCollectTask, kDownHost);
+    EXPECT_EQ(down["failed"], true) << down;
+    EXPECT_EQ(down["rc"], 4) << down;
+    EXPECT_FALSE(down["problems"].empty()) << down;
+    EXPECT_NE(down["msg"].get<std::string>().find("127.0.0.1"), std::string::npos) << down;
+    EXPECT_FALSE(std::filesystem::exists(workspace.dir() / ("out/" + std::string(kDownHost) + ".json")));
+
+    // no_log keeps the password out of everything Ansible printed.
+    EXPECT_EQ(run.result.out.find(spfw::ipmitest::kBmcPassword), std::string::npos);
+    EXPECT_EQ(run.result.err.find(spfw::ipmitest::kBmcPassword), std::string::npos);
+}
+
+}  // namespace
+}  // namespace spfw::fleettest
