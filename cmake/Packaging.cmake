@@ -1,6 +1,6 @@
 # The install tree has the layout of the build tree (tools/torvin/InstallLayout.h):
 #   bin/torvin
-#   lib/libtorvincore.so, libsmbios.so, libspdriver.so
+#   lib/libtorvincore.so, libsmbios.so, libspdriver.so, libspdriver_freeipmi.so (not on Windows)
 #   lib/torvin/plugins/spfirmwarevpd.pi.so
 #   share/torvin/schema, share/torvin/profiles, share/man/man1/torvin.1.gz
 # Every RPATH is relative to the file, so the tree works wherever it is put:
@@ -9,6 +9,18 @@
 set_target_properties(torvin PROPERTIES INSTALL_RPATH "$ORIGIN/../lib")
 set_target_properties(torvincore smbios spdriver PROPERTIES INSTALL_RPATH "$ORIGIN")
 set_target_properties(spfirmwarevpd.pi PROPERTIES INSTALL_RPATH "$ORIGIN/../..")
+set(spfw_shipped torvin torvincore smbios spdriver spfirmwarevpd.pi)
+if(TARGET spdriver_freeipmi)
+  # libspdriver loads its FreeIPMI module from its own folder.
+  set_target_properties(spdriver_freeipmi PROPERTIES INSTALL_RPATH "$ORIGIN")
+  install(TARGETS spdriver_freeipmi LIBRARY DESTINATION lib)
+  list(APPEND spfw_shipped spdriver_freeipmi)
+endif()
+# The build tree has the install's layout, so what is shipped is linked with
+# its install RPATH from the start: CMake's build RPATH would otherwise be
+# padded with empty entries (room for the install's to be written over it),
+# and the loader tries every library in the working folder for each of them.
+set_target_properties(${spfw_shipped} PROPERTIES BUILD_WITH_INSTALL_RPATH ON)
 
 install(TARGETS torvin RUNTIME DESTINATION bin)
 install(TARGETS torvincore smbios spdriver LIBRARY DESTINATION lib)

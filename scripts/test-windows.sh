@@ -3,7 +3,8 @@
 # cross-builds the "windows" preset and builds the Linux one, then:
 #   - runs `torvin query --format json` on every sample profile and on every
 #     SMBIOS dump of tests/data/smbios with both builds, and compares standard
-#     output, standard error and the exit code byte for byte;
+#     output (but the run's time and host name), standard error and the exit
+#     code byte for byte;
 #   - checks what the plug-in DLL does with each load notification;
 #   - reads this machine's table through Wine's firmware table API.
 # Paths: a file named on the command line is printed as typed, by both builds
@@ -81,6 +82,8 @@ compare() {
     wrc=0
     "$wine" "$windows" query --format json "$@" > "$w.out" 2> "$w.err" || wrc=$?
   fi
+  # When and where a run was made differs from run to run.
+  sed -i -E '/^    "(time|hostName)": /d' "$l.out" "$w.out"
   if [ "${SLASHES:-0}" = 1 ]; then
     sed -i 's#\\\\#/#g' "$w.out"
     sed -i 's#\\#/#g' "$w.err"

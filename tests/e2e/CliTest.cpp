@@ -17,11 +17,18 @@ const char* const kVexaServer = R"({"format": 1, "description": "Vexa machine wi
 
 }  // namespace
 
-TEST(Cli, JsonDocumentOfTheDefaultProfile) {
-    const auto r = runTorvin({"query", "--format", "json"});
+const std::string kSampleProfile = std::string(SPFW_PROFILES_DIR) + "/default.json";
+
+TEST(Cli, JsonDocumentOfTheSampleProfile) {
+    const auto r = runTorvin({"query", "--profile", kSampleProfile, "--format", "json"});
     ASSERT_EQ(r.exitCode, 0) << r.err;
-    EXPECT_NE(r.err.find("using the sample profile"), std::string::npos) << r.err;
     const auto doc = r.json();
+    EXPECT_EQ(doc["source"]["kind"], "profile");
+    EXPECT_EQ(doc["source"]["path"], kSampleProfile);
+    EXPECT_TRUE(doc["source"]["host"].is_null());
+    EXPECT_TRUE(doc["source"]["torvinVersion"].is_string());
+    EXPECT_TRUE(doc["source"]["time"].get<std::string>().ends_with("Z")) << doc["source"];
+    EXPECT_EQ(doc["problems"], nlohmann::json::array());
     ASSERT_EQ(doc["queries"].size(), 1u);
     const auto& q = doc["queries"][0];
     EXPECT_TRUE(q["error"].is_null());
@@ -46,16 +53,52 @@ TEST(Cli, JsonDocumentOfTheDefaultProfile) {
     }
 }
 
-TEST(Cli, UnservedClassExitsOneWithStatusTwoAndKeepsWhatCameBefore) {
+TEST(Cli, ClassNamesAreCaseInsensitiveAndHaveAliases) {
     TempProfile profile(kVexaServer);
-    const auto r = runTorvin({"query", "--profile", profile.path(), "--format", "json", "VeltroSG_Vexa", "NoSuchClass",
-                              "VeltroSG_Vexa"});
-    EXPECT_EQ(r.exitCode, 1) << r.err;
+    const auto r = runTorvin({"query", "--profile", profile.path(), "--format", "json", "veltrosg_vexa", "VEXA",
+                              "VeltroSG_USBTapeFirmwareElement", "tape"});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
     const auto q = r.json()["queries"][0];
-    EXPECT_EQ(q["error"]["status"], 2);
-    ASSERT_EQ(q["instances"].size(), 1u);
+    EXPECT_EQ(q["classes"], nlohmann::json::array({"VeltroSG_Vexa", "VeltroSG_Vexa", "VeltroSG_USBTapeFirmwareElement",
+                                                   "VeltroSG_USBTapeFirmwareElement"}));
+    ASSERT_EQ(q["instances"].size(), 2u) << "one Vexa instance per request of the class";
     EXPECT_EQ(q["instances"][0]["class"], "VeltroSG_Vexa");
-    EXPECT_EQ(q["classes"].size(), 3u);
+    // Every class `torvin classes` lists can be named by its alias.
+    const auto classes = runTorvin({"classes"});
+    std::istringstream lines(classes.out);
+    for (std::string name, alias; lines >> name >> alias;) {
+        lines.ignore(1000, '\n');
+        const auto byAlias = runTorvin({"query", "--profile", profile.path(), "--format", "json", alias});
+        EXPECT_NE(byAlias.exitCode, 2) << alias << ": " << byAlias.err;
+        EXPECT_EQ(byAlias.json()["queries"][0]["classes"][0], name) << alias;
+    }
+}
+
+TEST(Cli, AnUnknownClassIsABadUsageThatSuggestsTheNearest) {
+    TempProfile profile(kVexaServer);
+    struct Case {
+        const char* typed;
+        const char* nearest;
+    };
+    const Case cases[] = {
+        {"NoSuchClass", nullptr},
+        {"VeltroSG_Vexaa", "the nearest is VeltroSG_Vexa (vexa)."},
+        {"SystemBIOSElement", "the nearest is VeltroSG_SystemBIOSElement (bios)."},
+        {"hardware-levl", "the nearest is VeltroSG_HardwareRevisionLevel (hardware-level)."},
+        {"sp_bootrom", "the nearest is VeltroSG_SPROMFirmwareVPDBootROM (sp-bootrom)."},
+        {"bios\x01", "no class is named \"bios\\x01\""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        const auto r = runTorvin({"query", "--profile", profile.path(), "VeltroSG_Vexa", c.typed});
+        EXPECT_EQ(r.exitCode, 2);
+        EXPECT_TRUE(r.out.empty()) << "nothing is queried before the names are known:\n" << r.out;
+        EXPECT_EQ(r.err.rfind("torvin: query: no class is named \"", 0), 0u) << r.err;
+        if (c.nearest != nullptr) {
+            EXPECT_NE(r.err.find(c.nearest), std::string::npos) << r.err;
+        }
+        EXPECT_NE(r.err.find("\nVeltroSG_SystemBIOSElement "), std::string::npos) << "the classes are listed:\n" << r.err;
+    }
 }
 
 TEST(Cli, RepeatDeliversTheSameInstancesWithoutASecondCollection) {
@@ -108,11 +151,11 @@ TEST(Cli, ProfileCheckNamesTheJsonPathOfTheFault) {
 }
 
 TEST(Cli, ExitCodesOfUsageAndPluginFaults) {
-    EXPECT_EQ(runTorvin({"query", "--format", "yaml"}).exitCode, 2);
-    EXPECT_EQ(runTorvin({"query", "--repeat", "0"}).exitCode, 2);
+    EXPECT_EQ(runTorvin({"query", "--profile", kSampleProfile, "--format", "yaml"}).exitCode, 2);
+    EXPECT_EQ(runTorvin({"query", "--profile", kSampleProfile, "--repeat", "0"}).exitCode, 2);
     EXPECT_EQ(runTorvin({"frobnicate"}).exitCode, 2);
     EXPECT_EQ(runTorvin({"query", "--profile", "/nonexistent.json"}).exitCode, 2);
-    const auto missing = runTorvin({"query", "--plugin", "/nonexistent/plugin.so"});
+    const auto missing = runTorvin({"query", "--profile", kSampleProfile, "--plugin", "/nonexistent/plugin.so"});
     EXPECT_EQ(missing.exitCode, 3);
     EXPECT_NE(missing.err.find("/nonexistent/plugin.so"), std::string::npos) << missing.err;
 }
@@ -142,7 +185,9 @@ TEST(Cli, HelpVersionAndClasses) {
     EXPECT_NE(version.out.find("torvin "), std::string::npos);
     const auto classes = runTorvin({"classes"});
     EXPECT_EQ(classes.exitCode, 0);
-    EXPECT_NE(classes.out.find("VeltroSG_SystemBIOSElement        served by SPFirmwareVPD\n"), std::string::npos) << classes.out;
+    EXPECT_NE(classes.out.find("VeltroSG_SystemBIOSElement        bios             served by SPFirmwareVPD\n"),
+              std::string::npos)
+        << classes.out;
     EXPECT_NE(classes.out.find("VeltroSG_TapeDrive"), std::string::npos);
 }
 

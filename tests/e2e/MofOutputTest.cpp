@@ -41,7 +41,7 @@ TEST(MofFormat, ReadsBackAsTheJsonOfTheSameQuery) {
         std::vector<std::string> args;
     };
     const Case cases[] = {
-        {"every class of the sample profile, twice", {"--repeat", "2"}},
+        {"every class of the sample profile, twice", {"--profile", SPFW_PROFILES_DIR "/default.json", "--repeat", "2"}},
         {"texts that need escapes", {"--profile", awkward.path(), "VeltroSG_SystemBIOSElement"}},
     };
     for (const Case& c : cases) {
@@ -74,7 +74,8 @@ TEST(MofFormat, ReadsBackAsTheJsonOfTheSameQuery) {
 }
 
 TEST(MofFormat, RunsOfARepeatedQueryAreMarked) {
-    const auto r = runTorvin({"query", "--format", "mof", "--repeat", "2", "VeltroSG_Vexa"});
+    const auto r = runTorvin(
+        {"query", "--profile", SPFW_PROFILES_DIR "/default.json", "--format", "mof", "--repeat", "2", "VeltroSG_Vexa"});
     ASSERT_EQ(r.exitCode, 0) << r.err;
     const auto second = r.out.find("// Query 2 of 2\n");
     ASSERT_NE(second, std::string::npos) << r.out;

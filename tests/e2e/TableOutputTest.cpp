@@ -98,7 +98,7 @@ TEST(TableFormat, LongTextsAreCutVisiblyAndMissingValuesShown) {
     const std::string text = table({run});
     EXPECT_NE(text.find(std::string(37, 'V') + "..."), std::string::npos) << text;
     EXPECT_EQ(text.find(std::string(38, 'V')), std::string::npos) << text;
-    EXPECT_NE(text.find("Planar.line two"), std::string::npos) << "a control character broke the row:\n" << text;
+    EXPECT_NE(text.find("Planar\\x0Aline two"), std::string::npos) << "a control character broke the row:\n" << text;
     const auto lines = linesOf(text);
     ASSERT_GE(lines.size(), 4u);
     EXPECT_EQ(lines[3].substr(lines[3].size() - 1), "-") << "the planar has no SlotNumber:\n" << text;

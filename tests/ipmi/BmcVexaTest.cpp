@@ -58,7 +58,28 @@ TEST_P(VexaThroughBmc, ReportsTheCardsVersionOrTheDefault) {
     }
 
     const BmcRun run = runAgainstBmc(kVexaMachine, target, {"VeltroSG_Vexa"});
-    ASSERT_EQ(run.result.exitCode, 0) << run.result.err;
+    // A BMC that refuses the login or does not answer is a source that could
+    // not be read, and the version delivered instead must say it is the default.
+    const bool unanswered = c.peer == Peer::wrongPassword || c.peer == Peer::nothingListening;
+    ASSERT_EQ(run.result.exitCode, unanswered ? 4 : 0) << run.result.err;
+    const auto problems = run.json()["problems"];
+    if (unanswered) {
+        ASSERT_EQ(problems.size(), 2u) << problems;
+        EXPECT_EQ(problems[0]["source"].get<std::string>().rfind("BMC " + target.address, 0), 0u) << problems;
+        EXPECT_EQ(problems[1]["source"], "VeltroSG_Vexa");
+        EXPECT_NE(problems[1]["reason"].get<std::string>().find(std::string(kDefaultVersion) + " is the plug-in's default"),
+                  std::string::npos)
+            << problems;
+        for (const auto& problem : problems) {
+            const std::string line = "torvin: " + problem["source"].get<std::string>() + ": " +
+                                     problem["reason"].get<std::string>() + "\n";
+            EXPECT_NE(run.result.err.find(line), std::string::npos) << run.result.err;
+        }
+    } else {
+        EXPECT_TRUE(problems.empty()) << "a BMC that answered, even with an error, was read:\n" << problems;
+    }
+    EXPECT_EQ(run.json()["source"]["kind"], "bmc");
+    EXPECT_EQ(run.json()["source"]["host"], target.address);
     const auto vexa = run.instances("VeltroSG_Vexa");
     ASSERT_EQ(vexa.size(), 1u) << run.result.out;
     EXPECT_EQ(BmcRun::property(vexa[0], "Version"), c.version);

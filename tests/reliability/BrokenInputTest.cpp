@@ -168,8 +168,16 @@ TEST(BrokenDump, IsWalkedAsFarAsItHoldsAndWhatIsWrongIsLogged) {
         std::ofstream(dump, std::ios::binary).write(reinterpret_cast<const char*>(c.file.data()),
                                                     static_cast<std::streamsize>(c.file.size()));
         const auto r = runTorvin({"query", "--smbios-dump", dump, "--format", "json"});
-        ASSERT_EQ(r.exitCode, 0) << r.err;
+        // A dump read in part, or not at all, is a source that could not be read.
+        ASSERT_EQ(r.exitCode, c.logged.empty() ? 0 : 4) << r.err;
         const auto doc = r.json();
+        ASSERT_EQ(doc["problems"].size(), c.logged.empty() ? 0u : 1u) << doc["problems"];
+        if (!c.logged.empty()) {
+            const std::string reason = doc["problems"][0]["reason"];
+            EXPECT_EQ(doc["problems"][0]["source"], dump);
+            EXPECT_EQ(reason.rfind(c.elements == 0 ? "not an SMBIOS dump: " : "read in part: ", 0), 0u) << reason;
+            EXPECT_NE(reason.find(c.logged), std::string::npos) << reason;
+        }
         std::size_t elements = 0;
         for (const auto& instance : doc["queries"][0]["instances"]) {
             elements += instance["class"] == "VeltroSG_SystemBIOSElement" ? 1 : 0;

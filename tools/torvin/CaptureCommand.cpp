@@ -1,10 +1,3 @@
-#if defined(_WIN32)
-#include <windows.h>
-#else
-#include <unistd.h>
-#endif
-
-#include <array>
 #include <chrono>
 #include <cstdio>
 #include <fstream>
@@ -12,6 +5,7 @@
 #include <nlohmann/json.hpp>
 
 #include "Commands.h"
+#include "HostName.h"
 #include "LiveMachine.h"
 #include "MachineTypeFromSmbios.h"
 #include "SmbiosDumpImage.h"
@@ -34,20 +28,6 @@ fs::path dumpPathFor(const fs::path& profile) {
     fs::path dump = profile;
     if (dump.extension() == ".json") dump.replace_extension();
     return dump.string() + ".smbios.bin";
-}
-
-// Empty when the system does not say.
-std::string hostName() {
-#if defined(_WIN32)
-    std::array<char, MAX_COMPUTERNAME_LENGTH + 1> host{};
-    DWORD size = host.size();
-    if (!GetComputerNameA(host.data(), &size)) return {};
-    return std::string(host.data(), size);
-#else
-    std::array<char, 256> host{};
-    if (gethostname(host.data(), host.size() - 1) != 0) return {};
-    return host.data();
-#endif
 }
 
 // Today's date in UTC, yyyy-mm-dd.

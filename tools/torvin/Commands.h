@@ -1,4 +1,5 @@
 #pragma once
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -9,6 +10,8 @@ constexpr int kExitOk = 0;
 constexpr int kExitQueryFailed = 1;
 constexpr int kExitUsage = 2;
 constexpr int kExitPluginFailed = 3;
+// A source that was asked for could not be read, in whole or in part.
+constexpr int kExitSourceUnread = 4;
 // diff: the two servers differ (diff's own code for it).
 constexpr int kExitDiffer = 1;
 
@@ -49,5 +52,9 @@ int runProfileCheck(const std::vector<std::string>& files);
 // Loads the schema of the install layout into the object manager; false (and
 // a message on standard error) when it cannot be read.
 bool loadSchema();
+
+// One line per class of the loaded schema: its name, its short alias (which
+// `torvin query` takes as well) and who serves it.
+void writeClassList(std::ostream& out);
 
 }  // namespace torvin::cli

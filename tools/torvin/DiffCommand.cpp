@@ -4,6 +4,7 @@
 #include <nlohmann/json.hpp>
 
 #include "Commands.h"
+#include "EscapedText.h"
 #include "FirmwareDelta.h"
 #include "ProfileQuery.h"
 #include "TorvinDocument.h"
@@ -96,7 +97,7 @@ void writeJsonDelta(std::ostream& out, const DiffOptions& options, const Firmwar
 
 std::string cell(const DocumentInstance& instance, const char* property) {
     const nlohmann::json* value = instance.find(property);
-    return value == nullptr ? "-" : printableText(valueText(*value));
+    return value == nullptr ? "-" : escapedText(valueText(*value));
 }
 
 std::string cell(const ChangedInstance& change, const char* property) {
@@ -109,7 +110,7 @@ using Row = std::vector<std::string>;
 
 Row rowOf(const char* change, const DocumentInstance& instance) {
     const InstanceIdentity id = identityOf(instance);
-    return {change, id.className, id.node.empty() ? "-" : id.node, printableText(id.name)};
+    return {change, id.className, id.node.empty() ? "-" : id.node, escapedText(id.name)};
 }
 
 void writeTableDelta(std::ostream& out, const FirmwareDelta& delta) {

@@ -36,6 +36,17 @@ ordered_json errorJson(const QueryRun& run) {
             {"text", run.error->text}};
 }
 
+ordered_json textOrNull(const std::string& text) { return text.empty() ? ordered_json(nullptr) : ordered_json(text); }
+
+ordered_json sourceJson(const RunSource& source) {
+    return {{"kind", source.kind},
+            {"path", textOrNull(source.path)},
+            {"host", textOrNull(source.host)},
+            {"torvinVersion", source.torvinVersion},
+            {"hostName", textOrNull(source.hostName)},
+            {"time", source.time}};
+}
+
 // The document is written piece by piece, so that a large answer is never
 // held twice in memory; the pieces are laid out as one dump with an indent of
 // two would lay out the whole.
@@ -47,13 +58,18 @@ public:
     // texts are raw bytes) become U+FFFD rather than making it unwritable.
     void value(const ordered_json& json, int depth) {
         const std::string text = json.dump(2, ' ', false, ordered_json::error_handler_t::replace);
-        const std::string indent(static_cast<std::size_t>(2 * depth), ' ');
+        const std::size_t indent = static_cast<std::size_t>(2 * depth);
         // A dump holds line breaks only between its own elements; texts
-        // carry theirs escaped.
-        for (char c : text) {
-            out_ << c;
-            if (c == '\n') out_ << indent;
+        // carry theirs escaped. The value goes out in one write.
+        std::string indented;
+        indented.reserve(text.size() + indent * 64);
+        std::size_t start = 0;
+        for (std::size_t end = text.find('\n'); end != std::string::npos; end = text.find('\n', start)) {
+            indented.append(text, start, end + 1 - start).append(indent, ' ');
+            start = end + 1;
         }
+        indented.append(text, start);
+        out_.write(indented.data(), static_cast<std::streamsize>(indented.size()));
     }
 
     // An array whose elements come from `each(write)`, where write(json)
@@ -82,9 +98,13 @@ private:
 
 }  // namespace
 
-void writeJson(std::ostream& out, const std::vector<QueryRun>& runs, const std::vector<core::LogEntry>& log) {
+void writeJson(std::ostream& out, const RunSource& source, const std::vector<QueryRun>& runs,
+               const std::vector<RunProblem>& problems, const std::vector<core::LogEntry>& log) {
     IndentedWriter writer(out);
     out << "{\n";
+    writer.key("source", 1);
+    writer.value(sourceJson(source), 1);
+    out << ",\n";
     writer.key("queries", 1);
     if (runs.empty()) out << "[]";
     for (const QueryRun& run : runs) {
@@ -102,6 +122,11 @@ void writeJson(std::ostream& out, const std::vector<QueryRun>& runs, const std::
         out << "\n    }";
     }
     if (!runs.empty()) out << "\n  ]";
+    out << ",\n";
+    writer.key("problems", 1);
+    writer.array(1, [&](auto write) {
+        for (const RunProblem& problem : problems) write({{"source", problem.source}, {"reason", problem.reason}});
+    });
     out << ",\n";
     writer.key("log", 1);
     writer.array(1, [&](auto write) {

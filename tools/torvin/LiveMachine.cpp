@@ -1,6 +1,8 @@
 #include "LiveMachine.h"
 
+#include "InstallLayout.h"
 #include "MachineTypeFromSmbios.h"
+#include "SmbiosReadProblem.h"
 #include "SysfsAttribute.h"
 #include "TapeDrives.h"
 #include "UsbDevices.h"
@@ -27,6 +29,9 @@ void useLiveMachine(const std::optional<std::filesystem::path>& smbiosDump) {
     std::string problem;
     const auto structures = torvin::smbios::readAllStructures(source, problem);
     if (!problem.empty()) NVeltroTorvin20::TRootObject::GetCoreLogger()->Write(1, "torvin: SMBIOS: " + problem);
+    if (auto unread = smbiosReadProblem(source, problem, !structures.empty(), findInstallLayout().profileDir)) {
+        reportRunProblem(std::move(*unread));
+    }
     torvin::core::setMachineType(machineTypeFromSmbios(structures));
 
     torvin::spdriver::useLiveBackend(torvin::spdriver::LiveBackendOptions{machineRoot(), source});

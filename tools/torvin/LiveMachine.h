@@ -15,8 +15,8 @@ torvin::smbios::Source liveSmbiosSource(const std::optional<std::filesystem::pat
 // SP library's live backend (IPMI through the kernel's device, no service
 // processor otherwise); VeltroSG_USBDevice and VeltroSG_TapeDrive read from
 // sysfs (present, possibly empty). No other neighbour class is present. Where
-// the table cannot be read, the log says why. Everything is read below
-// machineRoot().
+// the table cannot be read in full, the log says why and the run's problems
+// (RunProblems.h) say it for the user. Everything is read below machineRoot().
 void useLiveMachine(const std::optional<std::filesystem::path>& smbiosDump);
 
 }  // namespace torvin::cli

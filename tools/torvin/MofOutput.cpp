@@ -57,11 +57,14 @@ std::string mofValue(const TCIMValue& value) {
 void writeMof(std::ostream& out, const std::vector<QueryRun>& runs) {
     for (std::size_t r = 0; r < runs.size(); ++r) {
         if (runs.size() > 1) out << "// Query " << (r + 1) << " of " << runs.size() << "\n\n";
+        // An instance goes out in one write.
+        std::string text;
         for (const DeliveredInstance& instance : runs[r].instances) {
-            out << "instance of " << instance.className << "\n{\n";
+            text.assign("instance of ").append(instance.className).append("\n{\n");
             for (const auto& [name, value] : instance.properties)
-                out << "    " << name << " = " << mofValue(value) << ";\n";
-            out << "};\n\n";
+                text.append("    ").append(name).append(" = ").append(mofValue(value)).append(";\n");
+            text.append("};\n\n");
+            out.write(text.data(), static_cast<std::streamsize>(text.size()));
         }
     }
 }

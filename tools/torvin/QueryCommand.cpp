@@ -1,10 +1,13 @@
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <iostream>
 #include <map>
 
 #include "BmcOptions.h"
+#include "ClassNames.h"
+#include "EscapedText.h"
 #include "Commands.h"
 #include "InstallLayout.h"
 #include "JsonOutput.h"
@@ -15,7 +18,11 @@
 #include "ProgressLine.h"
 #include "PrometheusOutput.h"
 #include "TableOutput.h"
+#include "RunProblems.h"
+#include "RunSource.h"
+#include "SysfsAttribute.h"
 #include "spdriver/BmcConnection.h"
+#include "spdriver/UnreadSources.h"
 #include "torvin/TTorvinException.h"
 #include "torvincore/ObjectManager.h"
 #include "torvincore/PluginHost.h"
@@ -45,8 +52,35 @@ struct LoadedPlugin {
     IPluginBasicQueryCallbacks* query;
 };
 
+// The classes the host answers itself: the neighbour classes asked for, which
+// no plug-in serves.
+std::vector<std::string> neighbourClasses(const std::vector<std::string>& requested) {
+    const core::Schema& schema = core::ObjectManager::instance().schema();
+    std::vector<std::string> out;
+    for (const std::string& name : requested) {
+        const core::ClassDecl* decl = schema.find(name);
+        if (decl != nullptr && decl->provider.empty()) out.push_back(name);
+    }
+    return out;
+}
+
+// What the host's own providers (the profile, the live machine, the BMC)
+// hold of the neighbour classes asked for; a class absent here has none.
+QueryRun runOnHost(const std::vector<std::string>& classes) {
+    QueryRun run;
+    run.classes = classes;
+    for (const std::string& name : classes) {
+        for (auto& properties : core::ObjectManager::instance().neighbourInstances(name).value_or(
+                 std::vector<core::NeighbourInstance>{})) {
+            run.instances.push_back(DeliveredInstance{name, std::move(properties)});
+        }
+    }
+    return run;
+}
+
 // The classes to ask each plug-in for: a class goes to the plug-in that
-// serves it; a class nobody serves goes to the first, which rejects it.
+// serves it; a class no loaded plug-in serves goes to the first, which
+// rejects it. Neighbour classes go to none.
 std::vector<std::vector<std::string>> classesPerPlugin(const std::vector<LoadedPlugin>& plugins,
                                                        const std::vector<std::string>& requested) {
     const core::Schema& schema = core::ObjectManager::instance().schema();
@@ -64,6 +98,7 @@ std::vector<std::vector<std::string>> classesPerPlugin(const std::vector<LoadedP
     for (const std::string& name : requested) {
         std::size_t target = 0;
         const core::ClassDecl* decl = schema.find(name);
+        if (decl != nullptr && decl->provider.empty()) continue;
         for (std::size_t i = 0; decl != nullptr && i < plugins.size(); ++i) {
             if (decl->provider == names[i]) target = i;
         }
@@ -94,11 +129,43 @@ QueryRun runOnce(const LoadedPlugin& plugin, const std::vector<std::string>& cla
     return run;
 }
 
+// The plug-in stores a default version for the Vexa card when its request
+// fails; where that is because no answer came, the user must not take it for
+// the card's.
+void reportDefaultVexaVersion(const std::vector<QueryRun>& runs) {
+    for (const QueryRun& run : runs) {
+        for (const DeliveredInstance& instance : run.instances) {
+            if (instance.className != "VeltroSG_Vexa") continue;
+            std::string version;
+            for (const auto& [name, value] : instance.properties) {
+                if (name == "Version") version = value.ToString();
+            }
+            reportRunProblem(RunProblem{"VeltroSG_Vexa", "the version " + version +
+                                                             " is the plug-in's default, not the card's: the "
+                                                             "IPMI request got no answer"});
+            return;
+        }
+    }
+}
+
 }  // namespace
 
 int runQuery(const QueryOptions& options) {
     if (!loadSchema()) return kExitPluginFailed;
     const InstallLayout layout = findInstallLayout();
+    std::vector<std::string> requested;
+    for (const std::string& typed : options.classes) {
+        const std::optional<std::string> name = resolveClassName(core::ObjectManager::instance().schema(), typed);
+        if (!name) {
+            const std::string nearest = nearestClassName(core::ObjectManager::instance().schema(), typed);
+            const std::string alias = classAlias(nearest);
+            std::cerr << "torvin: query: no class is named \"" << escapedText(typed) << "\"; the nearest is " << nearest
+                      << (alias.empty() ? "" : " (" + alias + ")") << ". The classes:\n";
+            writeClassList(std::cerr);
+            return kExitUsage;
+        }
+        requested.push_back(*name);
+    }
 
     std::unique_ptr<LogOutput> logOutput;
     try {
@@ -109,13 +176,25 @@ int runQuery(const QueryOptions& options) {
     }
 
     const auto started = std::chrono::steady_clock::now();
-    if (options.live || !options.smbiosDump.empty()) {
-        useLiveMachine(options.smbiosDump.empty() ? std::nullopt : std::optional<std::filesystem::path>(options.smbiosDump));
+    // A run on no named source reads the machine it runs on, as dmidecode
+    // does; --bmc alone keeps the sample profile for what is not IPMI.
+    const bool live = options.live || !options.smbiosDump.empty() || (options.profile.empty() && options.bmc.empty());
+    RunSource source;
+    if (live) {
+        const std::optional<std::filesystem::path> dump =
+            options.smbiosDump.empty() ? std::nullopt : std::optional<std::filesystem::path>(options.smbiosDump);
+        useLiveMachine(dump);
+#if defined(_WIN32)
+        const std::string table = "GetSystemFirmwareTable('RSMB')";
+#else
+        const std::string table = (sysfsRoot() / "firmware" / "dmi" / "tables").string();
+#endif
+        source = describeRunSource(dump ? "dump" : "live", dump ? dump->string() : table, "");
     } else {
         std::string profileFile = options.profile;
         if (profileFile.empty()) {
             profileFile = layout.defaultProfile().string();
-            std::cerr << "torvin: no --profile or --live given; using the sample profile " << profileFile << '\n';
+            std::cerr << "torvin: no --profile given with --bmc; using the sample profile " << profileFile << '\n';
         }
         try {
             profile::applyProfile(profile::loadProfile(profileFile));
@@ -123,6 +202,11 @@ int runQuery(const QueryOptions& options) {
             std::cerr << "torvin: " << e.what() << '\n';
             return kExitUsage;
         }
+        source = describeRunSource("profile", profileFile, "");
+    }
+    if (!options.bmc.empty()) {
+        source.kind = "bmc";
+        source.host = options.bmc;
     }
 
     try {
@@ -131,6 +215,13 @@ int runQuery(const QueryOptions& options) {
         std::cerr << "torvin: " << e.what() << '\n';
         return kExitUsage;
     }
+
+    // Every IPMI request of a run whose peer did not answer fails alike.
+    const auto ipmiUnanswered = std::make_shared<std::atomic<bool>>(false);
+    spdriver::setUnreadSourceHandler([ipmiUnanswered](const std::string& peer, const std::string& reason) {
+        ipmiUnanswered->store(true);
+        reportRunProblem(RunProblem{peer, reason});
+    });
 
     std::vector<LoadedPlugin> plugins;
     std::vector<std::string> libraries = options.plugins;
@@ -150,7 +241,8 @@ int runQuery(const QueryOptions& options) {
         return kExitPluginFailed;
     }
 
-    const auto perPlugin = classesPerPlugin(plugins, options.classes);
+    const auto perPlugin = classesPerPlugin(plugins, requested);
+    const std::vector<std::string> onHost = neighbourClasses(requested);
     std::vector<QueryRun> runs;
     // The first query collects everything and can take long; the repeats
     // answer from what it kept.
@@ -160,11 +252,17 @@ int runQuery(const QueryOptions& options) {
     for (int r = 0; r < options.repeat; ++r) {
         QueryRun merged;
         for (std::size_t i = 0; i < plugins.size(); ++i) {
-            if (perPlugin[i].empty() && plugins.size() > 1) continue;
+            // Only neighbour classes asked for: no plug-in has anything to do.
+            if (perPlugin[i].empty() && (plugins.size() > 1 || !onHost.empty())) continue;
             QueryRun run = runOnce(plugins[i], perPlugin[i]);
             merged.classes.insert(merged.classes.end(), run.classes.begin(), run.classes.end());
             merged.instances.insert(merged.instances.end(), run.instances.begin(), run.instances.end());
             if (run.error && !merged.error) merged.error = run.error;
+        }
+        if (!onHost.empty()) {
+            QueryRun run = runOnHost(onHost);
+            merged.classes.insert(merged.classes.end(), run.classes.begin(), run.classes.end());
+            merged.instances.insert(merged.instances.end(), run.instances.begin(), run.instances.end());
         }
         runs.push_back(std::move(merged));
         logOutput->showProgressOn(nullptr);
@@ -173,8 +271,10 @@ int runQuery(const QueryOptions& options) {
     logOutput.reset();
     const std::chrono::duration<double> collection = std::chrono::steady_clock::now() - started;
 
+    if (ipmiUnanswered->load()) reportDefaultVexaVersion(runs);
+    const std::vector<RunProblem> problems = runProblems();
     if (options.format == "json") {
-        writeJson(std::cout, runs, core::logEntries());
+        writeJson(std::cout, source, runs, problems, core::logEntries());
     } else if (options.format == "prometheus") {
         writePrometheus(std::cout, runs, collection.count());
     } else if (options.format == "mof") {
@@ -190,6 +290,8 @@ int runQuery(const QueryOptions& options) {
                   << (e.status ? "status " + std::to_string(*e.status) + ": " : std::string()) << e.text << '\n';
         exit = kExitQueryFailed;
     }
+    for (const RunProblem& problem : problems) std::cerr << "torvin: " << problem.source << ": " << problem.reason << '\n';
+    if (!problems.empty()) exit = kExitSourceUnread;
     core::releasePlugins();
     return exit;
 }

@@ -7,6 +7,7 @@
 #include <map>
 #include <optional>
 
+#include "EscapedText.h"
 #include "TerminalWidth.h"
 #include "Utf8Text.h"
 
@@ -31,9 +32,9 @@ using Properties = std::vector<std::pair<std::string, TCIMValue>>;
 
 // Datetimes as a date, with the time of day when it is not midnight.
 std::string cellText(const TCIMValue& value) {
-    if (value.GetType() != ECIMType::DateTime) return printableText(value.ToString());
+    if (value.GetType() != ECIMType::DateTime) return escapedText(value.ToString());
     const std::string cim = value.ToString();
-    if (cim.size() < 14) return printableText(cim);
+    if (cim.size() < 14) return escapedText(cim);
     std::string text = cim.substr(0, 4) + "-" + cim.substr(4, 2) + "-" + cim.substr(6, 2);
     if (cim.compare(8, 6, "000000") != 0) {
         text += " " + cim.substr(8, 2) + ":" + cim.substr(10, 2) + ":" + cim.substr(12, 2);
@@ -198,7 +199,7 @@ void writeRun(std::ostream& out, const QueryRun& run, const TableStyle& style) {
     }
     if (!empty.empty()) {
         out << (run.instances.empty() ? "No instances delivered for:\n" : "No instances of:\n");
-        for (const std::string& name : empty) out << std::string(kIndent, ' ') << printableText(name) << '\n';
+        for (const std::string& name : empty) out << std::string(kIndent, ' ') << escapedText(name) << '\n';
         out << '\n';
     } else if (run.instances.empty()) {
         out << "No instances delivered.\n\n";

@@ -19,14 +19,6 @@ std::string validUtf8(const std::string& bytes) {
     return nlohmann::json::parse(quoted).get<std::string>();
 }
 
-std::string printableText(const std::string& bytes) {
-    std::string out = validUtf8(bytes);
-    for (char& c : out) {
-        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) c = '.';
-    }
-    return out;
-}
-
 std::size_t characterCount(const std::string& text) {
     return static_cast<std::size_t>(std::count_if(text.begin(), text.end(), startsCharacter));
 }

@@ -9,10 +9,6 @@ namespace torvin::cli {
 // JSON output makes, so that every output format shows the same text.
 std::string validUtf8(const std::string& bytes);
 
-// The text made valid UTF-8 with every control character shown as '.', so
-// that it cannot break the rows of a table.
-std::string printableText(const std::string& bytes);
-
 // Characters of a valid UTF-8 text (continuation bytes count as nothing).
 std::size_t characterCount(const std::string& text);
 

@@ -26,8 +26,10 @@ int main(int argc, char** argv) {
     CLI::App* queryCommand = app.add_subcommand(
         "query",
         "Run a query and print what the plug-ins deliver.\n"
-        "Without --profile, --live or --smbios-dump the query runs on the sample profile shipped with "
-        "torvin. On a terminal, a long first query shows its progress on standard error.");
+        "Without --profile or --smbios-dump the query runs on this machine (--live); with --bmc alone, "
+        "on the sample profile shipped with torvin. A source that cannot be read is named on standard "
+        "error, in the JSON document's problems, and makes the exit code 4. On a terminal, a long first "
+        "query shows its progress on standard error.");
     auto* profileOption = queryCommand->add_option("--profile", query.profile,
                                                    "The server the plug-in sees, described in a profile (JSON). "
                                                    "`torvin profile check` validates one, `torvin profile "
@@ -35,9 +37,9 @@ int main(int argc, char** argv) {
                               ->option_text("FILE")
                               ->check(CLI::ExistingFile);
     auto* liveOption = queryCommand->add_flag("--live", query.live,
-                                              "This machine: its SMBIOS table (reading it takes root), its USB "
-                                              "devices and tape drives as sysfs shows them, IPMI through the "
-                                              "kernel's IPMI device.");
+                                              "This machine (the default): its SMBIOS table (reading it takes "
+                                              "root), its USB devices and tape drives as sysfs shows them, IPMI "
+                                              "through the kernel's IPMI device.");
     auto* dumpOption = queryCommand->add_option("--smbios-dump", query.smbiosDump,
                                                 "Like --live, but the SMBIOS table comes from FILE, written by "
                                                 "`dmidecode --dump-bin` or `torvin profile capture`.")
@@ -82,8 +84,9 @@ int main(int argc, char** argv) {
                              "and text, separated by tabs.")
         ->option_text("FILE");
     queryCommand->add_option("CLASS", query.classes,
-                             "The classes to ask for, in this order, in one query. Default: every class the "
-                             "loaded plug-ins serve (`torvin classes` lists them).")
+                             "The classes to ask for, in this order, in one query: names in any case, or "
+                             "their aliases (`torvin classes` lists both). Default: every class the loaded "
+                             "plug-ins serve.")
         ->option_text("...");
 
     DiffOptions diff;
@@ -139,7 +142,8 @@ int main(int argc, char** argv) {
 
     const std::string footer =
         "Exit codes: 0 success; 1 a query failed (what it delivered before is still printed), or there "
-        "was nothing to capture; 2 bad usage or a bad profile; 3 a plug-in could not be loaded.\n"
+        "was nothing to capture; 2 bad usage or a bad profile; 3 a plug-in could not be loaded; 4 a "
+        "source could not be read (what was read is still printed).\n"
         "Environment: TORVIN_ROOT, the folder read as / (its sys and dev) by --live, --smbios-dump and "
         "capture (default /); COLUMNS, the width of the table when standard output is no terminal (default "
         "100).";

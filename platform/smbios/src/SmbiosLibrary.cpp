@@ -4,7 +4,7 @@
 #include "smbios/smbios.h"
 
 #include "CoreLog.h"
-#include "TableLoader.h"
+#include "TableCache.h"
 #include "TableWalk.h"
 
 namespace {
@@ -20,19 +20,22 @@ constexpr int kSeverityFailure = 0;
 
 namespace torvin::smbios {
 
-void setSource(Source source) { configuredSource() = std::move(source); }
+void setSource(Source source) {
+    configuredSource() = std::move(source);
+    forgetLoadedTables();
+}
 
 std::vector<RawStructure> readAllStructures(const Source& source, std::string& problem) {
-    LoadedTable table = loadTable(source);
-    problem = table.problem;
-    if (problem.empty() && table.code != NVeltroTorvin20::eTorvinSuccess) {
-        problem = "loading is set to fail with code " + std::to_string(static_cast<unsigned>(table.code));
-    } else if (problem.empty() && !table.hasTable) {
+    const std::shared_ptr<const LoadedTable> table = loadTableOnce(source);
+    problem = table->problem;
+    if (problem.empty() && table->code != NVeltroTorvin20::eTorvinSuccess) {
+        problem = "loading is set to fail with code " + std::to_string(static_cast<unsigned>(table->code));
+    } else if (problem.empty() && !table->hasTable) {
         problem = "the source holds no SMBIOS table";
     }
     std::vector<RawStructure> structures;
-    for (auto& entry : table.entries) {
-        if (auto* structure = std::get_if<RawStructure>(&entry)) structures.push_back(std::move(*structure));
+    for (const auto& entry : table->entries) {
+        if (const auto* structure = std::get_if<RawStructure>(&entry)) structures.push_back(*structure);
     }
     return structures;
 }
@@ -44,12 +47,12 @@ namespace NVeltroTorvin20 {
 TTorvinStatusCode smBiosLoad(TPluginManagerProvider* /*provider*/, void** handle) {
     if (handle == nullptr) return eTorvinInvalidArgument;
     *handle = nullptr;
-    torvin::smbios::LoadedTable table = torvin::smbios::loadTable(configuredSource());
-    if (table.code != eTorvinSuccess) {
-        if (!table.problem.empty()) torvin::smbios::logCore(kSeverityFailure, "SMBIOS library: " + table.problem);
-        return table.code;
+    std::shared_ptr<const torvin::smbios::LoadedTable> table = torvin::smbios::loadTableOnce(configuredSource());
+    if (table->code != eTorvinSuccess) {
+        if (!table->problem.empty()) torvin::smbios::logCore(kSeverityFailure, "SMBIOS library: " + table->problem);
+        return table->code;
     }
-    if (table.hasTable) *handle = new torvin::smbios::TableWalk(std::move(table));
+    if (table->hasTable) *handle = new torvin::smbios::TableWalk(std::move(table));
     return eTorvinSuccess;
 }
 

@@ -16,7 +16,7 @@ constexpr int kSeverityDegraded = 1;
 
 }  // namespace
 
-TableWalk::TableWalk(LoadedTable table) : table_(std::move(table)) {}
+TableWalk::TableWalk(std::shared_ptr<const LoadedTable> table) : table_(std::move(table)) {}
 
 ETorvinStatusCode TableWalk::first(int type, unsigned char* buffer, int capacity) {
     if (buffer == nullptr || capacity < 0 || type < 0 || type > 255) return NVeltroTorvin20::eTorvinInvalidArgument;
@@ -33,8 +33,8 @@ ETorvinStatusCode TableWalk::next(unsigned char* buffer, int capacity) {
 
 ETorvinStatusCode TableWalk::readOn(unsigned char* buffer, std::size_t capacity) {
     std::memset(buffer, 0, capacity);
-    while (position_ < table_.entries.size()) {
-        const TableEntry& entry = table_.entries[position_++];
+    while (position_ < table_->entries.size()) {
+        const TableEntry& entry = table_->entries[position_++];
         if (const auto* forced = std::get_if<ReadCode>(&entry)) {
             return static_cast<ETorvinStatusCode>(forced->code);
         }
@@ -52,9 +52,9 @@ ETorvinStatusCode TableWalk::readOn(unsigned char* buffer, std::size_t capacity)
     }
     // The structures behind a broken one cannot be found, so the walk ends
     // with a failed read rather than claiming there are no more.
-    if (!table_.problem.empty() && !brokenReported_) {
+    if (!table_->problem.empty() && !brokenReported_) {
         brokenReported_ = true;
-        logCore(kSeverityDegraded, "SMBIOS library: " + table_.problem + "; the walk ends there");
+        logCore(kSeverityDegraded, "SMBIOS library: " + table_->problem + "; the walk ends there");
         return NVeltroTorvin20::eTorvinFailure;
     }
     return NVeltroTorvin20::eTorvinNoMoreData;

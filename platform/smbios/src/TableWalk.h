@@ -1,5 +1,6 @@
 #pragma once
 #include <cstddef>
+#include <memory>
 #include <optional>
 
 #include "TableLoader.h"
@@ -11,7 +12,7 @@ namespace torvin::smbios {
 // buffer, then copies the structure it found there; it writes nothing beyond.
 class TableWalk {
 public:
-    explicit TableWalk(LoadedTable table);
+    explicit TableWalk(std::shared_ptr<const LoadedTable> table);
 
     NVeltroTorvin20::ETorvinStatusCode first(int type, unsigned char* buffer, int capacity);
     NVeltroTorvin20::ETorvinStatusCode next(unsigned char* buffer, int capacity);
@@ -19,7 +20,7 @@ public:
 private:
     NVeltroTorvin20::ETorvinStatusCode readOn(unsigned char* buffer, std::size_t capacity);
 
-    LoadedTable table_;
+    std::shared_ptr<const LoadedTable> table_;
     std::optional<int> type_;  // set by first
     std::size_t position_ = 0;
     bool brokenReported_ = false;

@@ -1,5 +1,4 @@
 #include <cctype>
-#include <cstdio>
 
 #include "torvin/ILogger.h"
 #include "torvin/TCIMDateTime.h"
@@ -58,12 +57,24 @@ void TCIMDateTime::Set(unsigned year, unsigned month, unsigned day, unsigned hou
     utcOffset_ = utcOffsetMinutes;
 }
 
+// yyyymmddhhmmss.mmmmmmsutc, every field cut to its width; written digit by
+// digit, since the collection formats a date for every firmware element.
 std::string TCIMDateTime::ToString() const {
-    char text[32];
+    std::string text(25, '0');
+    auto put = [&text](std::size_t end, unsigned value, std::size_t width) {
+        for (std::size_t i = 0; i < width; ++i, value /= 10) text[end - 1 - i] = static_cast<char>('0' + value % 10);
+    };
     const int offset = utcOffset_ < 0 ? -utcOffset_ : utcOffset_;
-    std::snprintf(text, sizeof text, "%04u%02u%02u%02u%02u%02u.%06u%c%03d", year_ % 10000, month_ % 100,
-                  day_ % 100, hour_ % 100, minute_ % 100, second_ % 100, microseconds_ % 1000000,
-                  utcOffset_ < 0 ? '-' : '+', offset % 1000);
+    put(4, year_, 4);
+    put(6, month_, 2);
+    put(8, day_, 2);
+    put(10, hour_, 2);
+    put(12, minute_, 2);
+    put(14, second_, 2);
+    text[14] = '.';
+    put(21, microseconds_, 6);
+    text[21] = utcOffset_ < 0 ? '-' : '+';
+    put(25, static_cast<unsigned>(offset), 3);
     return text;
 }
 

@@ -27,6 +27,13 @@ namespace {
 
 using Impl = ObjectManager::Impl;
 
+// A provider's instances, else the configuration's; nullopt: the class is absent.
+std::optional<std::vector<NeighbourInstance>> servedInstances(const Impl& om, const std::string& className) {
+    if (auto provider = om.providers.find(className); provider != om.providers.end()) return provider->second();
+    if (auto it = om.config.classes.find(className); it != om.config.classes.end()) return it->second;
+    return std::nullopt;
+}
+
 class Property final : public ICIMProperty {
 public:
     Property(Impl& om, std::string className, std::string name, TCIMValue value)
@@ -127,13 +134,7 @@ public:
     void EnumerateInstances(NVeltroTorvin20::TInstanceCallback callback, bool, CallContext) override {
         om_.faults.check("EnumerateInstances", name_);
         const ClassDecl& decl = declaration();
-        std::vector<NeighbourInstance> data;
-        auto provider = om_.providers.find(name_);
-        if (provider != om_.providers.end()) {
-            data = provider->second();
-        } else if (auto it = om_.config.classes.find(name_); it != om_.config.classes.end()) {
-            data = it->second;
-        }
+        const std::vector<NeighbourInstance> data = servedInstances(om_, name_).value_or(std::vector<NeighbourInstance>{});
         for (const NeighbourInstance& item : data) {
             boost::shared_ptr<Instance> instance(new Instance(om_, decl));
             for (const auto& [name, value] : item) instance->store(name, value);
@@ -196,6 +197,10 @@ void ObjectManager::configure(HostConfig config) {
 void ObjectManager::setNeighbourProvider(const std::string& className,
                                          std::function<std::vector<NeighbourInstance>()> provider) {
     impl_->providers[className] = std::move(provider);
+}
+
+std::optional<std::vector<NeighbourInstance>> ObjectManager::neighbourInstances(const std::string& className) const {
+    return servedInstances(*impl_, className);
 }
 
 boost::shared_ptr<ICIMNamespace> ObjectManager::rootNamespace() {

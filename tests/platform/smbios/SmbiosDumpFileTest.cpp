@@ -62,6 +62,22 @@ TEST_P(SmbiosDumpFileTest, LoadsAndWalks) {
     EXPECT_NE(messages[0].find(file.string()), std::string::npos) << "names the file: " << messages[0];
 }
 
+// A run reads a dump once, however often it is loaded; a file written anew
+// at the same path, or the same file configured anew, is read again.
+TEST(SmbiosDumpFileReads, FileWrittenAnewIsReadAnew) {
+    TempDir dir;
+    const auto file = dir.write("table.bin", sm2Dump());
+    {
+        const OpenTable table(sm::DumpFile{file});
+        EXPECT_EQ(table.walk(11), kBothOemStrings);
+    }
+    dir.write("table.bin", dumpFile(entryPoint32(kThirdAt, 4), firstBytes(sampleTable(), kThirdAt)));
+    std::string problem;
+    EXPECT_EQ(sm::readAllStructures(sm::DumpFile{file}, problem).size(), 2u) << problem;
+    const OpenTable table(sm::DumpFile{file});
+    EXPECT_EQ(table.walk(11), kFirstOemStrings);
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Good, SmbiosDumpFileTest,
     ::testing::Values(

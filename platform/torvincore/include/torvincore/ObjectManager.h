@@ -1,5 +1,6 @@
 #pragma once
 #include <functional>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -42,6 +43,11 @@ public:
     // class is enumerated.
     void setNeighbourProvider(const std::string& className,
                               std::function<std::vector<NeighbourInstance>()> provider);
+
+    // The instances of a neighbour class as the host serves them, for the host
+    // program itself to print: no host call is counted and no fault applies.
+    // nullopt when the class is not present in this configuration.
+    std::optional<std::vector<NeighbourInstance>> neighbourInstances(const std::string& className) const;
 
     // The namespace handed to plug-ins' queries.
     boost::shared_ptr<NVeltroTorvin20::ICIMNamespace> rootNamespace();

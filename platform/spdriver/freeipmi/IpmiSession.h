@@ -12,7 +12,8 @@ namespace torvin::spdriver {
 // One libfreeipmi context for the whole run, opened on first use. An open
 // that fails is not tried again: a BMC that did not answer once costs its
 // timeout once, not on every request. The context is closed (which ends the
-// session with the BMC) when the object goes.
+// session with the BMC) when the object goes. A failed open and the first
+// request that got no answer are reported to the host (UnreadSources.h).
 class IpmiSession {
 public:
     // Opens `context`; false leaves ipmi_ctx_errormsg saying why.
@@ -36,6 +37,7 @@ private:
     Opener opener_;
     ipmi_ctx_t context_ = nullptr;
     State state_ = State::unopened;
+    bool sendFailureReported_ = false;
 };
 
 }  // namespace torvin::spdriver

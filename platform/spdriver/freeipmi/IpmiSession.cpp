@@ -5,6 +5,7 @@
 #include <new>
 
 #include "CoreLog.h"
+#include "UnreadSourceReport.h"
 
 namespace torvin::spdriver {
 
@@ -38,7 +39,9 @@ ipmi_ctx_t IpmiSession::context() {
         // The opener holds what it needs only for the one attempt.
         opener_ = nullptr;
         if (!opened) {
-            logCore(1, peer_ + ": cannot open: " + ipmi_ctx_errormsg(context_));
+            const std::string reason = std::string("cannot open: ") + ipmi_ctx_errormsg(context_);
+            logCore(1, peer_ + ": " + reason);
+            reportUnreadSource(peer_, reason);
             return nullptr;
         }
         state_ = State::open;
@@ -58,7 +61,11 @@ std::optional<IpmiResponse> IpmiSession::send(const IpmiRequest& request) {
                                  answer.data(), static_cast<unsigned>(answer.size()));
     const std::string what = "NetFn " + hexByte(request.netFn) + " command " + hexByte(request.command);
     if (got < 0) {
-        logCore(1, peer_ + ": " + what + " failed: " + ipmi_ctx_errormsg(open));
+        const std::string reason = what + " failed: " + ipmi_ctx_errormsg(open);
+        logCore(1, peer_ + ": " + reason);
+        // The first lost answer says enough; the run's later requests fail alike.
+        if (!sendFailureReported_) reportUnreadSource(peer_, reason);
+        sendFailureReported_ = true;
         return std::nullopt;
     }
     // The answer starts with the command it answers and its completion code.

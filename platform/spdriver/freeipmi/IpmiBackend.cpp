@@ -4,13 +4,13 @@
 
 namespace torvin::spdriver {
 
-IpmiBackend::IpmiBackend(std::unique_ptr<Backend> other, std::shared_ptr<IpmiSession> session, Facts facts)
-    : other_(std::move(other)), session_(std::move(session)), facts_(facts) {}
+IpmiBackend::IpmiBackend(std::unique_ptr<Backend> other, std::shared_ptr<IpmiSession> session,
+                         std::optional<bool> bmcMachine)
+    : other_(std::move(other)), session_(std::move(session)), bmcMachine_(bmcMachine) {}
 
 // The flag carries nothing for a real session: every request waits for its
 // answer within the session's timeouts.
 bool IpmiBackend::sendIPMICommand(std::span<std::uint8_t> buffer, std::size_t requestLength, int& length, bool) {
-    if (session_ == nullptr) return false;
     std::string problem;
     const std::optional<IpmiRequest> request = requestFromLayout(buffer.first(requestLength), problem);
     if (!request) {

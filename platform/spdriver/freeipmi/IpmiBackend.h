@@ -8,17 +8,13 @@
 namespace torvin::spdriver {
 
 // Sends IPMI requests through a real IPMI session (LAN or the kernel's
-// device) and lets another backend answer everything else. IsBMCMachine and
-// IsIPMIDriversPresent are what the owner found out, where it did.
+// device) and lets another backend answer everything else, IsBMCMachine too
+// unless the owner knows better.
 class IpmiBackend final : public Backend {
 public:
-    struct Facts {
-        std::optional<bool> bmcMachine;      // empty: the other backend's answer
-        std::optional<bool> driversPresent;  // empty: the other backend's answer
-    };
-
-    // session may be null: then every IPMI request fails.
-    IpmiBackend(std::unique_ptr<Backend> other, std::shared_ptr<IpmiSession> session, Facts facts);
+    // bmcMachine empty: the other backend's answer.
+    IpmiBackend(std::unique_ptr<Backend> other, std::shared_ptr<IpmiSession> session,
+                std::optional<bool> bmcMachine);
 
     bool hasLibrary() override { return other_->hasLibrary(); }
     bool isDotcommand() override { return other_->isDotcommand(); }
@@ -26,10 +22,8 @@ public:
     bool isOsric() override { return other_->isOsric(); }
     bool isPellStop() override { return other_->isPellStop(); }
     bool isRooklibrary() override { return other_->isRooklibrary(); }
-    bool IsBMCMachine() override { return facts_.bmcMachine.value_or(other_->IsBMCMachine()); }
-    bool IsIPMIDriversPresent() override {
-        return facts_.driversPresent.value_or(other_->IsIPMIDriversPresent());
-    }
+    bool IsBMCMachine() override { return bmcMachine_.value_or(other_->IsBMCMachine()); }
+    bool IsIPMIDriversPresent() override { return other_->IsIPMIDriversPresent(); }
     bool IsQBMCMachine() override { return other_->IsQBMCMachine(); }
     int discoverSPs() override { return other_->discoverSPs(); }
     int GetNumberBMCNode() override { return other_->GetNumberBMCNode(); }
@@ -52,7 +46,7 @@ public:
 private:
     std::unique_ptr<Backend> other_;
     std::shared_ptr<IpmiSession> session_;
-    Facts facts_;
+    std::optional<bool> bmcMachine_;
 };
 
 }  // namespace torvin::spdriver

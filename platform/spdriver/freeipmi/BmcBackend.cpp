@@ -1,0 +1,91 @@
+#include "BmcBackend.h"
+
+#include <memory>
+
+#include "FruDevices.h"
+#include "IpmiBackend.h"
+#include "PasswordReading.h"
+#include "spdriver/BmcConnection.h"
+#include "torvincore/ObjectManager.h"
+
+namespace torvin::spdriver {
+
+namespace {
+
+// IPMI user names are at most 16 bytes.
+constexpr std::size_t kMaxUserBytes = 16;
+// A BMC that has not answered within about this many milliseconds is taken
+// as absent (libfreeipmi checks it between retransmissions, so an unanswered
+// open ends after 2 to 3 s); a lost packet is sent again after the
+// retransmission timeout, which grows with every try.
+constexpr unsigned kSessionTimeoutMs = 2000;
+constexpr unsigned kRetransmissionTimeoutMs = 500;
+// Cipher suite 3: RAKP-HMAC-SHA1 authentication, HMAC-SHA1-96 integrity,
+// AES-CBC-128 confidentiality.
+constexpr std::uint8_t kCipherSuite = 3;
+
+std::string hostForLibrary(const BmcAddress& address) {
+    const bool ipv6 = address.host.find(':') != std::string::npos;
+    return (ipv6 ? "[" + address.host + "]" : address.host) + ":" + std::to_string(address.port);
+}
+
+IpmiSession::Opener lanOpener(const BmcConnection& connection, Secret password) {
+    auto secret = std::make_shared<Secret>(std::move(password));
+    return [host = hostForLibrary(connection.address), user = connection.user, secret](ipmi_ctx_t context) {
+        // Operator is the least privilege that Master Write-Read needs. Some
+        // BMCs answer the request for "the highest privilege the user has"
+        // with the requested 0, which libfreeipmi refuses; the workaround
+        // asks for the level itself.
+        const int result = ipmi_ctx_open_outofband_2_0(
+            context, host.c_str(), user.empty() ? nullptr : user.c_str(), secret->c_str(), nullptr, 0,
+            IPMI_PRIVILEGE_LEVEL_OPERATOR, kCipherSuite, kSessionTimeoutMs, kRetransmissionTimeoutMs,
+            IPMI_WORKAROUND_FLAGS_OUTOFBAND_2_0_OPEN_SESSION_PRIVILEGE, IPMI_FLAGS_DEFAULT);
+        secret->wipe();
+        return result == 0;
+    };
+}
+
+// The FRU devices are read once per run, on the first enumeration.
+std::function<std::vector<core::NeighbourInstance>()> fruProvider(std::weak_ptr<IpmiSession> session) {
+    auto cache = std::make_shared<std::optional<std::vector<core::NeighbourInstance>>>();
+    return [session = std::move(session), cache]() {
+        if (*cache) return **cache;
+        std::vector<core::NeighbourInstance> instances;
+        const std::shared_ptr<IpmiSession> open = session.lock();
+        ipmi_ctx_t context = open ? open->context() : nullptr;
+        if (context == nullptr) return instances;
+        using NVeltroTorvin20::TCIMValue;
+        for (const FruDevice& device : readFruDevices(context)) {
+            instances.push_back({
+                {"FRUDeviceID", TCIMValue(static_cast<unsigned char>(device.locator.id))},
+                {"Name", TCIMValue(device.locator.name)},
+                {"Manufacturer", TCIMValue(device.inventory.manufacturer)},
+                {"ProductName", TCIMValue(device.inventory.productName)},
+                {"PartNumber", TCIMValue(device.inventory.partNumber)},
+                {"SerialNumber", TCIMValue(device.inventory.serialNumber)},
+            });
+        }
+        *cache = instances;
+        return instances;
+    };
+}
+
+}  // namespace
+
+BackendWrapper bmcBackend(const BmcConnection& connection) {
+    if (connection.user.size() > kMaxUserBytes) {
+        throw BmcConfigError("BMC user name: longer than 16 bytes, the most IPMI allows");
+    }
+    if (connection.user.find('\0') != std::string::npos) throw BmcConfigError("BMC user name: holds a NUL byte");
+    Secret password = readPassword(connection.password);
+
+    const std::string peer = "BMC " + hostForLibrary(connection.address) + " as " +
+                             (connection.user.empty() ? std::string("the anonymous user") : connection.user);
+    auto session = std::make_shared<IpmiSession>(peer, lanOpener(connection, std::move(password)));
+    core::ObjectManager::instance().setNeighbourProvider("VeltroSG_IPMIFRU", fruProvider(session));
+    return [session](std::unique_ptr<Backend> other) -> std::unique_ptr<Backend> {
+        return std::make_unique<IpmiBackend>(std::move(other), session, true);
+    };
+}
+
+}  // namespace torvin::spdriver

@@ -1,0 +1,25 @@
+#include "RunProblems.h"
+
+#include <algorithm>
+#include <mutex>
+
+namespace torvin::cli {
+
+namespace {
+
+std::mutex problemsMutex;
+std::vector<RunProblem> problems;
+
+}  // namespace
+
+void reportRunProblem(RunProblem problem) {
+    const std::lock_guard<std::mutex> lock(problemsMutex);
+    if (std::find(problems.begin(), problems.end(), problem) == problems.end()) problems.push_back(std::move(problem));
+}
+
+std::vector<RunProblem> runProblems() {
+    const std::lock_guard<std::mutex> lock(problemsMutex);
+    return problems;
+}
+
+}  // namespace torvin::cli
