@@ -18,6 +18,17 @@ json PlaybookRun::hostResult(const std::string& task, const std::string& host) c
     return found;
 }
 
+double PlaybookRun::torvinSeconds(const std::string& task) const {
+    double seconds = 0;
+    for (const json& play : output["plays"]) {
+        for (const json& t : play["tasks"]) {
+            if (t["task"]["name"] != task) continue;
+            for (const auto& [host, result] : t["hosts"].items()) seconds += result.value("torvin_seconds", 0.0);
+        }
+    }
+    return seconds;
+}
+
 AnsibleWorkspace::AnsibleWorkspace(int forks) {
     const std::string d = dir().string();
     dir_.writeText("ansible.cfg", "[defaults]\n"

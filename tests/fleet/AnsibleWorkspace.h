@@ -16,6 +16,8 @@ struct PlaybookRun {
     nlohmann::json output;  // what the json callback printed
     // The result a host had in the task of that name (the last such task).
     nlohmann::json hostResult(const std::string& task, const std::string& host) const;
+    // What torvin_facts says torvin took, added up over the hosts of a task.
+    double torvinSeconds(const std::string& task) const;
 };
 
 // Ansible set up in a folder of its own: the collection of ansible/ built

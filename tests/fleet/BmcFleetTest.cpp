@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
-#include <future>
+#include <chrono>
 #include <iostream>
 #include <memory>
 #include <sstream>
@@ -60,17 +60,18 @@ TEST(BmcFleet, OnePlayWithForksAsksEveryBmcAndTheDownOneFailsWithTheReason) {
     AnsibleWorkspace workspace(kBmcs + 1);
     ASSERT_TRUE(workspace.ready()) << workspace.problem();
 
+    // One after another: a simulator started while another is still being
+    // checked could take its port (ipmi_sim sets SO_REUSEADDR) unnoticed.
     std::vector<FleetBmc> bmcs;
-    std::vector<std::future<std::unique_ptr<SimulatedBmc>>> starting;
+    std::vector<std::unique_ptr<SimulatedBmc>> simulators;
+    const auto starting = std::chrono::steady_clock::now();
     for (int i = 1; i <= kBmcs; ++i) {
         bmcs.push_back(fleetBmc(i));
-        starting.push_back(std::async(std::launch::async, [setup = bmcs.back().setup] {
-            return std::make_unique<SimulatedBmc>(setup);
-        }));
+        simulators.push_back(std::make_unique<SimulatedBmc>(bmcs.back().setup));
+        ASSERT_TRUE(simulators.back()->ready()) << simulators.back()->problem();
     }
-    std::vector<std::unique_ptr<SimulatedBmc>> simulators;
-    for (auto& s : starting) simulators.push_back(s.get());
-    for (const auto& s : simulators) ASSERT_TRUE(s->ready()) << s->problem();
+    std::cout << "[fleet] " << kBmcs << " simulators started: "
+              << std::chrono::duration<double>(std::chrono::steady_clock::now() - starting).count() << " s\n";
 
     const auto profile = workspace.dir() / "vexa-machine.json";
     std::ofstream(profile) << kVexaMachine;
@@ -86,7 +87,8 @@ TEST(BmcFleet, OnePlayWithForksAsksEveryBmcAndTheDownOneFailsWithTheReason) {
 
     const PlaybookRun run = workspace.play("torvin.fleet.inventory", workspace.dir() / "hosts.ini",
                                            {"-e", "torvin_out=" + (workspace.dir() / "out").string()});
-    std::cout << "[fleet] " << kBmcs << " BMCs and one down, " << kBmcs + 1 << " forks: " << run.seconds << " s wall\n";
+    std::cout << "[fleet] " << kBmcs << " BMCs and one down, " << kBmcs + 1 << " forks: " << run.seconds << " s wall, torvin "
+              << run.torvinSeconds(kCollectTask) << " s added up over the hosts\n";
     EXPECT_EQ(run.result.exitCode, 2) << run.result.err;
 
     for (const FleetBmc& bmc : bmcs) {
@@ -105,7 +107,10 @@ TEST(BmcFleet, OnePlayWithForksAsksEveryBmcAndTheDownOneFailsWithTheReason) {
     EXPECT_EQ(down["failed"], true) << down;
     EXPECT_EQ(down["rc"], 4) << down;
     EXPECT_FALSE(down["problems"].empty()) << down;
-    EXPECT_NE(down["msg"].get<std::string>().find("127.0.0.1"), std::string::npos) << down;
+    // torvin's verdict, without the log lines it copied to standard error.
+    const std::string reason = down["msg"];
+    EXPECT_EQ(reason.rfind("torvin: BMC 127.0.0.1:", 0), 0u) << reason;
+    EXPECT_EQ(reason.find("[core"), std::string::npos) << reason;
     EXPECT_FALSE(std::filesystem::exists(workspace.dir() / ("out/" + std::string(kDownHost) + ".json")));
 
     // no_log keeps the password out of everything Ansible printed.

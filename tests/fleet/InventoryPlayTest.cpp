@@ -71,7 +71,8 @@ protected:
         inventoryRun = std::make_unique<PlaybookRun>(workspace->play(
             "torvin.fleet.inventory", *workspace / "hosts.ini", {"-e", "torvin_out=" + (*workspace / "out").string()}));
         std::cout << "[fleet] inventory play of " << kHosts << " hosts, " << kForks
-                  << " forks: " << inventoryRun->seconds << " s wall\n";
+                  << " forks: " << inventoryRun->seconds << " s wall, torvin " << inventoryRun->torvinSeconds(kCollectTask)
+                  << " s added up over the hosts\n";
     }
     static void TearDownTestSuite() {
         inventoryRun.reset();

@@ -183,6 +183,10 @@ cmd:
   returned: always
   type: list
   elements: str
+torvin_seconds:
+  description: How long torvin ran, in seconds (what the host spent beside Ansible's own work).
+  returned: always
+  type: float
 rc:
   description: torvin's exit code (0 success, 1 a query failed, 2 bad usage, 3 no plug-in, 4 a source could not be read).
   returned: always
@@ -190,6 +194,8 @@ rc:
 '''
 
 import json
+import re
+import time
 
 from ansible.module_utils.basic import AnsibleModule
 from ansible_collections.torvin.fleet.plugins.module_utils.firmware import firmware_facts
@@ -202,9 +208,16 @@ SOURCE_ARGS = {
 }
 
 
+# torvin copies log messages to standard error as "torvin: [core 0] ...";
+# its verdicts (the failed query, the source it could not read) are the
+# other lines.
+LOG_COPY = re.compile(r'^torvin: \[\w+ \d+\] ')
+
+
 def torvin_message(stderr, rc):
     lines = [line for line in stderr.splitlines() if line.strip()]
-    return '\n'.join(lines) if lines else 'torvin exited with %d' % rc
+    verdicts = [line for line in lines if not LOG_COPY.match(line)]
+    return '\n'.join(verdicts or lines) or 'torvin exited with %d' % rc
 
 
 def main():
@@ -231,7 +244,9 @@ def main():
     cmd = [torvin, 'query', '--format', 'json'] + SOURCE_ARGS[p['source']](p) + list(p['classes'])
     environ = {'TORVIN_BMC_PASSWORD': p['bmc_password']} if p['source'] == 'bmc' else {}
     # The password stays out of torvin's environment unless a BMC is asked.
+    started = time.monotonic()
     rc, out, err = module.run_command(cmd, environ_update=environ)
+    seconds = round(time.monotonic() - started, 6)
 
     document = None
     try:
@@ -239,7 +254,7 @@ def main():
     except ValueError:
         pass
     problems = document.get('problems', []) if isinstance(document, dict) else []
-    result = dict(changed=False, cmd=cmd, rc=rc, problems=problems)
+    result = dict(changed=False, cmd=cmd, rc=rc, problems=problems, torvin_seconds=seconds)
     if rc != 0:
         module.fail_json(msg=torvin_message(err, rc), stderr=err, **result)
     if not isinstance(document, dict) or not document.get('queries'):
