@@ -1,30 +1,11 @@
 # The install tree has the layout of the build tree (tools/torvin/InstallLayout.h):
 #   bin/torvin
-#   lib/libtorvincore.so, libsmbios.so, libspdriver.so, libspdriver_freeipmi.so (not on Windows)
+#   lib/torvin/libtorvincore.so, libsmbios.so, libspdriver.so, libspdriver_freeipmi.so (not on Windows),
+#     the private libraries (cmake/PrivateLibrary.cmake)
 #   lib/torvin/plugins/spfirmwarevpd.pi.so
 #   share/torvin/schema, share/torvin/profiles, share/man/man1/torvin.1.gz
-# Every RPATH is relative to the file, so the tree works wherever it is put:
-# an install prefix, a Debian package's /usr, or a folder it was unpacked to.
+# The programs and libraries install themselves where they are declared.
 
-set_target_properties(torvin PROPERTIES INSTALL_RPATH "$ORIGIN/../lib")
-set_target_properties(torvincore smbios spdriver PROPERTIES INSTALL_RPATH "$ORIGIN")
-set_target_properties(spfirmwarevpd.pi PROPERTIES INSTALL_RPATH "$ORIGIN/../..")
-set(spfw_shipped torvin torvincore smbios spdriver spfirmwarevpd.pi)
-if(TARGET spdriver_freeipmi)
-  # libspdriver loads its FreeIPMI module from its own folder.
-  set_target_properties(spdriver_freeipmi PROPERTIES INSTALL_RPATH "$ORIGIN")
-  install(TARGETS spdriver_freeipmi LIBRARY DESTINATION lib)
-  list(APPEND spfw_shipped spdriver_freeipmi)
-endif()
-# The build tree has the install's layout, so what is shipped is linked with
-# its install RPATH from the start: CMake's build RPATH would otherwise be
-# padded with empty entries (room for the install's to be written over it),
-# and the loader tries every library in the working folder for each of them.
-set_target_properties(${spfw_shipped} PROPERTIES BUILD_WITH_INSTALL_RPATH ON)
-
-install(TARGETS torvin RUNTIME DESTINATION bin)
-install(TARGETS torvincore smbios spdriver LIBRARY DESTINATION lib)
-install(TARGETS spfirmwarevpd.pi LIBRARY DESTINATION lib/torvin/plugins)
 install(DIRECTORY ${CMAKE_SOURCE_DIR}/schema/ DESTINATION share/torvin/schema FILES_MATCHING PATTERN "*.mof")
 install(DIRECTORY ${CMAKE_SOURCE_DIR}/profiles/ DESTINATION share/torvin/profiles)
 install(FILES ${CMAKE_SOURCE_DIR}/README.md ${CMAKE_SOURCE_DIR}/docs/cli.md ${CMAKE_SOURCE_DIR}/docs/profiles.md
@@ -43,17 +24,27 @@ endif()
 # Manual pages are installed compressed, as Debian has them.
 install(FILES ${CMAKE_BINARY_DIR}/share/man/man1/torvin.1.gz DESTINATION share/man/man1)
 
+set(SPFW_DEBIAN_MAINTAINER "spfirmwarevpd developers <spfirmwarevpd@example.org>"
+    CACHE STRING "The Maintainer field of the Debian package and the author of its changelog entries")
+
+# Debian wants every package's copyright file and its changelog, compressed
+# like a manual page, in its documentation folder.
+set(spfw_changelog ${CMAKE_BINARY_DIR}/packaging/changelog)
+configure_file(${CMAKE_SOURCE_DIR}/packaging/debian/changelog.in ${spfw_changelog} @ONLY)
+execute_process(COMMAND gzip -9n -c ${spfw_changelog} OUTPUT_FILE ${spfw_changelog}.gz COMMAND_ERROR_IS_FATAL ANY)
+install(FILES ${CMAKE_SOURCE_DIR}/packaging/debian/copyright ${spfw_changelog}.gz
+        DESTINATION share/doc/spfirmwarevpd)
+
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME spfirmwarevpd)
 set(CPACK_PACKAGE_VENDOR "spfirmwarevpd")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "firmware and FRU vital product data of a server, as CIM instances")
 string(CONCAT CPACK_PACKAGE_DESCRIPTION
-    "torvin runs the spfirmwarevpd plug-in against this machine, a dmidecode dump of another, or a\n"
-    "simulated server described in a profile, and prints the firmware (system BIOS, service\n"
-    "processor, diagnostics) and field-replaceable parts it reports as a table, JSON or MOF.")
-set(SPFW_PACKAGE_MAINTAINER "spfirmwarevpd developers <spfirmwarevpd@localhost>"
-    CACHE STRING "The Maintainer field of the Debian package")
-set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${SPFW_PACKAGE_MAINTAINER}")
+    "torvin runs the spfirmwarevpd plug-in against this machine, a dmidecode dump\n"
+    "of another, or a simulated server described in a profile, and prints the\n"
+    "firmware (system BIOS, service processor, diagnostics) and field-replaceable\n"
+    "parts it reports as a table, JSON or MOF.")
+set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${SPFW_DEBIAN_MAINTAINER}")
 set(CPACK_DEBIAN_PACKAGE_SECTION utils)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 # As Debian ships binaries: without their debugging information.
@@ -62,5 +53,5 @@ set(CPACK_STRIP_FILES ON)
 # (libc6, libstdc++6, libgcc-s1, and whatever else is linked), with the
 # versions their symbols need; the project's own libraries are found here.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS_PRIVATE_DIRS ${CMAKE_BINARY_DIR}/lib)
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS_PRIVATE_DIRS ${CMAKE_BINARY_DIR}/${SPFW_PRIVATE_LIBRARY_DIR})
 include(CPack)

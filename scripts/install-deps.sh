@@ -10,6 +10,7 @@ packages=(
   dmidecode i2c-tools valgrind libclang-rt-14-dev
   libfreeipmi-dev openipmi libopenipmi-dev
   ansible prometheus-node-exporter prometheus
+  lintian clang-format-14
 )
 
 missing=()

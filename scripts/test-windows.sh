@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # The Windows build under Wine. Installs mingw-w64 and Wine where it can,
-# cross-builds the "windows" preset and builds the Linux one, then:
+# cross-builds the "windows-release" preset (-O3, as the DLL ships) and builds
+# the Linux one, then:
 #   - runs `torvin query --format json` on every sample profile and on every
 #     SMBIOS dump of tests/data/smbios with both builds, and compares standard
 #     output (but the run's time and host name), standard error and the exit
@@ -61,11 +62,11 @@ timeout 300 "$wine" wineboot --init > /dev/null 2>&1 || skip "Wine does not star
 scripts/install-deps.sh
 cmake --preset default > /dev/null
 cmake --build --preset default -j"$(nproc)" --target torvin
-cmake --preset windows > /dev/null
-cmake --build --preset windows -j"$(nproc)"
+cmake --preset windows-release > /dev/null
+cmake --build --preset windows-release -j"$(nproc)"
 
 linux=build/default/bin/torvin
-windows=build/windows/bin/torvin.exe
+windows=build/windows-release/bin/torvin.exe
 runs=0
 differ=0
 
@@ -111,7 +112,7 @@ SLASHES=1 compare "a profile naming a broken dump" --profile "$work/broken.json"
 echo "test-windows: $runs queries, $differ answered differently by the Windows build"
 
 checks=0
-(cd build/windows && "$wine" bin/load_notifications_check.exe lib/torvin/plugins/spfirmwarevpd.pi.dll \
+(cd build/windows-release && "$wine" bin/load_notifications_check.exe lib/torvin/plugins/spfirmwarevpd.pi.dll \
   share/torvin/schema share/torvin/profiles/default.json) || checks=1
 
 # Wine makes up a table from what Linux shows; it must read without a fault.

@@ -1,13 +1,8 @@
-#include <cstdio>
-
-#include "torvin/ILogger.h"
-#include "torvin/TTorvinException.h"
+#include "plugin/NeighbourInstances.h"
 #include "plugin/SPFirmwareVpd.h"
+#include "torvin/ILogger.h"
 
 namespace spfirmwarevpd {
-
-using NVeltroTorvin20::TAddToVectorCallback;
-using NVeltroTorvin20::TTorvinException;
 
 void SPFirmwareVpd::checkIpmiFru(NamespacePtr ns) {
     ipmiFruChecked = true;
@@ -21,15 +16,13 @@ void SPFirmwareVpd::checkIpmiFru(NamespacePtr ns) {
         return;
     }
 
-    boost::shared_ptr<ICIMClass> fruClass;
+    InstanceList records;
     try {
-        fruClass = ns->GetClass("VeltroSG_IPMIFRU", makeCallContext());
-    } catch (const TTorvinException&) {
+        records = neighbourInstances(ns, "VeltroSG_IPMIFRU", makeCallContext());
+    } catch (const NeighbourClassUnavailable&) {
         log(3, "spfirmwarevpd: Can't get any instance of VeltroSG_IPMIFRU");
         return;
     }
-    std::vector<InstancePtr> records;
-    fruClass->EnumerateInstances(TAddToVectorCallback<ICIMInstance>(records), true, CallContext());
 
     if (records.empty()) {
         ipmiFruInUse = false;

@@ -2,17 +2,25 @@
 #include <array>
 #include <cctype>
 
-#include "torvin/TTorvinException.h"
+#include "plugin/NeighbourInstances.h"
 #include "plugin/SPFirmwareVpd.h"
+#include "spfirmware/AnswerBytes.h"
 
 namespace spfirmwarevpd {
 
-using NVeltroTorvin20::TAddToVectorCallback;
 using NVeltroTorvin20::TTorvinException;
 
 namespace {
 
 constexpr int kIpmiBufferSize = 256;
+using IpmiAnswerField = AnswerField<kIpmiBufferSize>;
+
+// The answer as the SP library lays it out: the BMC's completion code, the
+// completion of the Master Write-Read on the private bus, then the bytes read
+// from the card.
+constexpr IpmiAnswerField kCompletionCode{4, 1};
+constexpr IpmiAnswerField kBusCompletionCode{8, 1};
+constexpr IpmiAnswerField kDeviceData{9, kIpmiBufferSize - 9};
 
 // Master Write-Read to the card's controller on private bus 2, slave 68h:
 // write 1D 01 00, read 16 bytes.
@@ -27,15 +35,13 @@ bool keptInVersion(std::uint8_t byte) {
 }  // namespace
 
 void SPFirmwareVpd::checkVexa(NamespacePtr ns) {
-    boost::shared_ptr<ICIMClass> deviceClass;
+    InstanceList devices;
     try {
-        deviceClass = ns->GetClass("VeltroSG_USBDevice", makeCallContext());
-    } catch (const TTorvinException&) {
+        devices = neighbourInstances(ns, "VeltroSG_USBDevice", makeCallContext());
+    } catch (const NeighbourClassUnavailable&) {
         log(3, "spfirmwarevpd: Can't get any instance of VeltroSG_USBDevice");
         return;
     }
-    std::vector<InstancePtr> devices;
-    deviceClass->EnumerateInstances(TAddToVectorCallback<ICIMInstance>(devices), true, CallContext());
     if (devices.empty()) {
         vexaPresent = false;
         log(3, "spfirmwarevpd: There is no Vexa.");
@@ -44,7 +50,7 @@ void SPFirmwareVpd::checkVexa(NamespacePtr ns) {
     for (const InstancePtr& device : devices) {
         boost::shared_ptr<NVeltroTorvin20::ICIMProperty> description;
         try {
-            description = device->GetProperty("Description", CallContext());
+            description = neighbourProperty(device, "Description");
         } catch (const TTorvinException&) {
             log(3, "spfirmwarevpd: No Description property in the current instance of VeltroSG_USBDevice");
             continue;
@@ -78,21 +84,22 @@ unsigned SPFirmwareVpd::getVexaFirmware(NamespacePtr ns) {
         log(0, "Vexa - Incorrect IPMI response length.");
         return kStatusFailed;
     }
-    const int responseLength = std::min(length, kIpmiBufferSize);
-    if (buffer[8] != 0) {
+    const auto responseLength = static_cast<std::size_t>(std::min(length, kIpmiBufferSize));
+    if (buffer[kBusCompletionCode.offset] != 0) {
         log(0, "Vexa - Incorrect completion code.");
         return kStatusFailed;
     }
-    if (buffer[4] != 0) {
+    if (buffer[kCompletionCode.offset] != 0) {
         log(0, "Vexa - Bad IPMI completion code.");
         return kStatusFailed;
     }
-    if (buffer[9] < 0x20 || buffer[9] > 0x7E) {
+    const std::uint8_t firstDataByte = buffer[kDeviceData.offset];
+    if (firstDataByte < 0x20 || firstDataByte > 0x7E) {
         log(0, "Vexa - Ineffective response data.");
         return kStatusFailed;
     }
-    for (int i = 9; i < responseLength; ++i) {
-        if (keptInVersion(buffer[static_cast<std::size_t>(i)])) vexaFirmwareVersion += static_cast<char>(buffer[static_cast<std::size_t>(i)]);
+    for (std::size_t i = kDeviceData.offset; i < responseLength; ++i) {
+        if (keptInVersion(buffer[i])) vexaFirmwareVersion += static_cast<char>(buffer[i]);
     }
     // A response with no version character left builds nothing here: the
     // query then stores the default version and builds the one instance.
@@ -105,8 +112,8 @@ unsigned SPFirmwareVpd::createVexaInstance(NamespacePtr ns) {
     return buildInstance(ns, classNames[kVexa], kVexaList, "Vexa - Cannot create VeltroSG_Vexa instance.",
                          {
                              {"SoftwareElementID", TCIMValue("Vexa"), failure},
-                             {"SoftwareElementState", TCIMValue(static_cast<unsigned short>(3)), failure},
-                             {"TargetOperatingSystem", TCIMValue(static_cast<unsigned short>(66)), failure},
+                             {"SoftwareElementState", TCIMValue(kSoftwareElementRunning), failure},
+                             {"TargetOperatingSystem", TCIMValue(kTargetOsNotApplicable), failure},
                              {"Version", TCIMValue(vexaFirmwareVersion), failure},
                              {"FirmwareVersion", TCIMValue(vexaFirmwareVersion), failure},
                          });

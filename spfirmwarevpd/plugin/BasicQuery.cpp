@@ -6,7 +6,6 @@ namespace spfirmwarevpd {
 using NVeltroTorvin20::TTorvinException;
 
 namespace {
-const char* const kUsbTapeClass = "VeltroSG_USBTapeFirmwareElement";
 const char* const kDefaultVexaVersion = "1.3.11.37";
 }  // namespace
 
@@ -36,11 +35,9 @@ void SPFirmwareVpd::BasicQuery(NamespacePtr ns, const std::vector<boost::shared_
         // reported, never dereferenced.
         if (!cls) throw TTorvinException(NVeltroTorvin20::eTorvinInvalidArgument, "empty class handle in request");
         const std::string name = cls->GetName(CallContext());
-        bool served = false;
-        for (int k = 0; k <= kDeviceDriver && !served; ++k) served = name == classNames[static_cast<std::size_t>(k)];
-        if (served || name == classNames[kVexa]) {
+        if (instanceListOf(name) >= 0) {
             deliverInstances(name);
-        } else if (name == kUsbTapeClass) {
+        } else if (name == kUsbTapeFirmwareClass) {
             getUSBTapeFirmware(ns);
         } else if (name == classNames[kSystemBIOS]) {
             // Accepted; the class never has instances.

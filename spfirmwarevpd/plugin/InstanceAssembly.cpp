@@ -31,15 +31,15 @@ void SPFirmwareVpd::addInstance(int listIndex, InstancePtr instance) {
     instanceLists[static_cast<std::size_t>(listIndex)].push_back(instance);
 }
 
-void SPFirmwareVpd::deliverInstances(const std::string& className) {
-    int list = -1;
+int SPFirmwareVpd::instanceListOf(const std::string& className) const {
     for (int k = 0; k <= kDeviceDriver; ++k) {
-        if (className == classNames[static_cast<std::size_t>(k)]) {
-            list = k;
-            break;
-        }
+        if (className == classNames[static_cast<std::size_t>(k)]) return k;
     }
-    if (list < 0 && className == classNames[kVexa]) list = kVexaList;
+    return className == classNames[kVexa] ? kVexaList : -1;
+}
+
+void SPFirmwareVpd::deliverInstances(const std::string& className) {
+    const int list = instanceListOf(className);
     if (list < 0) return;
     if (list == kVpd && ipmiFruInUse) return;
     for (const InstancePtr& instance : instanceLists[static_cast<std::size_t>(list)]) instance->Deliver(CallContext());

@@ -50,11 +50,26 @@ enum ClassIndex : int {
     kVexa = 9,         // stored in instanceLists[kVexaList]
 };
 constexpr int kVexaList = 8;
+// Served beside the table: its instances are collected afresh on every query.
+inline constexpr const char* kUsbTapeFirmwareClass = "VeltroSG_USBTapeFirmwareElement";
 constexpr std::size_t kClassNameCount = 10;
 constexpr std::size_t kInstanceListCount = 9;
 
 // Size of every dot-command answer buffer.
 constexpr int kAnswerSize = 2048;
+
+// SourceNode is a uint8: nodes past 255 could not be told apart, and an absurd
+// count from the SP library must not keep a node loop going for ever.
+constexpr int kMaxNodes = 255;
+
+// Values from CIM's value maps of SoftwareElementState and
+// TargetOperatingSystem. Every firmware element the plug-in builds is running
+// and tied to no operating system ("Not Applicable"); the USB tape drives'
+// firmware alone is reported as executable, for the operating system "Other".
+constexpr unsigned short kSoftwareElementExecutable = 2;
+constexpr unsigned short kSoftwareElementRunning = 3;
+constexpr unsigned short kTargetOsOther = 1;
+constexpr unsigned short kTargetOsNotApplicable = 66;
 
 // One property of an instance a builder makes: its name, its value and the
 // message logged when the host refuses it.
@@ -94,6 +109,9 @@ public:
     InstancePtr newInstance(NamespacePtr ns, const std::string& className);
     void setInstanceProperty(InstancePtr instance, const std::string& name, const TCIMValue& value);
     void addInstance(int listIndex, InstancePtr instance);
+    // The index in instanceLists of the list that holds className's
+    // instances, or -1 for a class without a list.
+    int instanceListOf(const std::string& className) const;
     void deliverInstances(const std::string& className);
     // Creates an instance of className, sets the rows in order and appends it
     // to instanceLists[listIndex] once every row is set. A refused step logs

@@ -6,12 +6,6 @@
 
 namespace spfirmwarevpd {
 
-namespace {
-// SourceNode is a uint8: nodes past 255 could not be told apart, so no more
-// than 255 are asked.
-constexpr int kMaxNodes = 255;
-}  // namespace
-
 void SPFirmwareVpd::getDiagsVpdFromSP(unsigned& status, NamespacePtr ns, SPLibrary* library) {
     status = kStatusOk;
     if (library == nullptr || !library->isDotcommand() || !library->checkSPComm()) return;
@@ -28,7 +22,7 @@ void SPFirmwareVpd::getDiagsVpdFromSP(unsigned& status, NamespacePtr ns, SPLibra
         const FirmwareVpdRecord record(answer.data());
         const auto text = [&record](FirmwareVpdRecord::Field field) { return TCIMValue(record.text(field)); };
         status = buildInstance(
-            ns, "VeltroSG_DiagnosticVPD", kDiagnosticVPD, "Error allocating instance VeltroSG_DiagnosticVPD",
+            ns, classNames[kDiagnosticVPD], kDiagnosticVPD, "Error allocating instance VeltroSG_DiagnosticVPD",
             {
                 {"Header", text(FirmwareVpdRecord::kHeader), "VeltroSG_DiagnosticVPD: Error adding Header"},
                 {"Signature", text(FirmwareVpdRecord::kSignature), "VeltroSG_DiagnosticVPD: Error adding Signature"},
@@ -42,9 +36,9 @@ void SPFirmwareVpd::getDiagsVpdFromSP(unsigned& status, NamespacePtr ns, SPLibra
                 {"Version", text(FirmwareVpdRecord::kVersion), "VeltroSG_DiagnosticVPD: Error adding Version"},
                 {"SoftwareElementID", TCIMValue(std::to_string(node)),
                  "VeltroSG_DiagnosticVPD: Error adding SoftwareElementID"},
-                {"SoftwareElementState", TCIMValue(static_cast<unsigned short>(3)),
+                {"SoftwareElementState", TCIMValue(kSoftwareElementRunning),
                  "VeltroSG_DiagnosticVPD: Error adding SoftwareElementState"},
-                {"TargetOperatingSystem", TCIMValue(static_cast<unsigned short>(66)),
+                {"TargetOperatingSystem", TCIMValue(kTargetOsNotApplicable),
                  "VeltroSG_DiagnosticVPD: Error adding TargetOperatingSystem"},
                 {"SourceNode", TCIMValue(static_cast<unsigned char>(node)),
                  "VeltroSG_DiagnosticVPD: Error adding SourceNode"},

@@ -2,7 +2,6 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
-#include <span>
 #include <string>
 
 #include "spfirmware/AnswerBytes.h"
@@ -15,10 +14,7 @@ class FirmwareVpdRecord {
 public:
     static constexpr std::size_t kSize = 69;
 
-    struct Field {
-        std::size_t offset;
-        std::size_t length;
-    };
+    using Field = AnswerField<kSize>;
     static constexpr Field kHeader{0, 2};
     static constexpr Field kSignature{2, 3};
     static constexpr Field kLength{5, 1};
@@ -33,10 +29,7 @@ public:
     explicit FirmwareVpdRecord(const std::uint8_t* answer) : bytes_(answer) {}
 
     // A field as text: its bytes up to the first NUL, or all of them.
-    std::string text(Field field) const {
-        return answerText(std::span<const std::uint8_t>(bytes_, kSize), static_cast<std::int64_t>(field.offset),
-                          static_cast<std::int64_t>(field.length));
-    }
+    std::string text(Field field) const { return answerText(bytes_, field); }
 
     // An SP that has no record answers zeros.
     bool isEmpty() const {

@@ -13,26 +13,22 @@ namespace {
 using NVeltroTorvin20::TOSSpecific;
 using NVeltroTorvin20::TTorvinException;
 
-const char* const kBiosClass = "VeltroSG_SystemBIOSElement";
 constexpr int kBiosType = 0;
 
 // Fields of the BIOS structure's formatted area.
-constexpr std::size_t kCopySize = 24;
+constexpr std::size_t kCopySize = 26;
 constexpr std::size_t kVendorOffset = 4;
 constexpr std::size_t kVersionOffset = 5;
 constexpr std::size_t kSegmentOffset = 6;
 constexpr std::size_t kReleaseDateOffset = 8;
 constexpr std::size_t kRomSizeOffset = 9;
+constexpr std::size_t kExtendedRomSizeOffset = 0x18;  // SMBIOS 3.1, a word
 using BiosFields = std::array<std::uint8_t, kCopySize>;
 
 // Strings are read from the 100 bytes after the formatted area; one that does
 // not end inside them reads as empty, like a string number of 0.
 constexpr std::size_t kWindowSize = 100;
 constexpr int kStringBufferSize = 100;
-
-// SourceNode is a uint8: nodes past 255 could not be told apart, so no more
-// than 255 are reported.
-constexpr int kMaxNodes = 255;
 
 std::string biosString(const std::array<std::uint8_t, kWindowSize>& window, std::uint8_t number) {
     char text[kStringBufferSize] = {};
@@ -41,9 +37,12 @@ std::string biosString(const std::array<std::uint8_t, kWindowSize>& window, std:
 }
 
 // The BIOS is loaded at its starting segment (the address is segment x 16, as
-// dmidecode prints it) and spans its ROM size, (n + 1) x 64 KiB; the byte's
-// largest value thus gives 16 MiB. A segment of 0 means the firmware has no
-// legacy load address (UEFI only): both addresses are then 0.
+// dmidecode prints it) and spans its ROM size, (n + 1) x 64 KiB. A byte of FFh
+// means "16 MiB or more": SMBIOS 3.1 then gives the size in the extended word,
+// bits 13:0 in MiB (bits 15:14 = 00) or GiB (01), as dmidecode reads it; where
+// that word is missing (a shorter structure), zero or in a unit the standard
+// does not define, the byte's 16 MiB stands. A segment of 0 means the
+// firmware has no legacy load address (UEFI only): both addresses are then 0.
 struct LoadedRange {
     unsigned long long start = 0;
     unsigned long long end = 0;
@@ -52,7 +51,13 @@ LoadedRange loadedRange(const BiosFields& bios) {
     const unsigned long long segment = bios[kSegmentOffset] | (bios[kSegmentOffset + 1] << 8);
     if (segment == 0) return {};
     const unsigned long long start = segment * 16;
-    return {start, start + (bios[kRomSizeOffset] + 1ULL) * 64 * 1024 - 1};
+    unsigned long long size = (bios[kRomSizeOffset] + 1ULL) * 64 * 1024;
+    const unsigned extended = bios[kExtendedRomSizeOffset] | (bios[kExtendedRomSizeOffset + 1] << 8);
+    const unsigned unit = extended >> 14;
+    if (bios[kRomSizeOffset] == 0xFF && (extended & 0x3FFF) != 0 && unit <= 1) {
+        size = static_cast<unsigned long long>(extended & 0x3FFF) << (unit == 0 ? 20 : 30);
+    }
+    return {start, start + size - 1};
 }
 
 std::string elementName(int nodes, int node, bool uefi) {
@@ -60,15 +65,13 @@ std::string elementName(int nodes, int node, bool uefi) {
     return nodes > 1 ? "Node " + std::to_string(node) + " : " + firmware : firmware;
 }
 
-// Sets the rows in order; false (after logging the row's message) when the
-// host refuses one.
 // One element for node `node` (counted from 1) of `nodes`; false when a host
 // step failed.
 bool buildElement(SPFirmwareVpd& plugin, const NamespacePtr& ns, SPLibrary* library, const BiosFields& bios,
                   const std::uint8_t* structure, int nodes, int node) {
     InstancePtr instance;
     try {
-        instance = plugin.newInstance(ns, kBiosClass);
+        instance = plugin.newInstance(ns, plugin.classNames[kSystemBIOSElement]);
     } catch (const TTorvinException&) {
         SPFirmwareVpd::log(0, "Error adding VeltroSG_SystemBIOSElement class");
         return false;
@@ -78,9 +81,9 @@ bool buildElement(SPFirmwareVpd& plugin, const NamespacePtr& ns, SPLibrary* libr
     const std::vector<PropertyRow> head = {
         {"SourceNode", TCIMValue(static_cast<unsigned char>(node)), "Error adding SourceNode"},
         {"Name", TCIMValue(elementName(nodes, node, uefi)), "Error adding Name"},
-        {"SoftwareElementState", TCIMValue(static_cast<unsigned short>(3)), "Error adding SoftwareElementState"},
+        {"SoftwareElementState", TCIMValue(kSoftwareElementRunning), "Error adding SoftwareElementState"},
         {"SoftwareElementID", TCIMValue("SP Firmware VPD Collector"), "Error adding SoftwareElementID"},
-        {"TargetOperatingSystem", TCIMValue(static_cast<unsigned short>(66)), "Error adding TargetOperatingSystem"},
+        {"TargetOperatingSystem", TCIMValue(kTargetOsNotApplicable), "Error adding TargetOperatingSystem"},
         {"PrimaryBIOS", TCIMValue(true), "Error adding PrimaryBIOS"},
         {"LoadedStartingAddress", TCIMValue(range.start), "Error adding LoadedStartingAddress"},
         {"LoadedEndingAddress", TCIMValue(range.end), "Error adding LoadedEndingAddress"},

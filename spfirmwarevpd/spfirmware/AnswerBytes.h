@@ -1,4 +1,5 @@
 #pragma once
+#include <cstddef>
 #include <cstdint>
 #include <span>
 #include <string>
@@ -14,5 +15,35 @@ std::string answerText(std::span<const std::uint8_t> answer, std::int64_t offset
 
 // The byte at offset, or 0 when offset lies outside the answer.
 std::uint8_t answerByte(std::span<const std::uint8_t> answer, std::int64_t offset);
+
+// A field at a fixed place in an answer of AnswerSize bytes. The bounds are
+// checked when the program is compiled: a field that would reach past the
+// answer does not build.
+template <std::size_t AnswerSize>
+struct AnswerField {
+    std::size_t offset;
+    std::size_t length;
+
+    consteval AnswerField(std::size_t fieldOffset, std::size_t fieldLength)
+        : offset(fieldOffset), length(fieldLength) {
+        if (fieldLength == 0 || fieldOffset + fieldLength > AnswerSize) {
+            throw "an answer field must lie inside the answer";
+        }
+    }
+};
+
+// The text of a field: its bytes up to the first zero byte, at most its length.
+// `answer` holds AnswerSize bytes.
+template <std::size_t AnswerSize>
+std::string answerText(const std::uint8_t* answer, AnswerField<AnswerSize> field) {
+    return answerText(std::span<const std::uint8_t>(answer, AnswerSize), static_cast<std::int64_t>(field.offset),
+                      static_cast<std::int64_t>(field.length));
+}
+
+// The first byte of a field.
+template <std::size_t AnswerSize>
+const std::uint8_t* answerBytes(const std::uint8_t* answer, AnswerField<AnswerSize> field) {
+    return answer + field.offset;
+}
 
 }  // namespace spfirmwarevpd

@@ -2,6 +2,7 @@
 
 #include "plugin/SPFirmwareVpd.h"
 #include "spfirmware/DecimalNumber.h"
+#include "spfirmware/SPFirmwareRecord.h"
 #include "spfirmware/SPName.h"
 #include "torvin/TTorvinException.h"
 
@@ -9,8 +10,6 @@ namespace spfirmwarevpd {
 namespace {
 
 using NVeltroTorvin20::TTorvinException;
-
-bool contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
 
 bool hasBuildNumber(const SPFirmwareRecord& record) {
     return std::any_of(record.values.begin(), record.values.end(), [](const auto& value) {
@@ -21,8 +20,8 @@ bool hasBuildNumber(const SPFirmwareRecord& record) {
 // The value of one record entry as the property its name asks for.
 TCIMValue propertyValue(const std::string& name, const std::string& text) {
     if (contains(name, "SourceNode")) return static_cast<unsigned char>(readDecimal(text));
-    if (contains(name, "SoftwareElementState")) return static_cast<unsigned short>(3);
-    if (contains(name, "TargetOperatingSystem")) return static_cast<unsigned short>(66);
+    if (contains(name, "SoftwareElementState")) return kSoftwareElementRunning;
+    if (contains(name, "TargetOperatingSystem")) return kTargetOsNotApplicable;
     if (contains(name, "BuildDate")) return TCIMDateTime(text);
     return text;
 }
@@ -42,9 +41,8 @@ public:
             SPFirmwareVpd::log(0, "Error adding Class " + record.className);
             return false;
         }
-        const std::string& className = plugin_.classNames[static_cast<std::size_t>(k)];
-        const bool isMain = contains(className, "VeltroSG_SPROMFirmwareVPDMain");
-        if (isMain || contains(className, "VeltroSG_SPROMFirmwareVPDBootROM")) {
+        const bool isMain = k == kSPROMFirmwareVPDMain;
+        if (isMain || k == kSPROMFirmwareVPDBootROM) {
             try {
                 plugin_.setInstanceProperty(instance, "Name", spName_ + (isMain ? " Main VPD" : " BootROM VPD"));
             } catch (const TTorvinException&) {
@@ -92,7 +90,7 @@ TTorvinStatusCode SPFirmwareVpd::getSPFirmwareVpd(SPLibrary& library, NamespaceP
     bool diagnosticsBuildSeen = false;
 
     for (const SPFirmwareRecord& record : spFirmwareRecords) {
-        if (contains(record.className, "VeltroSG_DiagnosticVPD")) {
+        if (contains(record.className, classNames[kDiagnosticVPD])) {
             diagnosticsBuildSeen = diagnosticsBuildSeen || hasBuildNumber(record);
             if (!diagnosticsBuildSeen) {
                 // Without a build the SP's record says nothing; the SMBIOS

@@ -24,12 +24,12 @@ TTorvinStatusCode SPFirmwareVpd::getQuellFirmware(SPLibrary& library, NamespaceP
     // no text and cuts a longer one at the end of the answer (252 bytes).
     const std::string build = answerText(answer, kTextOffset, length);
     const unsigned status = buildInstance(
-        ns, "VeltroSG_SPROMFirmwareVPDMain", kSPROMFirmwareVPDMain, "Error adding SP Firmware VPD data",
+        ns, classNames[kSPROMFirmwareVPDMain], kSPROMFirmwareVPDMain, "Error adding SP Firmware VPD data",
         {
             {"Name", TCIMValue("Veltro Tessal System Management Processor"), "Error adding Name"},
             {"SoftwareElementID", TCIMValue(" "), "Error adding SoftwareElementID"},
-            {"SoftwareElementState", TCIMValue(static_cast<unsigned short>(3)), "Error adding SoftwareElementState"},
-            {"TargetOperatingSystem", TCIMValue(static_cast<unsigned short>(66)), "Error adding TargetOperatingSystem"},
+            {"SoftwareElementState", TCIMValue(kSoftwareElementRunning), "Error adding SoftwareElementState"},
+            {"TargetOperatingSystem", TCIMValue(kTargetOsNotApplicable), "Error adding TargetOperatingSystem"},
             {"BuildNumber", TCIMValue(build), "Error adding BuildNumber"},
             {"Version", TCIMValue(build), "Error adding Version"},
         });

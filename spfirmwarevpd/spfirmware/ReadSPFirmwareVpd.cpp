@@ -5,13 +5,10 @@
 
 #include "plugin/SPFirmwareVpd.h"
 #include "spfirmware/AnswerBytes.h"
+#include "spfirmware/SPFirmwareRecord.h"
 
 namespace spfirmwarevpd {
 namespace {
-
-constexpr int kMaxNodes = 255;
-
-bool contains(const std::string& text, const char* part) { return text.find(part) != std::string::npos; }
 
 // Sends the layout's command to one node, once more at once when the first
 // send fails. The answer buffer is zeroed first, so bytes the SP does not
@@ -55,13 +52,13 @@ std::string decodeDate(SPFirmwareVpd& plugin, const std::string& text) {
 SPFirmwareRecord decodeAnswer(SPFirmwareVpd& plugin, const DotCommandLayout& layout, int node,
                               std::span<const std::uint8_t> answer, bool closedByEntry) {
     SPFirmwareRecord record{layout.className, {}};
-    if (contains(layout.className, "VeltroSG_DiagnosticVPD")) record.record("Version", "");
+    if (contains(layout.className, plugin.classNames[kDiagnosticVPD])) record.record("Version", "");
     record.record("TargetOperatingSystem", "");
     record.record("SoftwareElementState", "");
     record.record("SourceNode", std::to_string(node + 1));
     record.record("SoftwareElementID", std::to_string(node + 1));
 
-    const bool isHardwareLevel = contains(layout.className, "VeltroSG_HardwareRevisionLevel");
+    const bool isHardwareLevel = contains(layout.className, plugin.classNames[kHardwareRevisionLevel]);
     std::int64_t offset = 0;
     for (const FieldDescriptor& field : layout.fields) {
         SPFirmwareVpd::log(3, kParsingMessage);
@@ -85,8 +82,6 @@ SPFirmwareRecord decodeAnswer(SPFirmwareVpd& plugin, const DotCommandLayout& lay
 
 std::vector<SPFirmwareRecord> SPFirmwareVpd::readSPFirmwareVpd(SPLibrary& library) {
     std::vector<SPFirmwareRecord> records;
-    // SourceNode is one byte wide: nodes past 255 could not be told apart, and
-    // an absurd count from the library must not keep the loop going for ever.
     const int nodes = std::min(library.discoverSPs(), kMaxNodes);
     if (nodes <= 0) return records;
     // Parsed once for all nodes: a failed command then leaves the next

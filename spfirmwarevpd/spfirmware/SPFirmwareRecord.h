@@ -12,4 +12,8 @@ struct SPFirmwareRecord {
     void record(const std::string& name, const std::string& value) { values.emplace(name, value); }
 };
 
+// Class and value names of records are matched as parts of the text, the way
+// the layout table writes them.
+inline bool contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+
 }  // namespace spfirmwarevpd

@@ -1,10 +1,9 @@
 #include "spfirmware/SPName.h"
 
-#include "torvin/TTorvinException.h"
+#include "plugin/NeighbourInstances.h"
 
 namespace spfirmwarevpd {
 
-using NVeltroTorvin20::ICIMProperty;
 using NVeltroTorvin20::TTorvinException;
 
 std::string SPFirmwareVpd::getSPName() {
@@ -19,21 +18,9 @@ std::string SPFirmwareVpd::getSPName() {
 std::map<int, std::string> readNodeDescriptions(NamespacePtr ns) {
     std::map<int, std::string> descriptions;
     try {
-        const boost::shared_ptr<ICIMClass> systems = ns->GetClass("VeltroSG_Marrow_ComputerSystem", CallContext());
-        if (!systems) return {};
-        InstanceList instances;
-        systems->EnumerateInstances(NVeltroTorvin20::TAddToVectorCallback<ICIMInstance>(instances), true,
-                                    CallContext());
-        for (const InstancePtr& instance : instances) {
-            // A neighbour that hands out empty handles is treated like one
-            // whose calls fail: no description is trusted.
-            if (!instance) return {};
-            const boost::shared_ptr<ICIMProperty> node = instance->GetProperty("SourceNode", CallContext());
-            if (!node) return {};
-            const unsigned char number = node->GetValue(CallContext());
-            const boost::shared_ptr<ICIMProperty> description = instance->GetProperty("Description", CallContext());
-            if (!description) return {};
-            descriptions.emplace(number, description->GetValueText());
+        for (const InstancePtr& instance : neighbourInstances(ns, "VeltroSG_Marrow_ComputerSystem", CallContext())) {
+            const unsigned char number = neighbourProperty(instance, "SourceNode")->GetValue(CallContext());
+            descriptions.emplace(number, neighbourProperty(instance, "Description")->GetValueText());
         }
     } catch (const TTorvinException&) {
         return {};

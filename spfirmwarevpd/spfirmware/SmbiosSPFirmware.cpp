@@ -4,8 +4,6 @@ namespace spfirmwarevpd {
 
 namespace {
 
-constexpr const char* kMainClass = "VeltroSG_SPROMFirmwareVPDMain";
-
 // The version part of an OEM string such as "... -[ABC123-1.2]-", for the log
 // only: up to nine characters from two past the first "-".
 std::string versionForLog(const std::string& value) {
@@ -44,16 +42,17 @@ TTorvinStatusCode SPFirmwareVpd::createSmbiosSPFirmwareInstance(NamespacePtr ns,
         }
         log(100, "Marrow will be shows in the logs, even if no Marrow present in the system.");
     }
-    const std::string prefix = std::string(kMainClass) + ": ";
+    const std::string& mainClass = classNames[kSPROMFirmwareVPDMain];
+    const std::string prefix = mainClass + ": ";
     const unsigned status = buildInstance(
-        ns, kMainClass, kSPROMFirmwareVPDMain, prefix + "Error allocating instance " + kMainClass,
+        ns, mainClass, kSPROMFirmwareVPDMain, prefix + "Error allocating instance " + mainClass,
         {
             {"Version", TCIMValue(" "), prefix + "Error adding Version"},
             {"BuildNumber", TCIMValue(value), prefix + "Error adding BuildNumber"},
             {"SoftwareElementID", TCIMValue(elementId), prefix + "Error adding SoftwareElementID"},
             {"Name", TCIMValue(key), prefix + "Error adding Name"},
-            {"SoftwareElementState", TCIMValue(static_cast<unsigned short>(3)), prefix + "Error adding SoftwareElementState"},
-            {"TargetOperatingSystem", TCIMValue(static_cast<unsigned short>(66)),
+            {"SoftwareElementState", TCIMValue(kSoftwareElementRunning), prefix + "Error adding SoftwareElementState"},
+            {"TargetOperatingSystem", TCIMValue(kTargetOsNotApplicable),
              prefix + "Error adding TargetOperatingSystem"},
         });
     return status == kStatusOk ? NVeltroTorvin20::eTorvinSuccess : NVeltroTorvin20::eTorvinFailure;

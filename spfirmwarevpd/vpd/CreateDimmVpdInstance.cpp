@@ -1,16 +1,16 @@
 #include "plugin/SPFirmwareVpd.h"
-#include "vpd/AnswerField.h"
+#include "spfirmware/AnswerBytes.h"
 #include "vpd/VpdText.h"
 
 namespace spfirmwarevpd {
 
 namespace {
 // Module-specific bytes of a DDR2 SPD image.
-constexpr AnswerField kManufacturer{64, 8};
-constexpr AnswerField kLocation{72, 1};
-constexpr AnswerField kPartNumber{73, 18};
-constexpr AnswerField kRevision{91, 2};
-constexpr AnswerField kSerialNumber{95, 4};
+constexpr AnswerField<kAnswerSize> kManufacturer{64, 8};
+constexpr AnswerField<kAnswerSize> kLocation{72, 1};
+constexpr AnswerField<kAnswerSize> kPartNumber{73, 18};
+constexpr AnswerField<kAnswerSize> kRevision{91, 2};
+constexpr AnswerField<kAnswerSize> kSerialNumber{95, 4};
 
 // Eight upper-case hex digits; a serial of four zero bytes is no serial.
 // Written digit by digit: formatting with snprintf cost an eighth of a DIMM's

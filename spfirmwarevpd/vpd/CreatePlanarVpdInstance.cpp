@@ -1,12 +1,12 @@
 #include "plugin/SPFirmwareVpd.h"
-#include "vpd/AnswerField.h"
+#include "spfirmware/AnswerBytes.h"
 #include "vpd/VpdText.h"
 
 namespace spfirmwarevpd {
 
 namespace {
-constexpr AnswerField kSerialNumber{0, 6};
-constexpr AnswerField kPartNumber{6, 12};
+constexpr AnswerField<kAnswerSize> kSerialNumber{0, 6};
+constexpr AnswerField<kAnswerSize> kPartNumber{6, 12};
 }  // namespace
 
 unsigned SPFirmwareVpd::createPlanarVpdInstance(const char* component, const char* nodeName,

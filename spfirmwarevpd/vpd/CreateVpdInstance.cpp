@@ -1,5 +1,5 @@
 #include "plugin/SPFirmwareVpd.h"
-#include "vpd/AnswerField.h"
+#include "spfirmware/AnswerBytes.h"
 #include "vpd/VpdText.h"
 
 namespace spfirmwarevpd {
@@ -7,11 +7,11 @@ namespace spfirmwarevpd {
 namespace {
 // Layout of the answer of power supplies, power backplane, processor card
 // and DASD backplanes.
-constexpr AnswerField kPartNumber{14, 12};
-constexpr AnswerField kFruNumber{26, 12};
-constexpr AnswerField kSerialNumber{38, 6};
-constexpr AnswerField kVendor{50, 4};
-constexpr AnswerField kSlot{54, 1};
+constexpr AnswerField<kAnswerSize> kPartNumber{14, 12};
+constexpr AnswerField<kAnswerSize> kFruNumber{26, 12};
+constexpr AnswerField<kAnswerSize> kSerialNumber{38, 6};
+constexpr AnswerField<kAnswerSize> kVendor{50, 4};
+constexpr AnswerField<kAnswerSize> kSlot{54, 1};
 }  // namespace
 
 unsigned SPFirmwareVpd::createVpdInstance(const char* component, const char* nodeName,

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <iostream>
 #include <sstream>
 
 #include "UxSupport.h"
@@ -9,6 +10,32 @@ namespace {
 
 namespace fs = std::filesystem;
 
+// The project's own shared libraries: private to torvin, in its folder
+// lib/torvin/, never straight in lib/ where another package's libsmbios.so
+// may be.
+const char* const kPrivateLibraries[] = {"libtorvincore.so", "libsmbios.so", "libspdriver.so"};
+
+// Every private library the binary needs resolves, and from the tree's private
+// folder.
+void expectPrivateLibrariesFrom(const fs::path& binary, const fs::path& privateDir) {
+    const auto ldd = runProgram({"ldd", binary.string()});
+    ASSERT_EQ(ldd.exitCode, 0) << binary << ldd.err;
+    EXPECT_EQ(ldd.out.find("not found"), std::string::npos) << binary << ":\n" << ldd.out;
+    int resolved = 0;
+    std::istringstream lines(ldd.out);
+    for (std::string line; std::getline(lines, line);) {
+        for (const char* library : kPrivateLibraries) {
+            if (line.find(library) == std::string::npos) continue;
+            const auto arrow = line.find("=> ");
+            ASSERT_NE(arrow, std::string::npos) << line;
+            const fs::path path = fs::canonical(line.substr(arrow + 3, line.find(" (") - arrow - 3));
+            EXPECT_EQ(path.parent_path(), fs::canonical(privateDir)) << binary << ": " << line;
+            ++resolved;
+        }
+    }
+    EXPECT_GT(resolved, 0) << binary << " links none of the private libraries:\n" << ldd.out;
+}
+
 // The SP library's FreeIPMI module, wherever the tree keeps it.
 fs::path freeIpmiModule(const fs::path& prefix) {
     for (const auto& entry : fs::recursive_directory_iterator(prefix)) {
@@ -17,8 +44,8 @@ fs::path freeIpmiModule(const fs::path& prefix) {
     return {};
 }
 
-// What an installed torvin must do wherever its tree is: find its plug-in,
-// schema and sample profile there, and load the project's libraries from there.
+// What torvin must do wherever its tree is: find its plug-in, schema and
+// sample profile there, and load the project's libraries from there.
 void expectWorkingTree(const fs::path& prefix) {
     const std::string torvin = (prefix / "bin/torvin").string();
     const fs::path profiles = prefix / "share/torvin/profiles";
@@ -35,27 +62,43 @@ void expectWorkingTree(const fs::path& prefix) {
     EXPECT_NE(classes.out.find("served by SPFirmwareVPD"), std::string::npos) << classes.out << classes.err;
     EXPECT_TRUE(fs::exists(prefix / "share/man/man1/torvin.1.gz"));
 
-    for (const fs::path& binary :
-         {prefix / "bin/torvin", prefix / "lib/torvin/plugins/spfirmwarevpd.pi.so", freeIpmiModule(prefix)}) {
-        const auto ldd = runProgram({"ldd", binary.string()});
-        std::istringstream lines(ldd.out);
-        for (std::string line; std::getline(lines, line);) {
-            for (const char* library : {"libtorvincore.so", "libsmbios.so", "libspdriver.so"}) {
-                if (line.find(library) == std::string::npos) continue;
-                const auto arrow = line.find("=> ");
-                ASSERT_NE(arrow, std::string::npos) << line;
-                const fs::path resolved = fs::canonical(line.substr(arrow + 3, line.find(" (") - arrow - 3));
-                EXPECT_EQ(resolved.parent_path(), fs::canonical(prefix / "lib")) << binary << ": " << line;
-            }
-        }
+    const fs::path module = freeIpmiModule(prefix);
+    EXPECT_EQ(module.parent_path(), prefix / "lib/torvin");
+    for (const fs::path& binary : {prefix / "bin/torvin", prefix / "lib/torvin/plugins/spfirmwarevpd.pi.so",
+                                   prefix / "lib/torvin/libspdriver.so", module}) {
+        expectPrivateLibrariesFrom(binary, prefix / "lib/torvin");
     }
 }
+
+// An installed tree has nothing of the project straight in lib/.
+void expectNoPublicLibraries(const fs::path& prefix) {
+    for (const char* library : kPrivateLibraries) {
+        EXPECT_FALSE(fs::exists(prefix / "lib" / library)) << library << " lies in the public library folder";
+    }
+    EXPECT_FALSE(fs::exists(prefix / "lib/libspdriver_freeipmi.so"));
+}
+
+// Builds the Debian package into `dir` and returns its path.
+fs::path buildPackage(const fs::path& dir) {
+    const auto pack = runProgram({SPFW_CPACK, "--config", std::string(SPFW_BUILD_DIR) + "/CPackConfig.cmake", "-G",
+                                  "DEB", "-B", dir.string()});
+    EXPECT_EQ(pack.exitCode, 0) << pack.out << pack.err;
+    for (const auto& entry : fs::directory_iterator(dir)) {
+        if (entry.path().extension() == ".deb") return entry.path();
+    }
+    ADD_FAILURE() << "cpack wrote no .deb: " << pack.out << pack.err;
+    return {};
+}
+
+// The build tree has the layout of an install.
+TEST(Install, BuildTreeHasTheLayoutOfAnInstall) { expectWorkingTree(SPFW_BUILD_DIR); }
 
 TEST(Install, TorvinRunsFromAnInstallPrefix) {
     TempDir dir;
     const auto install = runProgram({SPFW_CMAKE, "--install", SPFW_BUILD_DIR, "--prefix", (dir / "prefix").string()});
     ASSERT_EQ(install.exitCode, 0) << install.out << install.err;
     expectWorkingTree(dir / "prefix");
+    expectNoPublicLibraries(dir / "prefix");
 }
 
 // IPMI needs the module: a tree without it still answers every other run, and
@@ -79,14 +122,8 @@ TEST(Install, TreeWithoutTheFreeIpmiModuleNamesItForBmc) {
 
 TEST(Install, DebianPackageNamesItsDependenciesAndRunsWhereUnpacked) {
     TempDir dir;
-    const auto pack = runProgram({SPFW_CPACK, "--config", std::string(SPFW_BUILD_DIR) + "/CPackConfig.cmake", "-G",
-                                  "DEB", "-B", (dir / "pack").string()});
-    ASSERT_EQ(pack.exitCode, 0) << pack.out << pack.err;
-    fs::path deb;
-    for (const auto& entry : fs::directory_iterator(dir / "pack")) {
-        if (entry.path().extension() == ".deb") deb = entry.path();
-    }
-    ASSERT_FALSE(deb.empty()) << pack.out;
+    const fs::path deb = buildPackage(dir / "pack");
+    ASSERT_FALSE(deb.empty());
     const std::string depends = runProgram({"dpkg-deb", "--field", deb.string(), "Depends"}).out;
     // libfreeipmi17 comes in through the SP library's FreeIPMI module.
     for (const char* package : {"libc6", "libstdc++6", "libgcc-s1", "libfreeipmi17"}) {
@@ -94,6 +131,20 @@ TEST(Install, DebianPackageNamesItsDependenciesAndRunsWhereUnpacked) {
     }
     ASSERT_EQ(runProgram({"dpkg-deb", "-x", deb.string(), (dir / "root").string()}).exitCode, 0);
     expectWorkingTree(dir / "root/usr");
+    expectNoPublicLibraries(dir / "root/usr");
+}
+
+// lintian, Debian's package checker, finds no error in the package (its
+// warnings are printed, for the record).
+TEST(Install, DebianPackagePassesLintian) {
+    TempDir dir;
+    const fs::path deb = buildPackage(dir / "pack");
+    ASSERT_FALSE(deb.empty());
+    const auto lintian = runProgram({"lintian", "--no-tag-display-limit", deb.string()});
+    std::cout << lintian.out << lintian.err;
+    // Exit code 1 is lintian's "an error was found"; anything above is lintian failing to run.
+    EXPECT_EQ(lintian.exitCode, 0) << lintian.out << lintian.err;
+    EXPECT_EQ(lintian.out.find("E: "), std::string::npos) << lintian.out;
 }
 
 }  // namespace

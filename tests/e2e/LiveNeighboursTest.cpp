@@ -101,7 +101,7 @@ TEST(LiveNeighbours, TapeDrivesFromSysfs) {
          {"Name", "/dev/st2"},
          {"Description", "A&B\\C,D T\x01 X"}},
     };
-    EXPECT_EQ(torvin::cli::tapeDriveInstances(sysfs.root()), expected);
+    EXPECT_EQ(torvin::cli::tapeDriveInstances(sysfs.root()).instances, expected);
 }
 
 // The live machine of these tests: a real SMBIOS table where sysfs has it, one USB tape drive.

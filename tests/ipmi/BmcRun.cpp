@@ -49,7 +49,7 @@ std::vector<nlohmann::json> BmcRun::instances(const std::string& className) cons
 
 nlohmann::json BmcRun::property(const nlohmann::json& instance, const std::string& name) {
     for (const auto& p : instance["properties"]) {
-        if (p["name"] == name) return p["value"];
+        if (p.value("name", std::string()) == name) return p["value"];
     }
     ADD_FAILURE() << "no property " << name << " in " << instance;
     return nullptr;

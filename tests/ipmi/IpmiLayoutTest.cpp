@@ -73,7 +73,8 @@ INSTANTIATE_TEST_SUITE_P(
 struct ResponseCase {
     const char* name;
     IpmiRequest request;
-    IpmiResponse response;
+    std::uint8_t completionCode;  // of the response
+    Bytes data;                   // of the response
     std::size_t bufferSize;
     std::optional<std::size_t> length;
     Bytes expectedStart;  // the buffer's first bytes afterwards
@@ -87,7 +88,8 @@ constexpr std::size_t kCanary = 16;
 TEST_P(ResponseLayout, IsWrittenWithinTheBuffer) {
     const ResponseCase& c = GetParam();
     Bytes buffer(c.bufferSize + kCanary, kUntouched);
-    const auto length = writeResponseLayout(c.request, c.response, std::span(buffer).first(c.bufferSize));
+    const auto length =
+        writeResponseLayout(c.request, IpmiResponse{c.completionCode, c.data}, std::span(buffer).first(c.bufferSize));
     EXPECT_EQ(length, c.length);
     ASSERT_LE(c.expectedStart.size(), buffer.size());
     EXPECT_EQ(Bytes(buffer.begin(), buffer.begin() + static_cast<std::ptrdiff_t>(c.expectedStart.size())),
@@ -108,24 +110,24 @@ Bytes concat(Bytes head, const Bytes& tail) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, ResponseLayout,
     testing::Values(
-        ResponseCase{"VersionText", kVexa, {0x00, kVersionText}, 256, 25,
+        ResponseCase{"VersionText", kVexa, 0x00, kVersionText, 256, 25,
                      concat({0x01, 0x20, 0x07, 0x00, 0x00, 0x10, 0x00, 0x00, 0x00}, kVersionText)},
-        ResponseCase{"NakOnWriteIsTheDevicesStatusToo", kVexa, {0x83, {}}, 256, 9,
+        ResponseCase{"NakOnWriteIsTheDevicesStatusToo", kVexa, 0x83, {}, 256, 9,
                      {0x01, 0x20, 0x07, 0x00, 0x83, 0x00, 0x00, 0x00, 0x83}},
-        ResponseCase{"TruncatedReadKeepsItsData", kVexa, {0x84, {'1', '.'}}, 256, 11,
+        ResponseCase{"TruncatedReadKeepsItsData", kVexa, 0x84, {'1', '.'}, 256, 11,
                      {0x01, 0x20, 0x07, 0x00, 0x84, 0x02, 0x00, 0x00, 0x84, '1', '.'}},
-        ResponseCase{"InvalidCommandIsTheBmcsOnly", kVexa, {0xC1, {}}, 256, 9,
+        ResponseCase{"InvalidCommandIsTheBmcsOnly", kVexa, 0xC1, {}, 256, 9,
                      {0x01, 0x20, 0x07, 0x00, 0xC1, 0x00, 0x00, 0x00, 0x00}},
-        ResponseCase{"BusCodesOfOtherCommandsAreNoDeviceStatus", kGetDeviceId, {0x83, {}}, 256, 9,
+        ResponseCase{"BusCodesOfOtherCommandsAreNoDeviceStatus", kGetDeviceId, 0x83, {}, 256, 9,
                      {0x01, 0x20, 0x07, 0x00, 0x83, 0x00, 0x00, 0x00, 0x00}},
-        ResponseCase{"LunIsEchoed", IpmiRequest{0x0A, 2, 0x20, {}}, {0x00, {0x51}}, 256, 10,
+        ResponseCase{"LunIsEchoed", IpmiRequest{0x0A, 2, 0x20, {}}, 0x00, {0x51}, 256, 10,
                      {0x01, 0x20, 0x0B, 0x02, 0x00, 0x01, 0x00, 0x00, 0x00, 0x51}},
-        ResponseCase{"DataCutToTheCallersSize", kVexa, {0x00, kVersionText}, 12, 12,
+        ResponseCase{"DataCutToTheCallersSize", kVexa, 0x00, kVersionText, 12, 12,
                      {0x01, 0x20, 0x07, 0x00, 0x00, 0x03, 0x00, 0x00, 0x00, '1', '.', '2'}},
-        ResponseCase{"HeaderOnlyFits", kVexa, {0x00, kVersionText}, 9, 9,
+        ResponseCase{"HeaderOnlyFits", kVexa, 0x00, kVersionText, 9, 9,
                      {0x01, 0x20, 0x07, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00}},
-        ResponseCase{"BufferTooSmallForTheHeader", kVexa, {0x00, kVersionText}, 8, std::nullopt, {}},
-        ResponseCase{"CountNeverOverflowsItsByte", kGetDeviceId, {0x00, Bytes(300, 0x41)}, 400, 9 + 255,
+        ResponseCase{"BufferTooSmallForTheHeader", kVexa, 0x00, kVersionText, 8, std::nullopt, {}},
+        ResponseCase{"CountNeverOverflowsItsByte", kGetDeviceId, 0x00, Bytes(300, 0x41), 400, 9 + 255,
                      {0x01, 0x20, 0x07, 0x00, 0x00, 0xFF}}),
     [](const testing::TestParamInfo<ResponseCase>& info) { return std::string(info.param.name); });
 

@@ -7,7 +7,9 @@
 
 #include "spdriver/LiveBackend.h"
 #include "spdriver/SPLibrary.h"
+#include "torvin/TTorvinException.h"
 #include "torvincore/Log.h"
+#include "torvincore/ObjectManager.h"
 
 using NVeltroTorvin20::SPLibrary;
 using torvin::spdriver::LiveBackendOptions;
@@ -120,11 +122,37 @@ std::size_t countLogged(const std::string& part) {
     return n;
 }
 
+// The host's object manager with the source tree's schema and no neighbours.
+torvin::core::ObjectManager& objectManager() {
+    torvin::core::Schema schema;
+    schema.addDirectory(SPFW_SCHEMA_DIR);
+    torvin::core::ObjectManager& om = torvin::core::ObjectManager::instance();
+    om.setSchema(std::move(schema));
+    om.configure({});
+    return om;
+}
+
+// The instances of VeltroSG_IPMIFRU; nullopt when the class is absent.
+std::optional<std::size_t> fruInstanceCount(torvin::core::ObjectManager& om) {
+    std::vector<boost::shared_ptr<NVeltroTorvin20::ICIMInstance>> found;
+    try {
+        om.rootNamespace()
+            ->GetClass("VeltroSG_IPMIFRU", NVeltroTorvin20::CallContext())
+            ->EnumerateInstances(NVeltroTorvin20::TAddToVectorCallback<NVeltroTorvin20::ICIMInstance>(found), true,
+                                 NVeltroTorvin20::CallContext());
+    } catch (const NVeltroTorvin20::TTorvinException&) {
+        return std::nullopt;
+    }
+    return found.size();
+}
+
 // This host has no IPMI in its kernel; what the device path can show here is
-// that a node which is not the kernel's device fails cleanly, once.
+// that a node which is not the kernel's device fails cleanly, once, and that
+// the BMC's FRU class is there (empty) all the same.
 TEST(LiveIpmi, ANodeThatIsNoIpmiDeviceFailsEveryRequestAndIsOpenedOnce) {
     TempRoot root;
     root.file("dev/ipmi0");
+    torvin::core::ObjectManager& om = objectManager();
     useLiveBackend(LiveBackendOptions{root.path(), std::nullopt});
     torvin::core::clearLog();
     for (int i = 0; i < 2; ++i) {
@@ -135,7 +163,18 @@ TEST(LiveIpmi, ANodeThatIsNoIpmiDeviceFailsEveryRequestAndIsOpenedOnce) {
         EXPECT_EQ(length, 256);
         EXPECT_EQ(buffer, before);
     }
-    EXPECT_EQ(countLogged("IPMI device " + (root.path() / "dev/ipmi0").string() + ": cannot open"), 1u);
+    EXPECT_EQ(fruInstanceCount(om), 0u);
+    const std::string device = "IPMI device " + (root.path() / "dev/ipmi0").string();
+    EXPECT_EQ(countLogged(device + ": cannot open"), 1u);
+}
+
+TEST(LiveIpmi, WithoutADeviceNodeNoBmcServesTheFruClass) {
+    TempRoot root;
+    root.smbiosTable("qemu-isa-ipmi-kcs");
+    root.dir("sys/class/ipmi/ipmi0");
+    torvin::core::ObjectManager& om = objectManager();
+    useLiveBackend(LiveBackendOptions{root.path(), std::nullopt});
+    EXPECT_EQ(fruInstanceCount(om), std::nullopt);
 }
 
 TEST(LiveIpmi, WithoutADeviceNodeRequestsFailWithoutATry) {

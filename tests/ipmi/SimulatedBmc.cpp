@@ -81,7 +81,7 @@ std::string locatorRecord(const FruSetup& fru) {
                        " 0x20 " + hex(fru.id) + (fru.logical ? " 0x80" : " 0x00") +
                        " 0x00 0x00 0x10 0x00 0x0a " + hex(fru.id) + " 0x00 " +
                        hex(0xC0 | static_cast<unsigned>(name.size()));
-    for (const char c : name) line += " " + hex(static_cast<unsigned char>(c));
+    for (const char c : name) line.append(" ").append(hex(static_cast<unsigned char>(c)));
     return line + "\n";
 }
 

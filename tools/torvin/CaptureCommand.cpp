@@ -1,5 +1,7 @@
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <fstream>
 #include <iostream>
 #include <nlohmann/json.hpp>
@@ -8,6 +10,7 @@
 #include "HostName.h"
 #include "LiveMachine.h"
 #include "MachineTypeFromSmbios.h"
+#include "OutputPath.h"
 #include "SmbiosDumpImage.h"
 #include "SysfsAttribute.h"
 #include "TapeDrives.h"
@@ -77,11 +80,13 @@ ordered_json serviceProcessorJson(const torvin::smbios::Source& source) {
 }
 
 bool writeFile(const fs::path& file, const std::string& bytes) {
+    errno = 0;
     std::ofstream out(file, std::ios::binary | std::ios::trunc);
     out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
     out.close();
     if (out) return true;
-    std::cerr << "torvin: " << file.string() << ": cannot be written\n";
+    std::cerr << "torvin: " << file.string() << ": cannot be written"
+              << (errno != 0 ? std::string(": ") + std::strerror(errno) : std::string()) << '\n';
     return false;
 }
 
@@ -90,8 +95,16 @@ bool writeFile(const fs::path& file, const std::string& bytes) {
 int runCapture(const CaptureOptions& options) {
     const fs::path profilePath = options.out;
     const fs::path dumpPath = dumpPathFor(profilePath);
+    std::vector<fs::path> inputs;
+    if (!options.smbiosDump.empty()) inputs.emplace_back(options.smbiosDump);
     for (const fs::path& file : {profilePath, dumpPath}) {
-        if (!options.force && fs::exists(file)) {
+        const std::string refusal = outputRefusal(options.out.empty() ? std::string() : file.string(), inputs);
+        if (!refusal.empty()) {
+            std::cerr << "torvin: --out: " << refusal << "; nothing written\n";
+            return kExitUsage;
+        }
+        std::error_code ec;
+        if (!options.force && fs::exists(file, ec)) {
             std::cerr << "torvin: " << file.string() << " exists; give --force to replace it\n";
             return kExitUsage;
         }
@@ -110,7 +123,9 @@ int runCapture(const CaptureOptions& options) {
 
     const fs::path sysfs = sysfsRoot();
     const auto usb = usbDeviceInstances(sysfs);
-    const auto tapes = tapeDriveInstances(sysfs);
+    const DeviceScan tapeScan = tapeDriveInstances(sysfs);
+    for (const std::string& skipped : tapeScan.skipped) std::cerr << "torvin: " << skipped << "; skipped\n";
+    const auto& tapes = tapeScan.instances;
     ordered_json profile;
     profile["format"] = 1;
     profile["description"] = options.description.empty() ? defaultDescription(options) : options.description;
@@ -122,9 +137,9 @@ int runCapture(const CaptureOptions& options) {
 
     const auto image = dumpBinImage(structures, smbiosVersionOf(source));
     // The dump first: a profile is never left naming a dump that is not there.
-    if (!writeFile(dumpPath, std::string(image.begin(), image.end()))) return kExitQueryFailed;
+    if (!writeFile(dumpPath, std::string(image.begin(), image.end()))) return kExitWriteFailed;
     const std::string text = profile.dump(2, ' ', false, ordered_json::error_handler_t::replace) + "\n";
-    if (!writeFile(profilePath, text)) return kExitQueryFailed;
+    if (!writeFile(profilePath, text)) return kExitWriteFailed;
     std::cout << profilePath.string() << ": " << structures.size() << " SMBIOS structures in " << dumpPath.string()
               << ", " << usb.size() << " USB devices, " << tapes.size() << " tape drives\n";
     return kExitOk;

@@ -1,4 +1,5 @@
 #pragma once
+#include <optional>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -14,6 +15,9 @@ constexpr int kExitPluginFailed = 3;
 constexpr int kExitSourceUnread = 4;
 // diff: the two servers differ (diff's own code for it).
 constexpr int kExitDiffer = 1;
+// Output that could not be written (standard output, --log, capture --out):
+// the code of a failed run, as Unix tools exit on a write error.
+constexpr int kExitWriteFailed = 1;
 
 struct QueryOptions {
     std::string profile;
@@ -26,7 +30,7 @@ struct QueryOptions {
     std::string format = "table";
     int repeat = 1;
     int logLevel = 0;
-    std::string logFile;
+    std::optional<std::string> logFile;  // given, even as an empty name
     std::vector<std::string> classes;
 };
 

@@ -7,9 +7,10 @@ namespace torvin::cli {
 
 namespace {
 
-// The length of the well-formed UTF-8 sequence at text[i] (RFC 3629: no
-// overlong forms, no surrogates, nothing above U+10FFFF); 0 if there is none.
-std::size_t sequenceLength(const std::string& text, std::size_t i) {
+}  // namespace
+
+// RFC 3629: no overlong forms, no surrogates, nothing above U+10FFFF.
+std::size_t utf8SequenceLength(const std::string& text, std::size_t i) {
     const auto byte = [&](std::size_t k) { return static_cast<std::uint8_t>(text[k]); };
     const std::uint8_t lead = byte(i);
     if (lead < 0x80) return 1;
@@ -36,12 +37,19 @@ std::size_t sequenceLength(const std::string& text, std::size_t i) {
     return length;
 }
 
-bool isControl(const std::string& text, std::size_t i, std::size_t length) {
-    const auto lead = static_cast<std::uint8_t>(text[i]);
-    if (length == 1) return lead < 0x20 || lead == 0x7F;
-    // U+0080 to U+009F, the C1 controls.
-    return length == 2 && lead == 0xC2 && static_cast<std::uint8_t>(text[i + 1]) < 0xA0;
+bool isEscapedCharacter(const std::string& text, std::size_t i, std::size_t length) {
+    const auto byte = [&](std::size_t k) { return static_cast<std::uint8_t>(text[i + k]); };
+    if (length == 1) return byte(0) < 0x20 || byte(0) == 0x7F;
+    // U+0080 to U+009F, the C1 controls; U+061C, the Arabic letter mark.
+    if (length == 2) return (byte(0) == 0xC2 && byte(1) < 0xA0) || (byte(0) == 0xD8 && byte(1) == 0x9C);
+    // The bidirectional marks and overrides, which reorder what follows them
+    // on the screen: U+200E, U+200F, U+202A to U+202E, U+2066 to U+2069.
+    if (length != 3 || byte(0) != 0xE2) return false;
+    if (byte(1) == 0x80) return byte(2) == 0x8E || byte(2) == 0x8F || (byte(2) >= 0xAA && byte(2) <= 0xAE);
+    return byte(1) == 0x81 && byte(2) >= 0xA6 && byte(2) <= 0xA9;
 }
+
+namespace {
 
 void appendEscaped(std::string& out, std::uint8_t byte) {
     char escape[5];
@@ -55,8 +63,8 @@ std::string escapedText(const std::string& bytes) {
     std::string out;
     out.reserve(bytes.size());
     for (std::size_t i = 0; i < bytes.size();) {
-        const std::size_t length = sequenceLength(bytes, i);
-        if (length == 0 || isControl(bytes, i, length)) {
+        const std::size_t length = utf8SequenceLength(bytes, i);
+        if (length == 0 || isEscapedCharacter(bytes, i, length)) {
             const std::size_t count = length == 0 ? 1 : length;
             for (std::size_t k = 0; k < count; ++k) appendEscaped(out, static_cast<std::uint8_t>(bytes[i + k]));
             i += count;

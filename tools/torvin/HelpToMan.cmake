@@ -42,4 +42,6 @@ string(APPEND page "\\fI<prefix>/share/torvin/schema/*.mof\\fR   the classes tor
 string(APPEND page "\\fI<prefix>/share/torvin/profiles/default.json\\fR   the sample profile used without \\-\\-profile\n")
 string(APPEND page ".fi\n.SH \"SEE ALSO\"\n\\fBdmidecode\\fR(8)\n")
 file(WRITE ${OUTPUT} "${page}")
-file(ARCHIVE_CREATE OUTPUT ${OUTPUT}.gz PATHS ${OUTPUT} FORMAT raw COMPRESSION GZip)
+# As Debian compresses manual pages: at the best ratio, without a name or a
+# time stamp in the header, so that the same page gives the same bytes.
+execute_process(COMMAND gzip -9n -c ${OUTPUT} OUTPUT_FILE ${OUTPUT}.gz COMMAND_ERROR_IS_FATAL ANY)

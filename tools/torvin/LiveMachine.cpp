@@ -34,12 +34,18 @@ void useLiveMachine(const std::optional<std::filesystem::path>& smbiosDump) {
     }
     torvin::core::setMachineType(machineTypeFromSmbios(structures));
 
-    torvin::spdriver::useLiveBackend(torvin::spdriver::LiveBackendOptions{machineRoot(), source});
     auto& om = torvin::core::ObjectManager::instance();
     om.configure(torvin::core::HostConfig{});
+    torvin::spdriver::useLiveBackend(torvin::spdriver::LiveBackendOptions{machineRoot(), source});
     const std::filesystem::path sysfs = sysfsRoot();
     om.setNeighbourProvider("VeltroSG_USBDevice", [sysfs] { return usbDeviceInstances(sysfs); });
-    om.setNeighbourProvider("VeltroSG_TapeDrive", [sysfs] { return tapeDriveInstances(sysfs); });
+    om.setNeighbourProvider("VeltroSG_TapeDrive", [sysfs] {
+        DeviceScan scan = tapeDriveInstances(sysfs);
+        for (const std::string& skipped : scan.skipped) {
+            NVeltroTorvin20::TRootObject::GetCoreLogger()->Write(1, "torvin: " + skipped + "; skipped");
+        }
+        return std::move(scan.instances);
+    });
 }
 
 }  // namespace torvin::cli

@@ -14,9 +14,11 @@ torvin::smbios::Source liveSmbiosSource(const std::optional<std::filesystem::pat
 // dump file when one is given; the machine type derived from that table; the
 // SP library's live backend (IPMI through the kernel's device, no service
 // processor otherwise); VeltroSG_USBDevice and VeltroSG_TapeDrive read from
-// sysfs (present, possibly empty). No other neighbour class is present. Where
-// the table cannot be read in full, the log says why and the run's problems
-// (RunProblems.h) say it for the user. Everything is read below machineRoot().
+// sysfs (present, possibly empty); VeltroSG_IPMIFRU from the BMC behind the
+// kernel's IPMI device where there is one. No other neighbour class is
+// present. Where the table cannot be read in full, the log says why and the
+// run's problems (RunProblems.h) say it for the user. Everything is read below
+// machineRoot().
 void useLiveMachine(const std::optional<std::filesystem::path>& smbiosDump);
 
 }  // namespace torvin::cli

@@ -1,6 +1,4 @@
 #pragma once
-#include <fstream>
-#include <memory>
 #include <string>
 
 #include "torvincore/Log.h"
@@ -11,6 +9,8 @@ class ProgressLine;
 
 // Copies log messages as they are written: those at or below a severity to
 // standard error, and every one to a file as "severity<TAB>channel<TAB>text".
+// Each line goes to the file in one append, so that two runs writing the same
+// file never tear each other's lines.
 class LogOutput {
 public:
     LogOutput(int stderrLevel, const std::string& file);  // throws std::runtime_error if the file cannot be opened
@@ -22,11 +22,17 @@ public:
     // for standard error are written above it.
     void showProgressOn(ProgressLine* progress) { progress_ = progress; }
 
+    // Why the file lost lines ("FILE: cannot be written: No space left on
+    // device"), or empty when every line was written.
+    const std::string& writeFailure() const { return failure_; }
+
 private:
     void write(const core::LogEntry& entry);
 
     int stderrLevel_;
-    std::unique_ptr<std::ofstream> file_;
+    std::string file_;
+    int fd_ = -1;
+    std::string failure_;
     ProgressLine* progress_ = nullptr;
 };
 

@@ -1,7 +1,9 @@
 #include "MofOutput.h"
 
+#include <algorithm>
 #include <cstdio>
 
+#include "EscapedText.h"
 #include "Utf8Text.h"
 
 namespace torvin::cli {
@@ -11,12 +13,36 @@ using NVeltroTorvin20::TCIMValue;
 
 namespace {
 
+// The code point of the valid UTF-8 sequence of `length` bytes at text[i].
+unsigned codePoint(const std::string& text, std::size_t i, std::size_t length) {
+    const auto byte = [&](std::size_t k) { return static_cast<unsigned char>(text[i + k]); };
+    if (length == 1) return byte(0);
+    unsigned value = byte(0) & (0x7F >> length);
+    for (std::size_t k = 1; k < length; ++k) value = (value << 6) | (byte(k) & 0x3F);
+    return value;
+}
+
 // A MOF string literal: quotes and backslashes escaped, control characters
 // written as \b \t \n \f \r or \x followed by four hex digits (four, so that a
-// hex digit after the escape is not read into it), the text made valid UTF-8.
+// hex digit after the escape is not read into it), and so are the C1 controls
+// and the bidirectional marks and overrides; the text made valid UTF-8.
 std::string mofStringLiteral(const std::string& bytes) {
     std::string out = "\"";
-    for (const char c : validUtf8(bytes)) {
+    const std::string text = validUtf8(bytes);
+    for (std::size_t i = 0; i < text.size();) {
+        const std::size_t length = std::max<std::size_t>(utf8SequenceLength(text, i), 1);
+        if (length > 1) {
+            if (isEscapedCharacter(text, i, length)) {
+                char escape[8];
+                std::snprintf(escape, sizeof escape, "\\x%04X", codePoint(text, i, length));
+                out += escape;
+            } else {
+                out.append(text, i, length);
+            }
+            i += length;
+            continue;
+        }
+        const char c = text[i++];
         switch (c) {
             case '"': out += "\\\""; break;
             case '\\': out += "\\\\"; break;

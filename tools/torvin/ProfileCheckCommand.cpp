@@ -1,6 +1,7 @@
 #include <iostream>
 
 #include "Commands.h"
+#include "EscapedText.h"
 #include "profile/Profile.h"
 
 namespace torvin::cli {
@@ -11,9 +12,12 @@ int runProfileCheck(const std::vector<std::string>& files) {
     for (const std::string& file : files) {
         try {
             const profile::ServerProfile p = profile::loadProfile(file);
-            std::cout << file << ": ok" << (p.description.empty() ? "" : ": " + p.description) << '\n';
+            // The description is the file's text: escaped, it cannot forge a
+            // line of its own or a terminal sequence.
+            std::cout << escapedText(file) << ": ok" << (p.description.empty() ? "" : ": " + escapedText(p.description))
+                      << '\n';
         } catch (const profile::ProfileError& e) {
-            std::cout << e.what() << '\n';
+            std::cout << escapedText(e.what()) << '\n';
             exit = kExitUsage;
         }
     }

@@ -14,6 +14,7 @@
 #include "LiveMachine.h"
 #include "LogOutput.h"
 #include "MofOutput.h"
+#include "OutputPath.h"
 #include "profile/Profile.h"
 #include "ProgressLine.h"
 #include "PrometheusOutput.h"
@@ -46,6 +47,16 @@ bool loadSchema() {
 }
 
 namespace {
+
+// The schema's files: inputs of every run, which no output may replace.
+std::vector<std::filesystem::path> schemaFiles(const InstallLayout& layout) {
+    std::vector<std::filesystem::path> files;
+    std::error_code ec;
+    for (std::filesystem::directory_iterator it(layout.schemaDir, ec), end; !ec && it != end; it.increment(ec)) {
+        files.push_back(it->path());
+    }
+    return files;
+}
 
 struct LoadedPlugin {
     IPluginCallbacks* callbacks;
@@ -167,22 +178,55 @@ int runQuery(const QueryOptions& options) {
         requested.push_back(*name);
     }
 
-    std::unique_ptr<LogOutput> logOutput;
-    try {
-        logOutput = std::make_unique<LogOutput>(options.logLevel, options.logFile);
-    } catch (const std::exception& e) {
-        std::cerr << "torvin: " << e.what() << '\n';
-        return kExitUsage;
-    }
+    std::vector<std::string> libraries = options.plugins;
+    if (libraries.empty()) libraries.push_back(layout.defaultPlugin().string());
+    std::vector<std::filesystem::path> inputs = schemaFiles(layout);
+    inputs.insert(inputs.end(), libraries.begin(), libraries.end());
+    if (!options.bmcPasswordFile.empty()) inputs.emplace_back(options.bmcPasswordFile);
 
     const auto started = std::chrono::steady_clock::now();
     // A run on no named source reads the machine it runs on, as dmidecode
     // does; --bmc alone keeps the sample profile for what is not IPMI.
     const bool live = options.live || !options.smbiosDump.empty() || (options.profile.empty() && options.bmc.empty());
+    const std::optional<std::filesystem::path> dump =
+        options.smbiosDump.empty() ? std::nullopt : std::optional<std::filesystem::path>(options.smbiosDump);
+    if (dump) inputs.push_back(*dump);
+    std::optional<profile::ServerProfile> simulated;
+    std::string profileFile;
+    if (!live) {
+        profileFile = options.profile;
+        if (profileFile.empty()) {
+            profileFile = layout.defaultProfile().string();
+            std::cerr << "torvin: no --profile given with --bmc; using the sample profile " << profileFile << '\n';
+        }
+        try {
+            simulated = profile::loadProfile(profileFile);
+        } catch (const profile::ProfileError& e) {
+            std::cerr << "torvin: " << escapedText(e.what()) << '\n';
+            return kExitUsage;
+        }
+        inputs.emplace_back(profileFile);
+        if (const auto* file = std::get_if<torvin::smbios::DumpFile>(&simulated->smbios)) inputs.push_back(file->path);
+    }
+
+    // Checked before the log is opened: opening it empties it.
+    if (options.logFile) {
+        const std::string refusal = outputRefusal(*options.logFile, inputs);
+        if (!refusal.empty()) {
+            std::cerr << "torvin: --log: " << refusal << "; nothing written\n";
+            return kExitUsage;
+        }
+    }
+    std::unique_ptr<LogOutput> logOutput;
+    try {
+        logOutput = std::make_unique<LogOutput>(options.logLevel, options.logFile.value_or(""));
+    } catch (const std::exception& e) {
+        std::cerr << "torvin: " << e.what() << '\n';
+        return kExitUsage;
+    }
+
     RunSource source;
     if (live) {
-        const std::optional<std::filesystem::path> dump =
-            options.smbiosDump.empty() ? std::nullopt : std::optional<std::filesystem::path>(options.smbiosDump);
         useLiveMachine(dump);
 #if defined(_WIN32)
         const std::string table = "GetSystemFirmwareTable('RSMB')";
@@ -191,17 +235,7 @@ int runQuery(const QueryOptions& options) {
 #endif
         source = describeRunSource(dump ? "dump" : "live", dump ? dump->string() : table, "");
     } else {
-        std::string profileFile = options.profile;
-        if (profileFile.empty()) {
-            profileFile = layout.defaultProfile().string();
-            std::cerr << "torvin: no --profile given with --bmc; using the sample profile " << profileFile << '\n';
-        }
-        try {
-            profile::applyProfile(profile::loadProfile(profileFile));
-        } catch (const profile::ProfileError& e) {
-            std::cerr << "torvin: " << e.what() << '\n';
-            return kExitUsage;
-        }
+        profile::applyProfile(*simulated);
         source = describeRunSource("profile", profileFile, "");
     }
     if (!options.bmc.empty()) {
@@ -224,8 +258,6 @@ int runQuery(const QueryOptions& options) {
     });
 
     std::vector<LoadedPlugin> plugins;
-    std::vector<std::string> libraries = options.plugins;
-    if (libraries.empty()) libraries.push_back(layout.defaultPlugin().string());
     try {
         for (const std::string& library : libraries) {
             for (IPluginCallbacks* p : core::loadPlugin(library)) {
@@ -268,6 +300,7 @@ int runQuery(const QueryOptions& options) {
         logOutput->showProgressOn(nullptr);
         progress.reset();
     }
+    const std::string logFailure = logOutput->writeFailure();
     logOutput.reset();
     const std::chrono::duration<double> collection = std::chrono::steady_clock::now() - started;
 
@@ -292,6 +325,10 @@ int runQuery(const QueryOptions& options) {
     }
     for (const RunProblem& problem : problems) std::cerr << "torvin: " << problem.source << ": " << problem.reason << '\n';
     if (!problems.empty()) exit = kExitSourceUnread;
+    if (!logFailure.empty()) {
+        std::cerr << "torvin: --log " << logFailure << "; the log is incomplete\n";
+        if (exit == kExitOk) exit = kExitWriteFailed;
+    }
     core::releasePlugins();
     return exit;
 }

@@ -2,8 +2,9 @@
 
 #include <array>
 #include <cstring>
-#include <fstream>
 #include <numeric>
+
+#include "torvincore/RegularFile.h"
 
 namespace torvin::cli {
 
@@ -19,11 +20,10 @@ std::vector<std::uint8_t> entryPointBytes(const torvin::smbios::Source& source) 
     std::filesystem::path file;
     if (const auto* sysfs = std::get_if<torvin::smbios::Sysfs>(&source)) file = sysfs->dir / "smbios_entry_point";
     if (const auto* dump = std::get_if<torvin::smbios::DumpFile>(&source)) file = dump->path;
-    std::vector<std::uint8_t> bytes(kTableOffset);
-    std::ifstream in(file, std::ios::binary);
-    in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-    bytes.resize(in ? bytes.size() : static_cast<std::size_t>(std::max<std::streamsize>(in.gcount(), 0)));
-    return bytes;
+    core::RegularFile in(file);
+    std::string bytes;
+    in.read(0, kTableOffset, bytes);
+    return {bytes.begin(), bytes.end()};
 }
 
 bool startsWith(const std::vector<std::uint8_t>& bytes, const char* anchor, std::size_t need) {

@@ -1,19 +1,18 @@
 #include "SysfsAttribute.h"
 
 #include <cstdlib>
-#include <fstream>
 
 #include "Utf8Text.h"
+#include "torvincore/RegularFile.h"
 
 namespace torvin::cli {
 
 std::optional<std::string> readSysfsAttribute(const std::filesystem::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) return std::nullopt;
-    std::string text(kMaxSysfsAttribute, '\0');
-    in.read(text.data(), static_cast<std::streamsize>(text.size()));
-    if (in.bad()) return std::nullopt;
-    text.resize(static_cast<std::size_t>(in.gcount()));
+    // sysfs gives every attribute a size of 4096, whatever it holds: the text
+    // is cut at the cap, not refused.
+    core::RegularFile in(file);
+    std::string text;
+    if (!in.read(0, kMaxSysfsAttribute, text)) return std::nullopt;
     while (!text.empty() && text.back() == '\n') text.pop_back();
     return validUtf8(text);
 }

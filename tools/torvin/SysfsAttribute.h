@@ -11,7 +11,8 @@ constexpr std::size_t kMaxSysfsAttribute = 512;
 
 // The text of a sysfs attribute such as idVendor or product: at most
 // kMaxSysfsAttribute bytes, trailing newlines removed, made valid UTF-8.
-// nullopt when the file is missing or unreadable.
+// nullopt when the file is missing, unreadable or not a regular file (a FIFO
+// or a device never blocks the walk).
 std::optional<std::string> readSysfsAttribute(const std::filesystem::path& file);
 
 // The folder torvin reads as / on a live machine (sys/, dev/ below it):

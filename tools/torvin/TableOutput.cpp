@@ -35,9 +35,10 @@ std::string cellText(const TCIMValue& value) {
     if (value.GetType() != ECIMType::DateTime) return escapedText(value.ToString());
     const std::string cim = value.ToString();
     if (cim.size() < 14) return escapedText(cim);
-    std::string text = cim.substr(0, 4) + "-" + cim.substr(4, 2) + "-" + cim.substr(6, 2);
+    std::string text;
+    text.append(cim, 0, 4).append("-").append(cim, 4, 2).append("-").append(cim, 6, 2);
     if (cim.compare(8, 6, "000000") != 0) {
-        text += " " + cim.substr(8, 2) + ":" + cim.substr(10, 2) + ":" + cim.substr(12, 2);
+        text.append(" ").append(cim, 8, 2).append(":").append(cim, 10, 2).append(":").append(cim, 12, 2);
     }
     return text;
 }

@@ -33,11 +33,14 @@ bool isInside(const fs::path& path, const fs::path& root) {
     return end == root.end();
 }
 
-// The USB device above a SCSI device, if one is, without leaving sysfs.
-std::optional<fs::path> usbDeviceAbove(const fs::path& scsiDevice, const fs::path& sysfs) {
+// The USB device above a SCSI device, if one is, without leaving sysfs. An
+// ancestor that cannot be looked at (a link loop, a folder the user may not
+// read) leaves the answer open: ec says why.
+std::optional<fs::path> usbDeviceAbove(const fs::path& scsiDevice, const fs::path& sysfs, std::error_code& ec) {
     fs::path dir = scsiDevice.parent_path();
     for (int depth = 0; depth < kMaxAncestors && dir != sysfs && isInside(dir, sysfs); ++depth) {
-        if (fs::exists(dir / "idVendor")) return dir;
+        if (fs::exists(dir / "idVendor", ec)) return dir;
+        if (ec) return std::nullopt;
         dir = dir.parent_path();
     }
     return std::nullopt;
@@ -45,28 +48,43 @@ std::optional<fs::path> usbDeviceAbove(const fs::path& scsiDevice, const fs::pat
 
 }  // namespace
 
-std::vector<core::NeighbourInstance> tapeDriveInstances(const fs::path& sysfsRoot) {
+DeviceScan tapeDriveInstances(const fs::path& sysfsRoot) {
     std::error_code ec;
     const fs::path sysfs = fs::canonical(sysfsRoot, ec);
     if (ec) return {};
+    DeviceScan scan;
     std::vector<std::string> names;
-    for (const auto& entry : fs::directory_iterator(sysfs / "class" / "scsi_tape", ec)) {
-        if (isTapeName(entry.path().filename().string())) names.push_back(entry.path().filename().string());
+    const fs::path tapes = sysfs / "class" / "scsi_tape";
+    for (fs::directory_iterator it(tapes, ec), end; !ec && it != end; it.increment(ec)) {
+        if (isTapeName(it->path().filename().string())) names.push_back(it->path().filename().string());
     }
+    if (ec && ec != std::errc::no_such_file_or_directory) scan.skipped.push_back(tapes.string() + ": " + ec.message());
     std::sort(names.begin(), names.end());
 
-    std::vector<core::NeighbourInstance> out;
     for (const std::string& name : names) {
-        const fs::path device = fs::canonical(sysfs / "class" / "scsi_tape" / name / "device", ec);
+        const fs::path link = tapes / name / "device";
+        const fs::path device = fs::canonical(link, ec);
+        if (ec) {
+            if (ec != std::errc::no_such_file_or_directory) {
+                scan.skipped.push_back("tape drive " + name + ": " + link.string() + ": " + ec.message());
+            }
+            continue;
+        }
         // A link out of sysfs is no device of this machine.
-        if (ec || !isInside(device, sysfs)) continue;
+        if (!isInside(device, sysfs)) continue;
+        const auto usb = usbDeviceAbove(device, sysfs, ec);
+        if (ec) {
+            scan.skipped.push_back("tape drive " + name + ": a folder above " + device.string() +
+                                   " cannot be read: " + ec.message());
+            continue;
+        }
         const std::string vendor = readSysfsAttribute(device / "vendor").value_or("");
         const std::string model = readSysfsAttribute(device / "model").value_or("");
         const std::string rev = readSysfsAttribute(device / "rev").value_or("");
         const std::string fields = "SEQUENTIAL&VEN_" + deviceIdField(vendor) + "&PROD_" + deviceIdField(model) +
                                    "&REV_" + deviceIdField(rev) + "\\";
         std::string deviceId;
-        if (const auto usb = usbDeviceAbove(device, sysfs)) {
+        if (usb) {
             const auto serial = readSysfsAttribute(*usb / "serial");
             deviceId =
                 "USBSTOR\\" + fields + deviceIdField(serial && !serial->empty() ? *serial : usb->filename().string());
@@ -74,13 +92,13 @@ std::vector<core::NeighbourInstance> tapeDriveInstances(const fs::path& sysfsRoo
             deviceId = "SCSI\\" + fields + deviceIdField(device.filename().string());
         }
         std::string description = trimmed(trimmed(vendor) + " " + trimmed(model));
-        out.push_back({
+        scan.instances.push_back({
             {"DeviceID", deviceId},
             {"Name", "/dev/" + name},
             {"Description", description.empty() ? std::string("Tape drive") : description},
         });
     }
-    return out;
+    return scan;
 }
 
 }  // namespace torvin::cli

@@ -2,7 +2,7 @@
 #include <filesystem>
 #include <vector>
 
-#include "torvincore/HostConfig.h"
+#include "DeviceScan.h"
 
 namespace torvin::cli {
 
@@ -16,6 +16,8 @@ namespace torvin::cli {
 // otherwise SCSI\SEQUENTIAL&VEN_..&PROD_..&REV_..\<SCSI address>.
 //   Name         /dev/st0
 //   Description  vendor and model, blanks trimmed ("HP Ultrium 3-SCSI")
-std::vector<core::NeighbourInstance> tapeDriveInstances(const std::filesystem::path& sysfs);
+// A drive whose sysfs folders cannot be read (a link loop, a folder the user
+// may not read) is skipped and named in skipped; the other drives are read.
+DeviceScan tapeDriveInstances(const std::filesystem::path& sysfs);
 
 }  // namespace torvin::cli

@@ -30,8 +30,9 @@ std::string lower(std::string text) {
 std::vector<core::NeighbourInstance> usbDeviceInstances(const std::filesystem::path& sysfs) {
     std::vector<std::filesystem::path> devices;
     std::error_code ec;
-    for (const auto& entry : std::filesystem::directory_iterator(sysfs / "bus" / "usb" / "devices", ec)) {
-        devices.push_back(entry.path());
+    for (std::filesystem::directory_iterator it(sysfs / "bus" / "usb" / "devices", ec), end; !ec && it != end;
+         it.increment(ec)) {
+        devices.push_back(it->path());
     }
     std::sort(devices.begin(), devices.end());
 

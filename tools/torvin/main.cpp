@@ -6,6 +6,7 @@
 #include "BmcOptions.h"
 #include "Commands.h"
 #include "HelpFormatter.h"
+#include "StandardOutput.h"
 
 int main(int argc, char** argv) {
     using namespace torvin::cli;
@@ -63,7 +64,8 @@ int main(int argc, char** argv) {
     queryCommand->add_option("--plugin", query.plugins,
                              "A plug-in library to load; give it again to load several. Default: the "
                              "spfirmwarevpd plug-in installed with torvin.")
-        ->option_text("PATH");
+        ->option_text("PATH")
+        ->allow_extra_args(false);
     queryCommand->add_option("--format", query.format,
                              "table (default): for a person, one section per class. json: one document for "
                              "programs, with the log. mof: MOF instance declarations. prometheus: info metrics in "
@@ -72,9 +74,9 @@ int main(int argc, char** argv) {
         ->check(CLI::IsMember({"table", "json", "mof", "prometheus"}));
     queryCommand->add_option("--repeat", query.repeat,
                              "Run the same query N times on the same plug-in object and print every run "
-                             "(default 1).")
+                             "(default 1, at most 10000: every run is kept until the output is written).")
         ->option_text("N")
-        ->check(CLI::Range(1, 1000000));
+        ->check(CLI::Range(1, 10000));
     queryCommand->add_option("--log-level", query.logLevel,
                              "Copy log messages of severity N or less to standard error: 0 errors only "
                              "(default), 3 every step.")
@@ -154,18 +156,30 @@ int main(int argc, char** argv) {
         command->footer(footer);
     }
 
+    const bool stdoutClosed = guardStandardStreams();
+    int code = kExitOk;
     try {
         app.parse(argc, argv);
+        if (*queryCommand) {
+            code = runQuery(query);
+        } else if (*diffCommand) {
+            code = runDiff(diff);
+        } else if (*classesCommand) {
+            code = runClasses();
+        } else if (*checkCommand) {
+            code = runProfileCheck(profileFiles);
+        } else if (*captureCommand) {
+            code = runCapture(capture);
+        } else {
+            std::cout << app.help();
+        }
     } catch (const CLI::ParseError& e) {
-        const int code = app.exit(e);
-        return code == 0 ? kExitOk : kExitUsage;
+        code = app.exit(e) == 0 ? kExitOk : kExitUsage;
+    } catch (const std::exception& e) {
+        // Every fault torvin knows of is reported where it happens; this is
+        // the last line against one it does not, so that it ends with a message.
+        std::cerr << "torvin: " << e.what() << '\n';
+        code = kExitQueryFailed;
     }
-
-    if (*queryCommand) return runQuery(query);
-    if (*diffCommand) return runDiff(diff);
-    if (*classesCommand) return runClasses();
-    if (*checkCommand) return runProfileCheck(profileFiles);
-    if (*captureCommand) return runCapture(capture);
-    std::cout << app.help();
-    return kExitOk;
+    return finishStandardOutput(stdoutClosed, code);
 }

@@ -1,30 +1,30 @@
 #include "profile/Profile.h"
 
-#include <fstream>
-#include <sstream>
+#include "StrictJson.h"
 
 #include "torvincore/ObjectManager.h"
 #include "torvincore/PluginHost.h"
+#include "torvincore/RegularFile.h"
 
 namespace torvin::profile {
 
+namespace {
+
+// Far above a profile with a whole SMBIOS table and every SP answer in hex
+// (some hundreds of KiB); it bounds what a wrong file can make a run hold.
+constexpr std::size_t kMaxProfileFile = 16 * 1024 * 1024;
+
+}  // namespace
+
 ServerProfile loadProfile(const std::filesystem::path& file) {
     const std::string name = file.string();
-    std::ifstream in(file, std::ios::binary);
-    if (!in) throw ProfileError(name + ": cannot be read");
-    std::ostringstream text;
-    text << in.rdbuf();
-    return parseProfile(text.str(), name, file.parent_path());
+    const core::FileText text = core::readRegularFile(file, kMaxProfileFile, "a profile");
+    if (!text.problem.empty()) throw ProfileError(name + ": cannot be read: " + text.problem);
+    return parseProfile(text.bytes, name, file.parent_path());
 }
 
 ServerProfile parseProfile(const std::string& text, const std::string& name, const std::filesystem::path& baseDir) {
-    nlohmann::json json;
-    try {
-        json = nlohmann::json::parse(text);
-    } catch (const nlohmann::json::exception& e) {
-        // A number beyond the range of a double comes as out_of_range, not parse_error.
-        throw ProfileError(name + ": not valid JSON: " + e.what());
-    }
+    const nlohmann::json json = parseStrictJson(text, name);
 
     const Node root(json, name, baseDir);
     root.expectObject({"format", "description", "machineType", "smbios", "sp", "host"});

@@ -3,7 +3,7 @@
 #include "smbios/SmbiosSource.h"
 #include "smbios/smbios.h"
 
-#include "CoreLog.h"
+#include "torvincore/Log.h"
 #include "TableCache.h"
 #include "TableWalk.h"
 
@@ -49,7 +49,7 @@ TTorvinStatusCode smBiosLoad(TPluginManagerProvider* /*provider*/, void** handle
     *handle = nullptr;
     std::shared_ptr<const torvin::smbios::LoadedTable> table = torvin::smbios::loadTableOnce(configuredSource());
     if (table->code != eTorvinSuccess) {
-        if (!table->problem.empty()) torvin::smbios::logCore(kSeverityFailure, "SMBIOS library: " + table->problem);
+        if (!table->problem.empty()) torvin::core::logLibraryMessage("SMBIOS library", kSeverityFailure, table->problem);
         return table->code;
     }
     if (table->hasTable) *handle = new torvin::smbios::TableWalk(std::move(table));

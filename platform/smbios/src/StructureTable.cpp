@@ -37,6 +37,12 @@ SplitTable splitTable(std::span<const std::uint8_t> table, WalkLimits limits) {
     std::size_t offset = 0;
     while (offset < table.size()) {
         if (limits.maxStructures != 0 && split.structures.size() == limits.maxStructures) break;
+        if (split.structures.size() == kMaxStructures) {
+            split.problem = "the table holds more than " + std::to_string(kMaxStructures) +
+                            " structures, the most torvin reads of one; the walk stops at table offset " +
+                            hexText(offset, 4);
+            break;
+        }
         const auto rest = table.subspan(offset);
         std::string why;
         const std::size_t size = measureStructure(rest, why);

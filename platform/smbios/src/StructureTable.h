@@ -13,6 +13,12 @@ namespace torvin::smbios {
 // outside bytes.
 std::size_t measureStructure(std::span<const std::uint8_t> bytes, std::string& problem);
 
+// The most structures a table is cut into: what the structure count of a
+// 32-bit entry point can hold, and more handles than a table can give
+// distinct structures. It bounds the memory of a run (every structure can
+// become an instance) whatever length a table claims.
+constexpr std::size_t kMaxStructures = 65535;
+
 // Where a table's walk ends besides the end of its bytes.
 struct WalkLimits {
     std::uint32_t maxStructures = 0;  // 0: no count
@@ -25,7 +31,8 @@ struct SplitTable {
     std::string problem;
 };
 
-// Cuts a table into its structures, in table order, up to the first broken one.
+// Cuts a table into its structures, in table order, up to the first broken
+// one or to kMaxStructures, the problem then naming the cap.
 SplitTable splitTable(std::span<const std::uint8_t> table, WalkLimits limits);
 
 }  // namespace torvin::smbios

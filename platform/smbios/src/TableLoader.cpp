@@ -9,6 +9,7 @@
 #include "HexText.h"
 #include "RawSmbiosData.h"
 #include "StructureTable.h"
+#include "torvincore/RegularFile.h"
 
 namespace torvin::smbios {
 
@@ -22,6 +23,11 @@ constexpr std::size_t kMaxTableBytes = 16 * 1024 * 1024;
 // dmidecode --dump-bin keeps the entry point in the file's first 32 bytes, and
 // no entry point is longer.
 constexpr std::size_t kEntryPointArea = 32;
+
+std::string cutAtCap() {
+    return "the table is longer than the " + core::sizeText(kMaxTableBytes) +
+           " torvin reads of an SMBIOS table; the walk stops at that limit";
+}
 
 LoadedTable failed(ETorvinStatusCode code, std::string problem) {
     LoadedTable table;
@@ -67,9 +73,14 @@ LoadedTable load(const Sysfs& sysfs) {
     // The kernel copies the table to DMI and trims it to what its own walk
     // read; the address in the entry point is a physical one and means nothing here.
     const auto tableFile = sysfs.dir / "DMI";
-    const FileBytes table = readFileBytes(tableFile, 0, kMaxTableBytes);
+    // One byte past the cap tells a table the cap cuts.
+    FileBytes table = readFileBytes(tableFile, 0, kMaxTableBytes + 1);
     if (table.code != NVeltroTorvin20::eTorvinSuccess) return failed(table.code, table.problem);
-    return fromBytes(table.bytes, limitsOf(*ep), tableFile.string());
+    const bool cut = table.bytes.size() > kMaxTableBytes;
+    if (cut) table.bytes.resize(kMaxTableBytes);
+    LoadedTable loaded = fromBytes(table.bytes, limitsOf(*ep), tableFile.string());
+    if (cut) loaded.problem = tableFile.string() + ": " + cutAtCap();
+    return loaded;
 }
 
 LoadedTable load(const DumpFile& dump) {
@@ -78,7 +89,8 @@ LoadedTable load(const DumpFile& dump) {
     if (!ep) return failure;
     // The dump's table address is an offset into the file (32 as dmidecode writes it).
     const std::string name = dump.path.string();
-    const std::size_t length = std::min<std::size_t>(ep->tableLength, kMaxTableBytes);
+    const bool cut = ep->tableLength > kMaxTableBytes;
+    const std::size_t length = cut ? kMaxTableBytes : ep->tableLength;
     const FileBytes table = readFileBytes(dump.path, ep->tableAddress, length);
     if (table.code != NVeltroTorvin20::eTorvinSuccess) return failed(table.code, table.problem);
     if (table.bytes.empty() && length > 0) {
@@ -87,6 +99,11 @@ LoadedTable load(const DumpFile& dump) {
                           " bytes at offset " + hexText(ep->tableAddress, 2) + ", but the file ends before it");
     }
     LoadedTable loaded = fromBytes(table.bytes, limitsOf(*ep), name);
+    if (cut && table.bytes.size() == length && !countReached(loaded, *ep)) {
+        loaded.problem = name + ": the entry point announces " + std::to_string(ep->tableLength) + " table bytes; " +
+                         cutAtCap();
+        return loaded;
+    }
     // A 32-bit entry point gives the table's exact length (a 64-bit one only
     // a maximum): a file that ends before it is cut short even where it ends
     // between two structures, and what is missing must not pass for a

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "CoreLog.h"
+#include "torvincore/Log.h"
 #include "HexText.h"
 
 namespace torvin::smbios {
@@ -41,7 +41,7 @@ ETorvinStatusCode TableWalk::readOn(unsigned char* buffer, std::size_t capacity)
         const auto& structure = std::get<RawStructure>(entry);
         if (structure.type() != *type_) continue;
         if (structure.bytes.size() > capacity) {
-            logCore(kSeverityDegraded, "SMBIOS library: the type " + std::to_string(*type_) + " structure at handle " +
+            core::logLibraryMessage("SMBIOS library", kSeverityDegraded, "the type " + std::to_string(*type_) + " structure at handle " +
                                            hexText(structure.handle(), 4) + " is " +
                                            std::to_string(structure.bytes.size()) + " bytes, more than the buffer's " +
                                            std::to_string(capacity) + "; that read fails");
@@ -54,7 +54,7 @@ ETorvinStatusCode TableWalk::readOn(unsigned char* buffer, std::size_t capacity)
     // with a failed read rather than claiming there are no more.
     if (!table_->problem.empty() && !brokenReported_) {
         brokenReported_ = true;
-        logCore(kSeverityDegraded, "SMBIOS library: " + table_->problem + "; the walk ends there");
+        core::logLibraryMessage("SMBIOS library", kSeverityDegraded, table_->problem + "; the walk ends there");
         return NVeltroTorvin20::eTorvinFailure;
     }
     return NVeltroTorvin20::eTorvinNoMoreData;

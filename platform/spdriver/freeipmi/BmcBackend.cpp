@@ -2,7 +2,7 @@
 
 #include <memory>
 
-#include "FruDevices.h"
+#include "FruNeighbours.h"
 #include "IpmiBackend.h"
 #include "PasswordReading.h"
 #include "spdriver/BmcConnection.h"
@@ -45,31 +45,6 @@ IpmiSession::Opener lanOpener(const BmcConnection& connection, Secret password) 
     };
 }
 
-// The FRU devices are read once per run, on the first enumeration.
-std::function<std::vector<core::NeighbourInstance>()> fruProvider(std::weak_ptr<IpmiSession> session) {
-    auto cache = std::make_shared<std::optional<std::vector<core::NeighbourInstance>>>();
-    return [session = std::move(session), cache]() {
-        if (*cache) return **cache;
-        std::vector<core::NeighbourInstance> instances;
-        const std::shared_ptr<IpmiSession> open = session.lock();
-        ipmi_ctx_t context = open ? open->context() : nullptr;
-        if (context == nullptr) return instances;
-        using NVeltroTorvin20::TCIMValue;
-        for (const FruDevice& device : readFruDevices(context)) {
-            instances.push_back({
-                {"FRUDeviceID", TCIMValue(static_cast<unsigned char>(device.locator.id))},
-                {"Name", TCIMValue(device.locator.name)},
-                {"Manufacturer", TCIMValue(device.inventory.manufacturer)},
-                {"ProductName", TCIMValue(device.inventory.productName)},
-                {"PartNumber", TCIMValue(device.inventory.partNumber)},
-                {"SerialNumber", TCIMValue(device.inventory.serialNumber)},
-            });
-        }
-        *cache = instances;
-        return instances;
-    };
-}
-
 }  // namespace
 
 BackendWrapper bmcBackend(const BmcConnection& connection) {
@@ -82,7 +57,7 @@ BackendWrapper bmcBackend(const BmcConnection& connection) {
     const std::string peer = "BMC " + hostForLibrary(connection.address) + " as " +
                              (connection.user.empty() ? std::string("the anonymous user") : connection.user);
     auto session = std::make_shared<IpmiSession>(peer, lanOpener(connection, std::move(password)));
-    core::ObjectManager::instance().setNeighbourProvider("VeltroSG_IPMIFRU", fruProvider(session));
+    core::ObjectManager::instance().setNeighbourProvider("VeltroSG_IPMIFRU", fruNeighbourProvider(session));
     return [session](std::unique_ptr<Backend> other) -> std::unique_ptr<Backend> {
         return std::make_unique<IpmiBackend>(std::move(other), session, true);
     };

@@ -2,14 +2,18 @@
 
 #include <algorithm>
 
-#include "CoreLog.h"
+#include "UnreadSourceReport.h"
+#include "torvincore/Log.h"
 
 namespace torvin::spdriver {
 
-std::vector<FruDevice> readFruDevices(ipmi_ctx_t context) {
+std::vector<FruDevice> readFruDevices(ipmi_ctx_t context, const std::string& peer) {
     std::string problem;
     const std::vector<FruLocator> locators = readFruLocators(context, problem);
-    if (!problem.empty()) logCore(1, "BMC FRU devices unknown: " + problem);
+    if (!problem.empty()) {
+        core::logLibraryMessage("spdriver", 1, peer + ": FRU devices unknown: " + problem);
+        reportUnreadSource(peer, "FRU devices unknown: " + problem);
+    }
     std::vector<FruDevice> devices;
     for (const FruLocator& locator : locators) {
         const std::string name = "BMC FRU device " + std::to_string(locator.id) + " (" + locator.name + ")";
@@ -21,7 +25,7 @@ std::vector<FruDevice> readFruDevices(ipmi_ctx_t context) {
         if (std::optional<FruInventory> inventory = readFruInventory(context, locator.id, why)) {
             devices.push_back(FruDevice{locator, std::move(*inventory)});
         } else {
-            logCore(3, name + " left out: " + why);
+            core::logLibraryMessage("spdriver", 3, name + " left out: " + why);
         }
     }
     return devices;

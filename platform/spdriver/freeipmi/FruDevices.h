@@ -36,7 +36,8 @@ std::vector<FruLocator> readFruLocators(ipmi_ctx_t context, std::string& problem
 std::optional<FruInventory> readFruInventory(ipmi_ctx_t context, std::uint8_t id, std::string& problem);
 
 // Every located device that answers with FRU data; what was left out, and
-// why, is logged.
-std::vector<FruDevice> readFruDevices(ipmi_ctx_t context);
+// why, is logged under `peer`, the session's other end. A repository that
+// cannot be read is also reported to the host as an unread source.
+std::vector<FruDevice> readFruDevices(ipmi_ctx_t context, const std::string& peer);
 
 }  // namespace torvin::spdriver

@@ -1,6 +1,6 @@
 #include "IpmiBackend.h"
 
-#include "CoreLog.h"
+#include "torvincore/Log.h"
 
 namespace torvin::spdriver {
 
@@ -14,7 +14,7 @@ bool IpmiBackend::sendIPMICommand(std::span<std::uint8_t> buffer, std::size_t re
     std::string problem;
     const std::optional<IpmiRequest> request = requestFromLayout(buffer.first(requestLength), problem);
     if (!request) {
-        logCore(1, "IPMI request refused: " + problem);
+        core::logLibraryMessage("spdriver", 1, "IPMI request refused: " + problem);
         return false;
     }
     const std::optional<IpmiResponse> response = session_->send(*request);

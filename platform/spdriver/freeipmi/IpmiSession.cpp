@@ -4,8 +4,8 @@
 #include <cstdio>
 #include <new>
 
-#include "CoreLog.h"
 #include "UnreadSourceReport.h"
+#include "torvincore/Log.h"
 
 namespace torvin::spdriver {
 
@@ -40,12 +40,12 @@ ipmi_ctx_t IpmiSession::context() {
         opener_ = nullptr;
         if (!opened) {
             const std::string reason = std::string("cannot open: ") + ipmi_ctx_errormsg(context_);
-            logCore(1, peer_ + ": " + reason);
+            core::logLibraryMessage("spdriver", 1, peer_ + ": " + reason);
             reportUnreadSource(peer_, reason);
             return nullptr;
         }
         state_ = State::open;
-        logCore(3, peer_ + ": open");
+        core::logLibraryMessage("spdriver", 3, peer_ + ": open");
     }
     return state_ == State::open ? context_ : nullptr;
 }
@@ -62,7 +62,7 @@ std::optional<IpmiResponse> IpmiSession::send(const IpmiRequest& request) {
     const std::string what = "NetFn " + hexByte(request.netFn) + " command " + hexByte(request.command);
     if (got < 0) {
         const std::string reason = what + " failed: " + ipmi_ctx_errormsg(open);
-        logCore(1, peer_ + ": " + reason);
+        core::logLibraryMessage("spdriver", 1, peer_ + ": " + reason);
         // The first lost answer says enough; the run's later requests fail alike.
         if (!sendFailureReported_) reportUnreadSource(peer_, reason);
         sendFailureReported_ = true;
@@ -71,7 +71,7 @@ std::optional<IpmiResponse> IpmiSession::send(const IpmiRequest& request) {
     // The answer starts with the command it answers and its completion code.
     const auto length = static_cast<std::size_t>(got);
     if (length < 2 || length > answer.size() || answer[0] != request.command) {
-        logCore(1, peer_ + ": " + what + ": malformed answer of " + std::to_string(length) + " bytes");
+        core::logLibraryMessage("spdriver", 1, peer_ + ": " + what + ": malformed answer of " + std::to_string(length) + " bytes");
         return std::nullopt;
     }
     return IpmiResponse{answer[1], {answer.begin() + 2, answer.begin() + static_cast<std::ptrdiff_t>(length)}};

@@ -25,6 +25,7 @@ public:
     IpmiSession(const IpmiSession&) = delete;
     IpmiSession& operator=(const IpmiSession&) = delete;
 
+    const std::string& peer() const { return peer_; }
     // The open context; null when it cannot be opened.
     ipmi_ctx_t context();
     // The BMC's answer; nullopt (logged) when there was none.

@@ -1,6 +1,8 @@
 #include "BmcBackend.h"
+#include "FruNeighbours.h"
 #include "IpmiBackend.h"
 #include "IpmiModule.h"
+#include "torvincore/ObjectManager.h"
 
 namespace torvin::spdriver {
 
@@ -13,6 +15,9 @@ std::unique_ptr<Backend> deviceBackend(std::unique_ptr<Backend> other, const std
         return ipmi_ctx_open_inband(context, IPMI_DEVICE_OPENIPMI, 1, 0, 0, deviceNode.c_str(), 0,
                                     IPMI_FLAGS_DEFAULT) == 0;
     });
+    // The BMC behind the device describes the machine's FRUs, as it does over
+    // LAN with --bmc.
+    core::ObjectManager::instance().setNeighbourProvider("VeltroSG_IPMIFRU", fruNeighbourProvider(session));
     return std::make_unique<IpmiBackend>(std::move(other), std::move(session), std::nullopt);
 }
 

@@ -1,4 +1,5 @@
 #pragma once
+#include <algorithm>
 #include <map>
 #include <vector>
 
@@ -35,13 +36,21 @@ public:
                           int& length) override;
 
 private:
+    // The order of std::less, spelled out: std::less goes through C++20's
+    // operator<=> of vectors, whose memcmp GCC 12 at -O3 takes for a read
+    // past any object (-Wstringop-overread); this form compiles clean.
+    struct PathOrder {
+        bool operator()(const std::vector<std::uint8_t>& a, const std::vector<std::uint8_t>& b) const {
+            return std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end());
+        }
+    };
     void waitLatency() const;
 
     SimulatedServer server_;
     // Per node, the indexes of its DOT entries by path, in entry order: a
     // send looks only at the entries of its own path, so that a node with
     // many components answers each in the same time.
-    std::vector<std::map<std::vector<std::uint8_t>, std::vector<std::size_t>>> entriesByPath_;
+    std::vector<std::map<std::vector<std::uint8_t>, std::vector<std::size_t>, PathOrder>> entriesByPath_;
     // Failed sends so far, per node and DOT entry.
     std::vector<std::vector<int>> failures_;
     // Count queries so far per component since the list was last built.

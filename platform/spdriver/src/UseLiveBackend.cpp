@@ -1,8 +1,8 @@
-#include "CoreLog.h"
 #include "IpmiModuleLoader.h"
 #include "IpmiPresence.h"
 #include "SimulatedBackend.h"
 #include "spdriver/LiveBackend.h"
+#include "torvincore/Log.h"
 
 namespace torvin::spdriver {
 
@@ -17,7 +17,7 @@ void useLiveBackend(const LiveBackendOptions& options) {
             backend = ipmiModule().device(std::move(backend), presence.device->string());
         } catch (const IpmiModuleMissing& e) {
             // The machine still answers; only its IPMI requests fail.
-            logCore(1, e.what());
+            core::logLibraryMessage("spdriver", 1, e.what());
         }
     }
     installBackend(std::move(backend));

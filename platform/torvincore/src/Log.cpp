@@ -34,6 +34,10 @@ const std::vector<LogEntry>& logEntries() { return state().entries; }
 
 void clearLog() { state().entries.clear(); }
 
+void logLibraryMessage(const char* library, int severity, const std::string& text) {
+    NVeltroTorvin20::TRootObject::GetCoreLogger()->Write(severity, std::string(library) + ": " + text);
+}
+
 void setLogListener(std::function<void(const LogEntry&)> listener) { state().listener = std::move(listener); }
 
 }  // namespace torvin::core

@@ -67,8 +67,18 @@ MofToken MofLexer::readString() {
                     ++count;
                 }
                 if (count == 0) fail(line_, "\\x needs hex digits");
-                if (value > 0xFF) fail(line_, "\\x escape beyond one byte is not supported");
-                token.text += static_cast<char>(value);
+                // A character (UCS-2, as MOF has it), kept as UTF-8.
+                if (value >= 0xD800 && value <= 0xDFFF) fail(line_, "\\x escape of a UTF-16 surrogate");
+                if (value < 0x80) {
+                    token.text += static_cast<char>(value);
+                } else if (value < 0x800) {
+                    token.text += static_cast<char>(0xC0 | (value >> 6));
+                    token.text += static_cast<char>(0x80 | (value & 0x3F));
+                } else {
+                    token.text += static_cast<char>(0xE0 | (value >> 12));
+                    token.text += static_cast<char>(0x80 | ((value >> 6) & 0x3F));
+                    token.text += static_cast<char>(0x80 | (value & 0x3F));
+                }
                 break;
             }
             default: fail(line_, std::string("unknown escape \\") + e);

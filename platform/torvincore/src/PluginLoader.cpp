@@ -8,6 +8,7 @@
 #include <algorithm>
 
 #include "torvincore/PluginHost.h"
+#include "torvincore/RegularFile.h"
 
 namespace torvin::core {
 
@@ -32,9 +33,30 @@ void openForGood(const std::filesystem::path& library) {
 #endif
 }
 
+// A library loaded a second time registers nothing new: the loader hands
+// back the one it has.
+bool isLoaded(const std::filesystem::path& library) {
+#if defined(_WIN32)
+    return GetModuleHandleW(library.c_str()) != nullptr;
+#else
+    void* handle = dlopen(library.c_str(), RTLD_NOW | RTLD_NOLOAD);
+    if (handle != nullptr) dlclose(handle);
+    return handle != nullptr;
+#endif
+}
+
 }  // namespace
 
 std::vector<NVeltroTorvin20::IPluginCallbacks*> loadPlugin(const std::filesystem::path& library) {
+    // A name without a folder is looked up on the library path; a path is
+    // opened only as a regular file, so that a FIFO cannot hang the load.
+    if (library.has_parent_path()) {
+        const RegularFile file(library);
+        if (!file.isOpen()) throw PluginLoadError(library.string() + ": cannot be loaded: " + file.problem());
+    }
+    if (isLoaded(library)) {
+        throw PluginLoadError(library.string() + ": this plug-in is loaded already; give each plug-in once");
+    }
     const auto before = registeredPlugins();
     openForGood(library);
     std::vector<NVeltroTorvin20::IPluginCallbacks*> added;

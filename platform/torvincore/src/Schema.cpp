@@ -1,10 +1,9 @@
 #include "torvincore/Schema.h"
 
 #include <algorithm>
-#include <fstream>
-#include <sstream>
 
 #include "MofTokenReader.h"
+#include "torvincore/RegularFile.h"
 
 namespace torvin::core {
 
@@ -33,44 +32,122 @@ const PropertyDecl* ClassDecl::findProperty(const std::string& property) const {
 
 namespace {
 
+// The schema's largest file is some tens of KiB; the cap keeps a wrong file
+// (a link to /dev/zero, a huge file) from filling the memory.
+constexpr std::size_t kMaxSchemaFile = 4 * 1024 * 1024;
+
 class MofParser : MofTokenReader {
 public:
-    MofParser(const std::string& text, const std::string& source, Schema& schema,
-              std::vector<ClassDecl>& classes)
-        : MofTokenReader(text, source), schema_(schema), classes_(classes) {}
+    MofParser(const std::string& text, const std::string& source, const Schema& schema,
+              std::vector<ClassDecl>& classes, std::vector<QualifierDecl>& qualifiers)
+        : MofTokenReader(text, source), schema_(schema), classes_(classes), qualifiers_(qualifiers) {}
 
     void parseFile() {
         while (token_.kind != MofToken::Kind::End) {
-            std::string provider = parseQualifiers();
+            if (token_.kind == MofToken::Kind::Identifier && sameMofWord(token_.text, "qualifier")) {
+                parseQualifierDeclaration();
+                continue;
+            }
+            const Qualifiers qualifiers = parseQualifiers();
             expectKeyword("class");
-            parseClass(provider);
+            parseClass(qualifiers.provider);
         }
     }
 
 private:
-    // Returns the value of a Provider("...") qualifier when there is one; the
-    // other qualifiers are read and ignored.
-    std::string parseQualifiers() {
-        std::string provider;
-        if (!isPunct("[")) return provider;
+    struct Qualifiers {
+        std::string provider;  // the value of Provider("..."); empty without one
+        bool key = false;      // Key, or Key(true)
+    };
+
+    // "Qualifier Name : type [= value], Scope(...) [, Flavor(...)];" as
+    // DSP0004 declares a qualifier type; array types are not read.
+    void parseQualifierDeclaration() {
+        const int line = token_.line;
+        advance();
+        QualifierDecl decl;
+        decl.name = identifier("a qualifier name");
+        for (const QualifierDecl& q : schema_.qualifiers()) {
+            if (sameMofWord(q.name, decl.name.c_str())) lexer_.fail(line, "qualifier " + decl.name + " is declared twice");
+        }
+        for (const QualifierDecl& q : qualifiers_) {
+            if (sameMofWord(q.name, decl.name.c_str())) lexer_.fail(line, "qualifier " + decl.name + " is declared twice");
+        }
+        expectPunct(":");
+        const int typeLine = token_.line;
+        decl.type = identifier("a qualifier type");
+        if (!isQualifierType(decl.type)) lexer_.fail(typeLine, "unsupported qualifier type '" + decl.type + "'");
+        if (isPunct("=")) {
+            advance();
+            literal("a default value");
+        }
+        expectPunct(",");
+        expectKeyword("scope");
+        decl.scopes = wordList();
+        if (isPunct(",")) {
+            advance();
+            expectKeyword("flavor");
+            wordList();
+        }
+        expectPunct(";");
+        qualifiers_.push_back(std::move(decl));
+    }
+
+    static bool isQualifierType(const std::string& name) {
+        static const char* const kTypes[] = {"boolean", "string", "char16", "datetime", "uint8",  "sint8",  "uint16",
+                                             "sint16",  "uint32", "sint32", "uint64",   "sint64", "real32", "real64"};
+        return std::any_of(std::begin(kTypes), std::end(kTypes),
+                           [&](const char* type) { return sameMofWord(name, type); });
+    }
+
+    // "(" word *("," word) ")": the words, as written.
+    std::vector<std::string> wordList() {
+        expectPunct("(");
+        std::vector<std::string> words{identifier("a word")};
+        while (isPunct(",")) {
+            advance();
+            words.push_back(identifier("a word"));
+        }
+        expectPunct(")");
+        return words;
+    }
+
+    // A string, a number or a word (true, false, null); its text.
+    std::string literal(const char* what) {
+        if (token_.kind != MofToken::Kind::String && token_.kind != MofToken::Kind::Number &&
+            token_.kind != MofToken::Kind::Identifier) {
+            lexer_.fail(token_.line, std::string("expected ") + what);
+        }
+        std::string text = token_.text;
+        advance();
+        return text;
+    }
+
+    // The Provider and Key qualifiers of a class or property; the other
+    // qualifiers are read and ignored. Qualifier names compare without regard
+    // to case.
+    Qualifiers parseQualifiers() {
+        Qualifiers found;
+        if (!isPunct("[")) return found;
         advance();
         while (true) {
             const std::string name = identifier("a qualifier name");
+            const bool key = sameMofWord(name, "Key");
+            found.key = found.key || key;
             if (isPunct("(")) {
                 advance();
-                if (token_.kind != MofToken::Kind::String && token_.kind != MofToken::Kind::Number &&
-                    token_.kind != MofToken::Kind::Identifier) {
-                    lexer_.fail(token_.line, "expected a qualifier value");
-                }
-                if (name == "Provider") provider = token_.text;
-                advance();
+                const MofToken value = token_;
+                literal("a qualifier value");
+                if (sameMofWord(name, "Provider")) found.provider = value.text;
+                // A boolean qualifier's value is TRUE or FALSE.
+                if (key) found.key = value.kind == MofToken::Kind::Identifier && sameMofWord(value.text, "true");
                 expectPunct(")");
             }
             if (isPunct("]")) break;
             expectPunct(",");
         }
         advance();
-        return provider;
+        return found;
     }
 
     void parseClass(const std::string& provider) {
@@ -91,7 +168,7 @@ private:
         }
         expectPunct("{");
         while (!isPunct("}")) {
-            parseQualifiers();
+            const Qualifiers qualifiers = parseQualifiers();
             const int propertyLine = token_.line;
             const std::string typeName = identifier("a property type");
             PropertyDecl property;
@@ -99,6 +176,7 @@ private:
                 lexer_.fail(propertyLine, "unsupported type '" + typeName + "'");
             }
             property.name = identifier("a property name");
+            property.key = qualifiers.key;
             if (decl.findProperty(property.name) != nullptr) {
                 lexer_.fail(propertyLine, "property " + property.name + " is declared twice in " + decl.name);
             }
@@ -117,29 +195,30 @@ private:
         return nullptr;
     }
 
-    Schema& schema_;
+    const Schema& schema_;
     std::vector<ClassDecl>& classes_;
+    std::vector<QualifierDecl>& qualifiers_;
 };
 
 }  // namespace
 
 void Schema::addMof(const std::string& text, const std::string& source) {
     std::vector<ClassDecl> added;
+    std::vector<QualifierDecl> declared;
     try {
-        MofParser(text, source, *this, added).parseFile();
+        MofParser(text, source, *this, added, declared).parseFile();
     } catch (const MofSyntaxError& e) {
         throw SchemaError(e.what());
     }
-    // All or nothing: a file with an error adds no class.
+    // All or nothing: a file with an error adds nothing.
     classes_.insert(classes_.end(), added.begin(), added.end());
+    qualifiers_.insert(qualifiers_.end(), declared.begin(), declared.end());
 }
 
 void Schema::addFile(const std::filesystem::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) throw SchemaError(file.string() + ": cannot be read");
-    std::ostringstream text;
-    text << in.rdbuf();
-    addMof(text.str(), file.string());
+    const FileText text = readRegularFile(file, kMaxSchemaFile, "a schema file");
+    if (!text.problem.empty()) throw SchemaError(file.string() + ": cannot be read: " + text.problem);
+    addMof(text.bytes, file.string());
 }
 
 void Schema::addDirectory(const std::filesystem::path& dir) {

@@ -12,9 +12,9 @@ namespace {
 
 std::string describe(const TraceEntry& e) {
     std::string text = e.call + " node " + std::to_string(e.node) + " path";
-    for (std::uint8_t b : e.path) text += " " + std::to_string(b);
+    for (std::uint8_t b : e.path) text.append(" ").append(std::to_string(b));
     text += " data";
-    for (std::uint8_t b : e.data) text += " " + std::to_string(b);
+    for (std::uint8_t b : e.data) text.append(" ").append(std::to_string(b));
     return text + (e.result ? " -> true" : " -> false");
 }
 

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "torvincore/Schema.h"
 
 using namespace torvin::core;
@@ -18,6 +20,34 @@ TEST(Schema, ReadsTheProjectSchema) {
     const ClassDecl* usb = schema.find("VeltroSG_USBDevice");
     ASSERT_NE(usb, nullptr);
     EXPECT_TRUE(usb->provider.empty());
+
+    // Keys as CIM has them: a software element by its name, version, state,
+    // identifier and target system; a part by its name and serial number.
+    const auto keysOf = [&](const char* name) {
+        std::vector<std::string> keys;
+        for (const auto& p : schema.find(name)->properties) {
+            if (p.key) keys.push_back(p.name);
+        }
+        std::sort(keys.begin(), keys.end());
+        return keys;
+    };
+    const std::vector<std::string> softwareElement{"Name", "SoftwareElementID", "SoftwareElementState",
+                                                   "TargetOperatingSystem", "Version"};
+    for (const char* c : {"VeltroSG_SystemBIOSElement", "VeltroSG_DiagnosticVPD", "VeltroSG_SPROMFirmwareVPDMain",
+                          "VeltroSG_SPROMFirmwareVPDBootROM", "VeltroSG_HardwareRevisionLevel",
+                          "VeltroSG_USBTapeFirmwareElement"}) {
+        EXPECT_EQ(keysOf(c), softwareElement) << c;
+    }
+    EXPECT_EQ(keysOf("VeltroSG_Vexa"), (std::vector<std::string>{"SoftwareElementID", "SoftwareElementState",
+                                                                 "TargetOperatingSystem", "Version"}));
+    EXPECT_EQ(keysOf("VeltroSG_Vpd"), (std::vector<std::string>{"Name", "SerialNumber"}));
+    EXPECT_EQ(keysOf("VeltroSG_TapeDrive"), std::vector<std::string>{"DeviceID"});
+    EXPECT_EQ(keysOf("VeltroSG_IPMIFRU"), std::vector<std::string>{"FRUDeviceID"});
+
+    // Every qualifier the schema uses is declared.
+    std::vector<std::string> declared;
+    for (const auto& q : schema.qualifiers()) declared.push_back(q.name + ":" + q.type);
+    EXPECT_EQ(declared, (std::vector<std::string>{"Description:string", "Key:boolean", "Provider:string"}));
 }
 
 TEST(Schema, SubsetOfMofSyntax) {
@@ -37,6 +67,30 @@ TEST(Schema, SubsetOfMofSyntax) {
     std::vector<std::string> names;
     for (const auto& p : derived->properties) names.push_back(p.name);
     EXPECT_EQ(names, (std::vector<std::string>{"Id", "State", "When", "Flag", "Size", "Node"}));
+    EXPECT_TRUE(derived->findProperty("Id")->key) << "a key is inherited";
+    EXPECT_FALSE(derived->findProperty("State")->key);
+}
+
+TEST(Schema, QualifierDeclarationsAndKeys) {
+    Schema schema;
+    schema.addMof(R"(
+        Qualifier Provider : string = null, Scope(class), Flavor(EnableOverride, Restricted);
+        QUALIFIER Key : boolean = false, Scope(property, reference);
+        qualifier Units : string, Scope(property);
+        [provider("Q")] class C { [Key] string A; [KEY(true)] uint8 B; [Key(false)] string C; [Units("s")] uint16 D; };
+    )", "q.mof");
+    const ClassDecl* c = schema.find("C");
+    ASSERT_NE(c, nullptr);
+    EXPECT_EQ(c->provider, "Q") << "qualifier names are not case-sensitive";
+    std::vector<bool> keys;
+    for (const auto& p : c->properties) keys.push_back(p.key);
+    EXPECT_EQ(keys, (std::vector<bool>{true, true, false, false}));
+    ASSERT_EQ(schema.qualifiers().size(), 3u);
+    EXPECT_EQ(schema.qualifiers()[1].name, "Key");
+    EXPECT_EQ(schema.qualifiers()[1].type, "boolean");
+    EXPECT_EQ(schema.qualifiers()[1].scopes, (std::vector<std::string>{"property", "reference"}));
+    EXPECT_THROW(schema.addMof("Qualifier key : boolean, Scope(property);", "again.mof"), SchemaError)
+        << "declared in an earlier file";
 }
 
 TEST(Schema, MalformedTextNamesSourceAndLineAndAddsNothing) {
@@ -55,6 +109,11 @@ TEST(Schema, MalformedTextNamesSourceAndLineAndAddsNothing) {
         {"/* never closed", "x.mof:1: comment is not closed"},
         {"instance of A { };", "x.mof:1: expected 'class', found 'instance'"},
         {"class A { string X; }; @", "x.mof:1: unexpected character '@'"},
+        {"Qualifier P : string = null;", "x.mof:1: expected ',', found ';'"},
+        {"Qualifier P : string = null, Scope class;", "x.mof:1: expected '(', found 'class'"},
+        {"Qualifier P :\n real99, Scope(any);", "x.mof:2: unsupported qualifier type 'real99'"},
+        {"Qualifier P : string, Scope(any);\nQualifier p : string, Scope(any);", "x.mof:2: qualifier p is declared twice"},
+        {"Qualifier P : string, Scope(any), Flavour(ToSubclass);", "x.mof:1: expected 'flavor', found 'Flavour'"},
     };
     for (const Case& c : cases) {
         Schema schema;

@@ -65,6 +65,7 @@ std::string asDmidecodePrints(std::string text) {
 // "128 kB", "8 MB" in bytes.
 unsigned long long romBytes(const std::string& printed) {
     const unsigned long long n = std::stoull(printed);
+    if (printed.ends_with(" GB")) return n << 30;
     return printed.ends_with(" MB") ? n << 20 : n << 10;
 }
 
@@ -107,9 +108,9 @@ TEST_P(RealMachine, BiosElementsAgreeWithDmidecode) {
         const unsigned long long end = bios["LoadedEndingAddress"].get<unsigned long long>();
         if (start == 0) {
             EXPECT_EQ(end, 0u);
-        } else if (end - start + 1 != 16ULL << 20) {
-            // The ROM size byte; its largest value (16 MiB) may stand for the
-            // extended size that dmidecode prints instead.
+        } else if (fieldOf(p, "ROM Size") != "0 MB") {
+            // The ROM size byte, or the extended size where the byte is FFh;
+            // an extended size of 0 says nothing, and the byte's 16 MiB stands.
             EXPECT_EQ(end - start + 1, romBytes(fieldOf(p, "ROM Size")));
         }
         const std::string date = fieldOf(p, "Release Date");

@@ -91,7 +91,10 @@ inline std::vector<std::string> sentPaths() {
     for (const auto& entry : torvin::spdriver::trace()) {
         if (entry.call != "sendDotCommand") continue;
         std::string path;
-        for (std::uint8_t element : entry.path) path += (path.empty() ? "" : ".") + std::to_string(element);
+        for (std::uint8_t element : entry.path) {
+            if (!path.empty()) path += '.';
+            path += std::to_string(element);
+        }
         paths.push_back(path);
     }
     return paths;

@@ -45,7 +45,7 @@ TEST(JedecManufacturer, TableExtent) {
     for (int bank = 1; bank <= kJedecBankCount; ++bank) {
         for (int code = 1; code <= kJedecCodesPerBank; ++code) {
             const char* name = JedecManufacturerTable[bank - 1][code - 1];
-            SCOPED_TRACE(std::to_string(bank) + "/" + std::to_string(code));
+            SCOPED_TRACE(testing::Message() << bank << "/" << code);
             if (bank == 7 && code == 126) {
                 EXPECT_EQ(name, nullptr);
             } else if (bank == 7 && code >= 103) {

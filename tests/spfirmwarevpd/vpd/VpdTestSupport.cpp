@@ -13,7 +13,8 @@ namespace {
 std::string dotted(const std::vector<std::uint8_t>& path) {
     std::string text;
     for (std::uint8_t element : path) {
-        text += (text.empty() ? "" : ".") + std::to_string(element);
+        if (!text.empty()) text += '.';
+        text += std::to_string(element);
     }
     return text;
 }

@@ -25,6 +25,9 @@ struct LiveBackendOptions {
 // - sendIPMICommand: through the first of those device nodes, never through
 //   raw I/O ports; false when there is none;
 // - everything else as a server without a service processor (kind none).
+// Where there is a device node, the VeltroSG_IPMIFRU neighbour class lists the
+// FRU devices of the BMC behind it (as useBmc does), so call it after the host
+// configuration (which drops providers) has been applied.
 // The checks run here, once. Clears the trace.
 // On Windows, where the library has no IPMI (FreeIPMI carries it), the
 // machine answers as a server without a service processor or IPMI device.

@@ -17,6 +17,9 @@ struct LogEntry {
 
 TORVINCORE_API const std::vector<LogEntry>& logEntries();
 TORVINCORE_API void clearLog();
+// A platform library's message, written to the core logger where the
+// plug-in's own messages go, led by the library's name: "<library>: <text>".
+TORVINCORE_API void logLibraryMessage(const char* library, int severity, const std::string& text);
 // Called for every message as it is written (after it is kept).
 TORVINCORE_API void setLogListener(std::function<void(const LogEntry&)> listener);
 

@@ -19,6 +19,14 @@ public:
 struct PropertyDecl {
     std::string name;
     ECIMType type = ECIMType::String;
+    bool key = false;  // the Key qualifier: the property identifies an instance of its class
+};
+
+// A qualifier type declaration ("Qualifier Provider : string = null, Scope(class);").
+struct QualifierDecl {
+    std::string name;
+    std::string type;                 // the CIM type name as written
+    std::vector<std::string> scopes;  // as written: class, property, any, ...
 };
 
 struct TORVINCORE_API ClassDecl {
@@ -31,8 +39,8 @@ struct TORVINCORE_API ClassDecl {
 };
 
 // The classes the host knows, read from MOF files: a subset of the DMTF MOF
-// syntax, "class Name : Super { type Prop; };" with qualifiers in brackets and
-// C and C++ comments.
+// syntax, "class Name : Super { type Prop; };" with qualifiers in brackets,
+// qualifier type declarations and C and C++ comments.
 class TORVINCORE_API Schema {
 public:
     // Adds the classes of one MOF text; `source` names it in error messages.
@@ -43,9 +51,11 @@ public:
 
     const ClassDecl* find(const std::string& name) const;
     const std::vector<ClassDecl>& classes() const { return classes_; }
+    const std::vector<QualifierDecl>& qualifiers() const { return qualifiers_; }
 
 private:
     std::vector<ClassDecl> classes_;
+    std::vector<QualifierDecl> qualifiers_;
 };
 
 // CIM type names as MOF spells them ("string", "uint8", ...).

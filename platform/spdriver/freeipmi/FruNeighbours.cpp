@@ -1,0 +1,33 @@
+#include "FruNeighbours.h"
+
+#include <optional>
+
+#include "FruDevices.h"
+
+namespace torvin::spdriver {
+
+std::function<std::vector<core::NeighbourInstance>()> fruNeighbourProvider(std::weak_ptr<IpmiSession> session) {
+    auto cache = std::make_shared<std::optional<std::vector<core::NeighbourInstance>>>();
+    return [session = std::move(session), cache]() {
+        if (*cache) return **cache;
+        std::vector<core::NeighbourInstance> instances;
+        const std::shared_ptr<IpmiSession> open = session.lock();
+        ipmi_ctx_t context = open ? open->context() : nullptr;
+        if (context == nullptr) return instances;
+        using NVeltroTorvin20::TCIMValue;
+        for (const FruDevice& device : readFruDevices(context, open->peer())) {
+            instances.push_back({
+                {"FRUDeviceID", TCIMValue(static_cast<unsigned char>(device.locator.id))},
+                {"Name", TCIMValue(device.locator.name)},
+                {"Manufacturer", TCIMValue(device.inventory.manufacturer)},
+                {"ProductName", TCIMValue(device.inventory.productName)},
+                {"PartNumber", TCIMValue(device.inventory.partNumber)},
+                {"SerialNumber", TCIMValue(device.inventory.serialNumber)},
+            });
+        }
+        *cache = instances;
+        return instances;
+    };
+}
+
+}  // namespace torvin::spdriver

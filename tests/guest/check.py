@@ -1,0 +1,167 @@
+#!/usr/bin/env python3
+"""check.py RESULTS: checks what torvin printed in the QEMU guest against the
+guest's dmidecode, ipmitool and sysfs (scripts/test-guest.sh writes RESULTS,
+one file a command). Prints one line a check; exits 1 when one failed."""
+import json
+import re
+import subprocess
+import sys
+from pathlib import Path
+
+results = Path(sys.argv[1])
+failures = []
+
+
+def check(what, ok, detail=""):
+    print(("ok   " if ok else "FAIL ") + what + ("" if ok else ": " + detail))
+    if not ok:
+        failures.append(what)
+
+
+def text(name):
+    path = results / name
+    return path.read_text(errors="replace") if path.exists() else ""
+
+
+def exit_code(name):
+    found = re.search(r"^exit (\d+)$", text(name + ".stderr"), re.M)
+    return int(found.group(1)) if found else None
+
+
+def document(name):
+    try:
+        return json.loads(text(name))
+    except ValueError:
+        return None
+
+
+def instances(doc, cls=None):
+    """The first query's instances as (class, {property: value}), in order."""
+    if doc is None:
+        return []
+    found = [(i["class"], {p["name"]: p["value"] for p in i["properties"]}) for i in doc["queries"][0]["instances"]]
+    return [i for i in found if cls is None or i[0] == cls]
+
+
+def dmidecode_fields(name):
+    """The 'Key: value' lines of a dmidecode output."""
+    return dict(re.findall(r"^\t([^:\t]+): (.*)$", text(name), re.M))
+
+
+def ipmitool_frus(output):
+    """ipmitool fru print: the devices that answered with FRU fields, by ID."""
+    devices = {}
+    for block in output.split("FRU Device Description : ")[1:]:
+        head, _, body = block.partition("\n")
+        found = re.match(r"(.*) \(ID (\d+)\)$", head.strip())
+        fields = dict((k.strip(), v.strip()) for k, v in re.findall(r"^ ([^:]+): ?(.*)$", body, re.M))
+        if found and fields:
+            devices[int(found.group(2))] = (found.group(1), fields)
+    return devices
+
+
+for name in ["live.json", "live-neighbours.json", "capture", "replay.json", "replay-neighbours.json"]:
+    check(f"torvin {name} exits 0", exit_code(name) == 0, text(name + ".stderr").strip())
+live = document("live.json")
+check("the live query prints a JSON document", live is not None, text("live.json")[:200])
+
+# The BIOS element against SMBIOS type 0.
+bios = dmidecode_fields("dmidecode-bios")
+elements = instances(live, "VeltroSG_SystemBIOSElement")
+check("one BIOS element", len(elements) == 1, str(elements))
+if elements:
+    element = elements[0][1]
+    version_text = bios.get("Version", "")
+    inner = re.search(r"\[(.*)\]", version_text)
+    build, _, version = (inner.group(1) if inner else version_text).rpartition("-")
+    month, day, year = bios.get("Release Date", "//").split("/")
+    check("BIOS Manufacturer is the type 0 vendor", element.get("Manufacturer") == bios.get("Vendor"),
+          f"{element.get('Manufacturer')!r} vs {bios.get('Vendor')!r}")
+    check("BIOS Version and BuildNumber come from the type 0 version",
+          (element.get("Version"), element.get("BuildNumber")) == (version, build),
+          f"{element.get('Version')!r}/{element.get('BuildNumber')!r} vs {version_text!r}")
+    check("BIOS ReleaseDate is the type 0 date", element.get("ReleaseDate") == f"{year}{month}{day}000000.000000+000",
+          f"{element.get('ReleaseDate')!r} vs {bios.get('Release Date')!r}")
+    check("BIOS LoadedStartingAddress is the type 0 address",
+          element.get("LoadedStartingAddress") == int(bios.get("Address", "0"), 16),
+          f"{element.get('LoadedStartingAddress')} vs {bios.get('Address')}")
+
+# The machine type, from type 1, and the BMC, from type 38 and the kernel.
+capture = document("cap.json") or {}
+product = dmidecode_fields("dmidecode-system").get("Product Name", "")
+model = re.search(r"-\[(\w{4})", product)
+check("the machine type comes from the type 1 product name",
+      model is not None and capture.get("machineType") == model.group(1), f"{capture.get('machineType')!r} vs {product!r}")
+check("dmidecode shows the BMC (type 38)", "IPMI Device Information" in text("dmidecode-ipmi"))
+sp = capture.get("sp", {})
+check("torvin sees a BMC machine with IPMI drivers", sp.get("bmc") is True and sp.get("ipmiDrivers") is True, str(sp))
+
+# The Vexa card's version: the module's answer, as ipmitool received it.
+answer = bytes(int(b, 16) for b in text("ipmitool-mwr").split()).decode("latin-1")
+expected_vexa = re.sub(r"[- \x00]", "", answer)
+vexa = instances(live, "VeltroSG_Vexa")
+check("the Vexa version is the card's answer", [v[1].get("Version") for v in vexa] == [expected_vexa],
+      f"{vexa} vs ipmitool's {answer!r}")
+
+# The BMC's FRU devices against ipmitool fru print.
+neighbours = document("live-neighbours.json")
+frus = {i[1].get("FRUDeviceID"): i[1] for i in instances(neighbours, "VeltroSG_IPMIFRU")}
+expected_frus = ipmitool_frus(text("ipmitool-fru"))
+check("the FRU devices are ipmitool's", sorted(frus) == sorted(expected_frus), f"{sorted(frus)} vs {sorted(expected_frus)}")
+for device, (name, fields) in expected_frus.items():
+    fru = frus.get(device, {})
+    want = {
+        "Name": name,
+        "Manufacturer": fields.get("Product Manufacturer") or fields.get("Board Mfg", ""),
+        "ProductName": fields.get("Product Name") or fields.get("Board Product", ""),
+        "PartNumber": fields.get("Product Part Number") or fields.get("Board Part Number", ""),
+        "SerialNumber": fields.get("Product Serial") or fields.get("Board Serial", ""),
+    }
+    got = {k: fru.get(k) for k in want}
+    check(f"FRU device {device} has ipmitool's fields", got == want, f"{got} vs {want}")
+
+# USB devices and the tape drive against sysfs.
+usb = [line.split("|") for line in text("usb-sysfs").splitlines() if line]
+got_usb = [i[1] for i in instances(neighbours, "VeltroSG_USBDevice")]
+want_usb = [{"DeviceID": f"USB\\VID_{v.upper()}&PID_{p.upper()}\\{serial or name}",
+             "Description": product or f"USB device {v}:{p}", "Manufacturer": maker}
+            for name, v, p, serial, maker, product in usb]
+check("the USB devices are sysfs's", got_usb == want_usb, f"{got_usb} vs {want_usb}")
+tapes = [line.split("|") for line in text("tape-sysfs").splitlines() if re.match(r"st\d+\|", line)]
+got_tapes = [i[1] for i in instances(neighbours, "VeltroSG_TapeDrive")]
+want_tapes = [{"DeviceID": f"SCSI\\SEQUENTIAL&VEN_{vendor.rstrip()}&PROD_{model.rstrip()}&REV_{rev.rstrip()}\\{scsi}",
+               "Name": f"/dev/{st}", "Description": f"{vendor.strip()} {model.strip()}"}
+              for st, scsi, vendor, model, rev in tapes]
+check("the tape drives are sysfs's", bool(want_tapes) and got_tapes == want_tapes, f"{got_tapes} vs {want_tapes}")
+
+# The capture: its replay delivers what the live run delivered; its dump is
+# read by dmidecode with the guest's entry point.
+check("the replay delivers the live run's instances", instances(document("replay.json")) == instances(live),
+      f"{instances(document('replay.json'))} vs {instances(live)}")
+check("the replay delivers the live run's neighbours",
+      bool(instances(neighbours)) and instances(document("replay-neighbours.json")) == instances(neighbours),
+      f"{instances(document('replay-neighbours.json'))} vs {instances(neighbours)}")
+dump = results / "cap.smbios.bin"
+dump_version = subprocess.run(["dmidecode", "--from-dump", str(dump), "-t", "0"], capture_output=True, text=True).stdout
+live_version = re.search(r"^SMBIOS .* present\.$", text("dmidecode-bios"), re.M)
+check("the capture keeps the 32-bit entry point", dump.read_bytes()[:4] == b"_SM_" and live_version is not None and
+      live_version.group(0) in dump_version, dump_version[:200])
+
+# The sanitized capture: no serial number and no UUID of the machine is left.
+# Every serial number dmidecode shows (types 1, 2, 3, 4 and 17), the UUID, the
+# FRU devices' serials, the serials of USB devices (a root hub's "serial" is
+# its bus name).
+secrets = set(re.findall(r"^\t(?:Serial Number|UUID): (.*)$", text("dmidecode-all"), re.M))
+secrets |= {v for _, fields in expected_frus.values() for k, v in fields.items() if "Serial" in k}
+secrets |= {line.split("|")[3] for line in text("usb-sysfs").splitlines() if not line.startswith("usb")}
+secrets = {s for s in secrets if len(s) >= 4 and s not in ("Not Specified", "Not Present")}
+check("the machine has serial numbers to hide", len(secrets) >= 6, str(secrets))
+sanitized_dump = subprocess.run(["dmidecode", "--from-dump", str(results / "sanitized.smbios.bin")],
+                                capture_output=True, text=True).stdout
+for secret in sorted(secrets):
+    check(f"the sanitized capture holds no {secret!r}",
+          secret not in text("sanitized.json") and secret not in sanitized_dump and secret not in text("sanitized-replay.json"))
+check("the sanitized capture replays", exit_code("sanitized-replay.json") == 0, text("sanitized-replay.json.stderr"))
+
+print(f"{len(failures)} of the checks failed" if failures else "every check passed")
+sys.exit(1 if failures else 0)

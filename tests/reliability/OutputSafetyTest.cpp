@@ -1,0 +1,148 @@
+// Nothing is overwritten that the user did not name as output, and output that
+// cannot be written is an error with a message, never a silent success.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <regex>
+#include <sstream>
+
+#include "HostileSupport.h"
+
+namespace spfw::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+const std::string kProfile = std::string(SPFW_PROFILES_DIR) + "/default.json";
+const std::string kSmallDump = std::string(SPFW_TEST_DATA_DIR) + "/smbios/uroot-lenovo-thinkpad-t480.bin";
+
+TEST(OutputSafety, LogRefusesEveryInputOfTheRunAndLeavesItWhole) {
+    const PrivateInstall install;
+    TempDir dir;
+    const fs::path dump = dir / "server.smbios.bin";
+    fs::copy_file(kSmallDump, dump);
+    const fs::path profile = dir.writeText("server.json", R"({"format": 1, "smbios": {"dump": "server.smbios.bin"}})");
+    const fs::path password = dir.writeText("password", "secret\n");
+    fs::permissions(password, fs::perms::owner_read | fs::perms::owner_write);
+    const fs::path plugin = install.root() / "lib/torvin/plugins/spfirmwarevpd.pi.so";
+    const fs::path schema = install.schemaDir() / "spfirmwarevpd.mof";
+    ASSERT_TRUE(fs::exists(schema));
+    const fs::path link = dir / "link-to-profile";
+    fs::create_symlink(profile, link);
+    struct Case {
+        fs::path victim;
+        std::vector<std::string> source;
+        std::string logName;
+    };
+    const Case cases[] = {
+        {profile, {"--profile", profile.string()}, profile.string()},
+        {profile, {"--profile", profile.string()}, link.string()},
+        {dump, {"--profile", profile.string()}, dump.string()},
+        {dump, {"--smbios-dump", dump.string()}, dump.string()},
+        {plugin, {"--profile", profile.string()}, plugin.string()},
+        {plugin, {"--profile", profile.string(), "--plugin", plugin.string()}, plugin.string()},
+        {schema, {"--profile", profile.string()}, schema.string()},
+        {password, {"--profile", profile.string(), "--bmc", "127.0.0.1:1", "--bmc-user", "u", "--bmc-password-file",
+                    password.string()}, password.string()},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.logName + " as the log of a run reading " + c.victim.string());
+        const std::string before = readFile(c.victim);
+        std::vector<std::string> argv = {install.torvin().string(), "query"};
+        argv.insert(argv.end(), c.source.begin(), c.source.end());
+        argv.insert(argv.end(), {"--log", c.logName});
+        const auto r = runProgram(argv);
+        EXPECT_EQ(r.exitCode, 2) << r.err;
+        EXPECT_NE(r.err.find("torvin: --log: " + c.logName + ": is "), std::string::npos) << r.err;
+        EXPECT_NE(r.err.find(", an input of this run; nothing written\n"), std::string::npos) << r.err;
+        EXPECT_EQ(readFile(c.victim), before);
+        EXPECT_TRUE(r.out.empty());
+    }
+}
+
+TEST(OutputSafety, LogAndOutRefuseAnEmptyNameAndLinksThatLeadNowhere) {
+    TempDir dir;
+    const fs::path dangling = dir / "dangling.json";
+    fs::create_symlink(dir / "nowhere" / "target.json", dangling);
+    const fs::path loop = dir / "loop";
+    fs::create_symlink("loop", loop);
+    struct Case {
+        std::string name;
+        std::string reason;
+    };
+    const Case cases[] = {
+        {"", "an empty file name"},
+        {dangling.string(), dangling.string() + ": a symbolic link to nothing (" + (dir / "nowhere/target.json").string() + ")"},
+        {loop.string(), loop.string() + ": a symbolic link that loops"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE("name \"" + c.name + "\"");
+        const auto log = runProgram({"env", "-C", dir.path().string(), SPFW_TORVIN, "query", "--profile", kProfile, "--log", c.name});
+        EXPECT_EQ(log.exitCode, 2);
+        EXPECT_EQ(log.err, "torvin: --log: " + c.reason + "; nothing written\n");
+        const auto capture = runProgram({"env", "-C", dir.path().string(), SPFW_TORVIN, "profile", "capture",
+                                         "--smbios-dump", kSmallDump, "--force", "--out", c.name});
+        EXPECT_EQ(capture.exitCode, 2);
+        EXPECT_EQ(capture.err, "torvin: --out: " + c.reason + "; nothing written\n");
+        EXPECT_FALSE(fs::exists(dir / ".smbios.bin"));
+        EXPECT_FALSE(fs::exists(dir / "nowhere"));
+    }
+}
+
+// torvin run by bash with its standard output sent where `redirect` says.
+TorvinResult runRedirected(const std::string& redirect, const std::vector<std::string>& args) {
+    std::vector<std::string> argv = {"bash", "-c", redirect, SPFW_TORVIN};
+    argv.insert(argv.end(), args.begin(), args.end());
+    return runProgram(argv);
+}
+
+TEST(OutputSafety, OutputThatCannotBeWrittenIsAnErrorWithAMessage) {
+    TempDir dir;
+    const std::vector<std::string> bigQuery = {"query", "--profile", kProfile, "--format", "json", "--repeat", "50"};
+    struct Case {
+        const char* what;
+        std::string redirect;
+        std::vector<std::string> args;
+        std::string message;
+    };
+    const Case cases[] = {
+        {"stdout on a full disk", R"("$0" "$@" > /dev/full)", bigQuery,
+         "torvin: standard output cannot be written: No space left on device; the output is lost\n"},
+        {"a table on a full disk", R"("$0" "$@" > /dev/full)", {"query", "--profile", kProfile},
+         "torvin: standard output cannot be written: No space left on device; the output is lost\n"},
+        {"closed stdout", R"("$0" "$@" >&-)", {"query", "--profile", kProfile},
+         "torvin: standard output cannot be written: Bad file descriptor; the output is lost\n"},
+        {"a reader that left", R"("$0" "$@" | true; exit "${PIPESTATUS[0]}")", bigQuery,
+         "torvin: standard output cannot be written: Broken pipe; the output is lost\n"},
+        {"the log on a full disk", R"("$0" "$@" > /dev/null)", {"query", "--profile", kProfile, "--log", "/dev/full"},
+         "torvin: --log /dev/full: cannot be written: No space left on device; the log is incomplete\n"},
+        {"classes on a full disk", R"("$0" "$@" > /dev/full)", {"classes"},
+         "torvin: standard output cannot be written: No space left on device; the output is lost\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const auto r = runRedirected(c.redirect, c.args);
+        EXPECT_EQ(r.exitCode, 1) << r.err;
+        EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
+    }
+}
+
+TEST(OutputSafety, TwoRunsWritingOneLogAtOnceLeaveOnlyWholeLines) {
+    TempDir dir;
+    const fs::path log = dir / "shared.log";
+    const std::regex line(R"([0-9]+\t(core|fdr)\t[^\t]*)");
+    for (int trial = 0; trial < 5; ++trial) {
+        const auto r = runProgram({"bash", "-c", R"("$0" "$@" > /dev/null & "$0" "$@" > /dev/null; wait)", SPFW_TORVIN,
+                                   "query", "--profile", kProfile, "--repeat", "300", "--log", log.string()});
+        ASSERT_EQ(r.exitCode, 0) << r.err;
+        const std::string text = readFile(log);
+        ASSERT_FALSE(text.empty());
+        EXPECT_EQ(text.back(), '\n');
+        std::istringstream lines(text);
+        std::string l;
+        while (std::getline(lines, l)) ASSERT_TRUE(std::regex_match(l, line)) << "torn line in trial " << trial << ": " << l;
+    }
+}
+
+}  // namespace
+}  // namespace spfw::test
