@@ -104,10 +104,11 @@ TEST(ProfileCapture, RefusesToReplaceFilesWithoutForceAndWritesNothingWithoutATa
     EXPECT_FALSE(fs::exists(dir / "server.smbios.bin"));
 
     const auto forced = runTorvin({"profile", "capture", "--out", profile.string(), "--smbios-dump",
-                                   serverDump().string(), "--force", "--description", "x3950 M2 from the field"});
+                                   serverDump().string(), "--force", "--description",
+                                   "Veltro Server 3950 from the field"});
     ASSERT_EQ(forced.exitCode, 0) << forced.err;
     const auto doc = nlohmann::json::parse(readFile(profile));
-    EXPECT_EQ(doc["description"], "x3950 M2 from the field");
+    EXPECT_EQ(doc["description"], "Veltro Server 3950 from the field");
     EXPECT_EQ(doc["machineType"], "7141");
     EXPECT_EQ(doc["smbios"]["dump"], "server.smbios.bin");
     EXPECT_EQ(doc["host"]["classes"]["VeltroSG_TapeDrive"], nlohmann::json::array());

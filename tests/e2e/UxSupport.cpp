@@ -29,7 +29,7 @@ void writeFile(const std::filesystem::path& file, const std::string& bytes) {
 }
 
 std::filesystem::path serverDump() {
-    return std::filesystem::path(SPFW_TEST_DATA_DIR) / "smbios" / "pydmi-ibm-x3950-m2.bin";
+    return std::filesystem::path(SPFW_TEST_DATA_DIR) / "smbios" / "pydmi-veltro-server-3950.bin";
 }
 
 namespace {

@@ -10,7 +10,7 @@
 #include "torvincore/ObjectManager.h"
 #include "torvincore/Schema.h"
 
-namespace spfw::ipmitest {
+namespace spfw::test {
 
 namespace {
 
@@ -124,4 +124,4 @@ TEST(BmcFruInstances, CarryTheLocatorsNameAndTheInventorysFields) {
 
 }  // namespace
 
-}  // namespace spfw::ipmitest
+}  // namespace spfw::test

@@ -11,7 +11,7 @@
 
 #include "SimulatedBmc.h"
 
-namespace spfw::ipmitest {
+namespace spfw::test {
 
 namespace {
 
@@ -88,4 +88,4 @@ void expectPasswordNowhere(const BmcRun& run) {
     }
 }
 
-}  // namespace spfw::ipmitest
+}  // namespace spfw::test

@@ -5,7 +5,7 @@
 
 #include "RunTorvin.h"
 
-namespace spfw::ipmitest {
+namespace spfw::test {
 
 // One `torvin query --format json` against a BMC, every message also copied
 // to standard error and to a --log file.
@@ -32,4 +32,4 @@ BmcRun runAgainstBmc(const std::string& profileJson, const BmcTarget& target, co
 // Fails the test when the password shows up in anything torvin wrote.
 void expectPasswordNowhere(const BmcRun& run);
 
-}  // namespace spfw::ipmitest
+}  // namespace spfw::test

@@ -8,7 +8,7 @@
 #include "FruImage.h"
 #include "SimulatedBmc.h"
 
-namespace spfw::ipmitest {
+namespace spfw::test {
 
 namespace {
 
@@ -166,4 +166,4 @@ TEST(BmcSession, ThePasswordCanComeFromTheEnvironment) {
 
 }  // namespace
 
-}  // namespace spfw::ipmitest
+}  // namespace spfw::test

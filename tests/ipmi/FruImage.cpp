@@ -2,7 +2,7 @@
 
 #include <numeric>
 
-namespace spfw::ipmitest {
+namespace spfw::test {
 
 namespace {
 
@@ -63,4 +63,4 @@ std::vector<std::uint8_t> fruImage(const std::optional<BoardArea>& board, const 
     return image;
 }
 
-}  // namespace spfw::ipmitest
+}  // namespace spfw::test

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-namespace spfw::ipmitest {
+namespace spfw::test {
 
 // The fields of a FRU image's board and product areas, each written as
 // 8-bit ASCII; an area that is not given is left out of the image.
@@ -18,4 +18,4 @@ struct ProductArea {
 // A FRU inventory image: common header, then the areas, checksums right.
 std::vector<std::uint8_t> fruImage(const std::optional<BoardArea>& board, const std::optional<ProductArea>& product);
 
-}  // namespace spfw::ipmitest
+}  // namespace spfw::test

@@ -20,7 +20,7 @@
 #include <sstream>
 #include <thread>
 
-namespace spfw::ipmitest {
+namespace spfw::test {
 
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
@@ -255,4 +255,4 @@ std::string SimulatedBmc::stop() {
     return dir_.empty() ? std::string() : readFile(dir_ / "sim.out");
 }
 
-}  // namespace spfw::ipmitest
+}  // namespace spfw::test

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-namespace spfw::ipmitest {
+namespace spfw::test {
 
 using Bytes = std::vector<std::uint8_t>;
 
@@ -73,4 +73,4 @@ private:
 // A UDP port on 127.0.0.1 that nothing was bound to a moment ago.
 std::uint16_t freeUdpPort();
 
-}  // namespace spfw::ipmitest
+}  // namespace spfw::test

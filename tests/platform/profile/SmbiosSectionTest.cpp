@@ -10,7 +10,7 @@
 #include "profile/Profile.h"
 #include "SmbiosFixtures.h"
 
-namespace smbiostest {
+namespace spfw::test {
 namespace {
 
 namespace sm = torvin::smbios;
@@ -201,4 +201,4 @@ TEST_F(SmbiosSectionTest, NamesTheFault) {
 }
 
 }  // namespace
-}  // namespace smbiostest
+}  // namespace spfw::test

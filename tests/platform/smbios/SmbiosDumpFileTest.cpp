@@ -6,7 +6,7 @@
 #include "TableWalkDriver.h"
 #include "torvincore/Log.h"
 
-namespace smbiostest {
+namespace spfw::test {
 namespace {
 
 namespace sm = torvin::smbios;
@@ -152,4 +152,4 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
-}  // namespace smbiostest
+}  // namespace spfw::test

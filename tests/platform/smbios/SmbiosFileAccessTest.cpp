@@ -10,7 +10,7 @@
 #include "torvin/TTorvinStatusCode.h"
 #include "torvincore/Log.h"
 
-namespace smbiostest {
+namespace spfw::test {
 namespace {
 
 namespace sm = torvin::smbios;
@@ -95,6 +95,8 @@ TEST_F(SmbiosFileAccessTest, UnreadableFileIsAccessDenied) {
     ASSERT_GE(child, 0);
     if (child == 0) {
         if (::setgid(65534) != 0 || ::setuid(65534) != 0) ::_exit(kCannotDrop);
+        // The child inherits the messages of the tests before it.
+        torvin::core::clearLog();
         const OpenTable table(sm::DumpFile{file});
         const auto messages = coreMessages(0);
         const bool logged = messages.size() == 1 && messages[0].find("Permission denied") != std::string::npos;
@@ -108,4 +110,4 @@ TEST_F(SmbiosFileAccessTest, UnreadableFileIsAccessDenied) {
 }
 
 }  // namespace
-}  // namespace smbiostest
+}  // namespace spfw::test

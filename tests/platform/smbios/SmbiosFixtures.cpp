@@ -4,7 +4,7 @@
 #include <fstream>
 #include <stdexcept>
 
-namespace smbiostest {
+namespace spfw::test {
 
 namespace {
 
@@ -107,4 +107,4 @@ std::vector<std::uint16_t> handlesOf(const std::vector<torvin::smbios::RawStruct
     return handles;
 }
 
-}  // namespace smbiostest
+}  // namespace spfw::test

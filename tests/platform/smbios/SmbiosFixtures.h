@@ -8,7 +8,7 @@
 
 #include "smbios/SmbiosSource.h"
 
-namespace smbiostest {
+namespace spfw::test {
 
 using Bytes = std::vector<std::uint8_t>;
 
@@ -56,4 +56,4 @@ constexpr std::size_t kSecondAt = 0x28, kThirdAt = 0x30, kEndAt = 0x3A;
 // The handles of the structures, in order.
 std::vector<std::uint16_t> handlesOf(const std::vector<torvin::smbios::RawStructure>& structures);
 
-}  // namespace smbiostest
+}  // namespace spfw::test

@@ -6,11 +6,12 @@
 
 #include <gtest/gtest.h>
 
+#include "SmbiosDumps.h"
 #include "SmbiosFixtures.h"
 #include "TableWalkDriver.h"
 #include "torvincore/Log.h"
 
-namespace smbiostest {
+namespace spfw::test {
 namespace {
 
 namespace fs = std::filesystem;
@@ -128,23 +129,8 @@ TEST_P(SmbiosRawDataRealTableTest, ReadsAsItsDumpFile) {
     for (std::size_t i = 0; i < read.size(); ++i) EXPECT_EQ(read[i].bytes, expected[i].bytes) << "structure " << i;
 }
 
-std::vector<std::string> dumpNames() {
-    std::vector<std::string> names;
-    for (const auto& entry : fs::directory_iterator(SPFW_SMBIOS_DATA)) {
-        if (entry.path().extension() == ".bin") names.push_back(entry.path().filename().string());
-    }
-    std::sort(names.begin(), names.end());
-    return names;
-}
-
-INSTANTIATE_TEST_SUITE_P(RealMachines, SmbiosRawDataRealTableTest, ::testing::ValuesIn(dumpNames()),
-                         [](const auto& info) {
-                             std::string name = info.param.substr(0, info.param.size() - 4);
-                             for (char& c : name) {
-                                 if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
-                             }
-                             return name;
-                         });
+INSTANTIATE_TEST_SUITE_P(RealMachines, SmbiosRawDataRealTableTest, ::testing::ValuesIn(dumpNames(SPFW_SMBIOS_DATA)),
+                         [](const auto& info) { return dumpTestName(info.param); });
 
 }  // namespace
-}  // namespace smbiostest
+}  // namespace spfw::test

@@ -7,11 +7,12 @@
 
 #include <gtest/gtest.h>
 
+#include "SmbiosDumps.h"
 #include "TableWalkDriver.h"
 #include "smbios/smbios.h"
 #include "torvincore/Log.h"
 
-namespace smbiostest {
+namespace spfw::test {
 namespace {
 
 namespace fs = std::filesystem;
@@ -53,15 +54,6 @@ std::vector<HandleAndType> walkOf(const std::vector<sm::RawStructure>& structure
     return walk;
 }
 
-std::vector<std::string> dumpNames() {
-    std::vector<std::string> names;
-    for (const auto& entry : fs::directory_iterator(kData)) {
-        if (entry.path().extension() == ".bin") names.push_back(entry.path().filename().string());
-    }
-    std::sort(names.begin(), names.end());
-    return names;
-}
-
 class SmbiosRealDumpTest : public ::testing::TestWithParam<std::string> {
 protected:
     void SetUp() override { torvin::core::clearLog(); }
@@ -94,13 +86,8 @@ TEST_P(SmbiosRealDumpTest, WalksTypes0And11ToTheirEnd) {
     EXPECT_TRUE(torvin::core::logEntries().empty());
 }
 
-INSTANTIATE_TEST_SUITE_P(Dumps, SmbiosRealDumpTest, ::testing::ValuesIn(dumpNames()), [](const auto& info) {
-    std::string name = info.param.substr(0, info.param.size() - 4);
-    for (char& c : name) {
-        if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
-    }
-    return name;
-});
+INSTANTIATE_TEST_SUITE_P(Dumps, SmbiosRealDumpTest, ::testing::ValuesIn(dumpNames(kData)),
+                         [](const auto& info) { return dumpTestName(info.param); });
 
 TEST(SmbiosRealSysfsTest, PairsGiveWhatTheirDumpTwinsGive) {
     const std::pair<const char*, const char*> twins[] = {
@@ -126,4 +113,4 @@ TEST(SmbiosRealSysfsTest, PairsGiveWhatTheirDumpTwinsGive) {
 }
 
 }  // namespace
-}  // namespace smbiostest
+}  // namespace spfw::test

@@ -10,7 +10,7 @@
 #include "smbios/smbios.h"
 #include "torvincore/Log.h"
 
-namespace smbiostest {
+namespace spfw::test {
 namespace {
 
 namespace sm = torvin::smbios;
@@ -208,4 +208,4 @@ TEST_F(SmbiosWalkTest, ReadAllStructuresSaysWhyThereIsNoTable) {
 }
 
 }  // namespace
-}  // namespace smbiostest
+}  // namespace spfw::test

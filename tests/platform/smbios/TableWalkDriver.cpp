@@ -7,7 +7,7 @@
 #include "smbios/smbios.h"
 #include "torvincore/Log.h"
 
-namespace smbiostest {
+namespace spfw::test {
 
 OpenTable::OpenTable(torvin::smbios::Source source) {
     torvin::smbios::setSource(std::move(source));
@@ -39,4 +39,4 @@ std::vector<std::string> coreMessages(int severity) {
     return texts;
 }
 
-}  // namespace smbiostest
+}  // namespace spfw::test

@@ -7,7 +7,7 @@
 
 #include "smbios/SmbiosSource.h"
 
-namespace smbiostest {
+namespace spfw::test {
 
 // One read of a walk: its code, and the handle of what the buffer then holds.
 struct Read {
@@ -37,4 +37,4 @@ private:
 // The texts the core logger received since the last clear, at this severity.
 std::vector<std::string> coreMessages(int severity);
 
-}  // namespace smbiostest
+}  // namespace spfw::test

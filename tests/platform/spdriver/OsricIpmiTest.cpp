@@ -4,7 +4,7 @@
 
 #include "SpdriverTestSupport.h"
 
-using namespace spdriver_test;
+using namespace spfw::test;
 using torvin::spdriver::IpmiRule;
 using torvin::spdriver::OsricAnswer;
 using torvin::spdriver::SimulatedServer;

@@ -4,7 +4,7 @@
 
 #include "SpdriverTestSupport.h"
 
-using namespace spdriver_test;
+using namespace spfw::test;
 using torvin::spdriver::SimulatedServer;
 using torvin::spdriver::SpKind;
 using torvin::spdriver::useSimulatedServer;

@@ -5,7 +5,7 @@
 #include "spdriver/SPLibrary.h"
 #include "spdriver/SimulatedServer.h"
 
-namespace spdriver_test {
+namespace spfw::test {
 
 using Bytes = std::vector<std::uint8_t>;
 using NVeltroTorvin20::SPLibrary;
@@ -53,4 +53,4 @@ inline torvin::spdriver::SimulatedServer oneNode(std::vector<torvin::spdriver::D
     return server;
 }
 
-}  // namespace spdriver_test
+}  // namespace spfw::test

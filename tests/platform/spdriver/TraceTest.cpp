@@ -2,7 +2,7 @@
 
 #include "SpdriverTestSupport.h"
 
-using namespace spdriver_test;
+using namespace spfw::test;
 using torvin::spdriver::SimulatedServer;
 using torvin::spdriver::TraceEntry;
 using torvin::spdriver::trace;

@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include "RunTorvin.h"
+#include "SmbiosDumps.h"
 #include "SmbiosProfile.h"
 
 namespace spfw::test {
@@ -69,15 +70,6 @@ unsigned long long romBytes(const std::string& printed) {
     return printed.ends_with(" MB") ? n << 20 : n << 10;
 }
 
-std::vector<std::string> dumpNames() {
-    std::vector<std::string> names;
-    for (const auto& entry : fs::directory_iterator(kDumps)) {
-        if (entry.path().extension() == ".bin") names.push_back(entry.path().filename().string());
-    }
-    std::sort(names.begin(), names.end());
-    return names;
-}
-
 class RealMachine : public ::testing::TestWithParam<std::string> {};
 
 // Through the command a service engineer runs on a customer's dump.
@@ -123,7 +115,9 @@ TEST_P(RealMachine, BiosElementsAgreeWithDmidecode) {
 }
 
 // OEM strings are not delivered as instances of their own; they are kept in
-// the plug-in's map, which the in-process host shows.
+// the plug-in's map, which the in-process host shows: each under its own text,
+// but a Marrow adapter's under the adapter's name, the text before its first
+// "-" (pydmi-veltro-server-3950.bin has one).
 TEST_P(RealMachine, EveryOemStringThatIsNotBlankIsKept) {
     ASSERT_TRUE(fs::exists(SPFW_DMIDECODE)) << "dmidecode is needed at " << SPFW_DMIDECODE;
     TestHost host(profileText("", {{"dump", "smbios/" + GetParam()}}));
@@ -131,7 +125,10 @@ TEST_P(RealMachine, EveryOemStringThatIsNotBlankIsKept) {
     std::set<std::string> printed;
     for (const Block& block : dmidecodeBlocks(kDumps / GetParam(), 11)) {
         for (const auto& [name, value] : block) {
-            if (name.starts_with("String ") && value.find_first_not_of(' ') != std::string::npos) printed.insert(value);
+            if (!name.starts_with("String ") || value.find_first_not_of(' ') == std::string::npos) continue;
+            const std::size_t dash = value.find('-');
+            const bool adapter = value.find("Veltro Marrow Adapter") != std::string::npos && dash != std::string::npos;
+            printed.insert(adapter ? value.substr(0, dash) : value);
         }
     }
     std::set<std::string> kept;
@@ -139,11 +136,8 @@ TEST_P(RealMachine, EveryOemStringThatIsNotBlankIsKept) {
     EXPECT_EQ(kept, printed);
 }
 
-INSTANTIATE_TEST_SUITE_P(Dumps, RealMachine, ::testing::ValuesIn(dumpNames()), [](const auto& info) {
-    std::string name = info.param.substr(0, info.param.size() - 4);
-    std::replace_if(name.begin(), name.end(), [](char c) { return !std::isalnum(static_cast<unsigned char>(c)); }, '_');
-    return name;
-});
+INSTANTIATE_TEST_SUITE_P(Dumps, RealMachine, ::testing::ValuesIn(dumpNames(kDumps)),
+                         [](const auto& info) { return dumpTestName(info.param); });
 
 }  // namespace
 }  // namespace spfw::test

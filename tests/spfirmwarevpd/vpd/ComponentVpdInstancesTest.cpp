@@ -7,7 +7,7 @@
 
 #include "VpdTestSupport.h"
 
-namespace spfw::test::vpd {
+namespace spfw::test {
 namespace {
 
 struct InstanceCase {
@@ -121,4 +121,4 @@ TEST(ComponentVpdInstances, TwoNodeSampleProfile) {
 }
 
 }  // namespace
-}  // namespace spfw::test::vpd
+}  // namespace spfw::test

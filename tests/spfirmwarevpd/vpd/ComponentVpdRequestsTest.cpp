@@ -7,7 +7,7 @@
 #include "VpdTestSupport.h"
 #include "torvincore/Log.h"
 
-namespace spfw::test::vpd {
+namespace spfw::test {
 namespace {
 
 using torvin::core::LogEntry;
@@ -261,4 +261,4 @@ TEST(ComponentVpdRequests, AnswerBufferIsClearedBeforeEveryRequest) {
 }
 
 }  // namespace
-}  // namespace spfw::test::vpd
+}  // namespace spfw::test

@@ -14,7 +14,7 @@
 
 #include "VpdTestSupport.h"
 
-namespace spfw::test::vpd {
+namespace spfw::test {
 namespace {
 
 const std::string kSpdDir = std::string(SPFW_TEST_DATA_DIR) + "/spd/";
@@ -174,4 +174,4 @@ INSTANTIATE_TEST_SUITE_P(
     });
 
 }  // namespace
-}  // namespace spfw::test::vpd
+}  // namespace spfw::test

@@ -7,8 +7,13 @@
 #include "plugin/SPFirmwareVpd.h"
 #include "vpd/JedecManufacturerTable.h"
 
-namespace spfirmwarevpd {
+namespace spfw::test {
 namespace {
+
+using spfirmwarevpd::JedecManufacturerTable;
+using spfirmwarevpd::kJedecBankCount;
+using spfirmwarevpd::kJedecCodesPerBank;
+using spfirmwarevpd::SPFirmwareVpd;
 
 struct ManufacturerCase {
     const char* what;
@@ -61,4 +66,4 @@ TEST(JedecManufacturer, TableExtent) {
 }
 
 }  // namespace
-}  // namespace spfirmwarevpd
+}  // namespace spfw::test

@@ -7,7 +7,7 @@
 #include "VpdTestSupport.h"
 #include "torvincore/Log.h"
 
-namespace spfw::test::vpd {
+namespace spfw::test {
 namespace {
 
 using spfirmwarevpd::kStatusFailed;
@@ -124,4 +124,4 @@ TEST(VpdBuilders, FruRecordsOfANeighbourReplaceTheComponentVpd) {
 }
 
 }  // namespace
-}  // namespace spfw::test::vpd
+}  // namespace spfw::test

@@ -6,7 +6,7 @@
 #include "spdriver/Trace.h"
 #include "torvincore/Log.h"
 
-namespace spfw::test::vpd {
+namespace spfw::test {
 
 namespace {
 
@@ -66,4 +66,4 @@ std::vector<std::string> countQueries() {
     return paths;
 }
 
-}  // namespace spfw::test::vpd
+}  // namespace spfw::test

@@ -7,7 +7,7 @@
 
 #include "TestHost.h"
 
-namespace spfw::test::vpd {
+namespace spfw::test {
 
 using json = nlohmann::json;
 
@@ -53,4 +53,4 @@ std::vector<std::string> sentDotCommands();
 // The component paths of the count queries, dotted.
 std::vector<std::string> countQueries();
 
-}  // namespace spfw::test::vpd
+}  // namespace spfw::test

@@ -6,8 +6,10 @@
 
 #include "vpd/JedecManufacturerTable.h"
 
-namespace spfirmwarevpd {
+namespace spfw::test {
 namespace {
+
+using spfirmwarevpd::JedecManufacturerTable;
 
 struct Entry {
     int bank;
@@ -37,4 +39,4 @@ TEST(JedecTableGenerator, WritesNamesAsTheyStandInTheFile) {
 }
 
 }  // namespace
-}  // namespace spfirmwarevpd
+}  // namespace spfw::test

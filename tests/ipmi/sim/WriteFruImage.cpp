@@ -7,7 +7,7 @@
 
 #include "FruImage.h"
 
-using namespace spfw::ipmitest;
+using namespace spfw::test;
 
 int main(int argc, char** argv) {
     std::optional<BoardArea> board;
