@@ -4,7 +4,7 @@
 
 #include <chrono>
 
-namespace spfw::fleettest {
+namespace spfw::test {
 
 using nlohmann::json;
 
@@ -58,12 +58,12 @@ AnsibleWorkspace::AnsibleWorkspace(int forks) {
     ready_ = true;
 }
 
-spfw::test::TorvinResult AnsibleWorkspace::run(std::vector<std::string> argv) const {
+TorvinResult AnsibleWorkspace::run(std::vector<std::string> argv) const {
     // Through env, so that the settings reach Ansible alone and the test
     // process's own environment stays as it is.
     argv.insert(argv.begin(), {"/usr/bin/env", "ANSIBLE_CONFIG=" + (dir() / "ansible.cfg").string(),
                                "ANSIBLE_HOME=" + (dir() / "home").string(), "HOME=" + dir().string()});
-    return spfw::test::runProgram(argv);
+    return runProgram(argv);
 }
 
 PlaybookRun AnsibleWorkspace::play(const std::string& playbook, const std::filesystem::path& inventory,
@@ -81,4 +81,4 @@ PlaybookRun AnsibleWorkspace::play(const std::string& playbook, const std::files
     return played;
 }
 
-}  // namespace spfw::fleettest
+}  // namespace spfw::test

@@ -8,10 +8,10 @@
 #include "RunTorvin.h"
 #include "TempDir.h"
 
-namespace spfw::fleettest {
+namespace spfw::test {
 
 struct PlaybookRun {
-    spfw::test::TorvinResult result;
+    TorvinResult result;
     double seconds = 0;
     nlohmann::json output;  // what the json callback printed
     // The result a host had in the task of that name (the last such task).
@@ -36,15 +36,15 @@ public:
 
     // A command of Ansible's (ansible-playbook, ansible-doc) with this
     // workspace's configuration.
-    spfw::test::TorvinResult run(std::vector<std::string> argv) const;
+    TorvinResult run(std::vector<std::string> argv) const;
     // ansible-playbook on an inventory, timed.
     PlaybookRun play(const std::string& playbook, const std::filesystem::path& inventory,
                      const std::vector<std::string>& extraArgs = {}) const;
 
 private:
-    spfw::test::TempDir dir_{"spfw-fleet"};
+    TempDir dir_{"spfw-fleet"};
     bool ready_ = false;
     std::string problem_;
 };
 
-}  // namespace spfw::fleettest
+}  // namespace spfw::test

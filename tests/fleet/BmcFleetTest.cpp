@@ -10,14 +10,10 @@
 #include "FruImage.h"
 #include "SimulatedBmc.h"
 
-namespace spfw::fleettest {
+namespace spfw::test {
 namespace {
 
 using nlohmann::json;
-using spfw::ipmitest::BmcSetup;
-using spfw::ipmitest::Bytes;
-using spfw::ipmitest::FruSetup;
-using spfw::ipmitest::SimulatedBmc;
 
 constexpr int kBmcs = 20;
 const char* const kCollectTask = "Firmware and parts (torvin)";
@@ -49,9 +45,9 @@ FleetBmc fleetBmc(int index) {
         const std::string serial = "S" + std::to_string(index) + "-" + std::to_string(f);
         bmc.fruSerials.push_back(serial);
         bmc.setup.frus.push_back(FruSetup{static_cast<std::uint8_t>(f), "PSU" + std::to_string(f), true,
-                                          spfw::ipmitest::fruImage(
-                                              spfw::ipmitest::BoardArea{"Acme Power", "PSU board", serial + "B", "BP-1"},
-                                              spfw::ipmitest::ProductArea{"Acme", "PSU 750W", "PP-750", serial})});
+                                          fruImage(
+                                              BoardArea{"Acme Power", "PSU board", serial + "B", "BP-1"},
+                                              ProductArea{"Acme", "PSU 750W", "PP-750", serial})});
     }
     return bmc;
 }
@@ -78,10 +74,10 @@ TEST(BmcFleet, OnePlayWithForksAsksEveryBmcAndTheDownOneFailsWithTheReason) {
     std::ostringstream inventory;
     inventory << "[bmcs]\n";
     for (int i = 0; i < kBmcs; ++i) inventory << bmcs[i].host << " torvin_bmc=" << simulators[i]->address() << "\n";
-    inventory << kDownHost << " torvin_bmc=127.0.0.1:" << spfw::ipmitest::freeUdpPort() << "\n"
+    inventory << kDownHost << " torvin_bmc=127.0.0.1:" << freeUdpPort() << "\n"
               << "[bmcs:vars]\nansible_connection=local\ntorvin_source=bmc\ntorvin_profile=" << profile.string()
-              << "\ntorvin_bmc_user=" << spfw::ipmitest::kBmcUser << "\ntorvin_bmc_password="
-              << spfw::ipmitest::kBmcPassword << "\ntorvin_classes='[\"VeltroSG_Vexa\", \"VeltroSG_IPMIFRU\"]'\n"
+              << "\ntorvin_bmc_user=" << kBmcUser << "\ntorvin_bmc_password="
+              << kBmcPassword << "\ntorvin_classes='[\"VeltroSG_Vexa\", \"VeltroSG_IPMIFRU\"]'\n"
               << "torvin_executable=" << SPFW_TORVIN << "\n";
     std::ofstream(workspace.dir() / "hosts.ini") << inventory.str();
 
@@ -95,7 +91,7 @@ TEST(BmcFleet, OnePlayWithForksAsksEveryBmcAndTheDownOneFailsWithTheReason) {
         SCOPED_TRACE(bmc.host);
         const json result = run.hostResult(kCollectTask, bmc.host);
         ASSERT_FALSE(result.value("failed", false)) << result;
-        const json facts = json::parse(spfw::test::readFile(workspace.dir() / ("out/" + bmc.host + ".json")));
+        const json facts = json::parse(readFile(workspace.dir() / ("out/" + bmc.host + ".json")));
         EXPECT_EQ(facts["vexa"]["version"], bmc.vexaVersion);
         std::vector<std::string> serials;
         for (const json& fru : facts["ipmi_frus"]) serials.push_back(fru["serial_number"]);
@@ -114,9 +110,9 @@ TEST(BmcFleet, OnePlayWithForksAsksEveryBmcAndTheDownOneFailsWithTheReason) {
     EXPECT_FALSE(std::filesystem::exists(workspace.dir() / ("out/" + std::string(kDownHost) + ".json")));
 
     // no_log keeps the password out of everything Ansible printed.
-    EXPECT_EQ(run.result.out.find(spfw::ipmitest::kBmcPassword), std::string::npos);
-    EXPECT_EQ(run.result.err.find(spfw::ipmitest::kBmcPassword), std::string::npos);
+    EXPECT_EQ(run.result.out.find(kBmcPassword), std::string::npos);
+    EXPECT_EQ(run.result.err.find(kBmcPassword), std::string::npos);
 }
 
 }  // namespace
-}  // namespace spfw::fleettest
+}  // namespace spfw::test

@@ -4,7 +4,7 @@
 
 #include "RunTorvin.h"
 
-namespace spfw::fleettest {
+namespace spfw::test {
 
 using nlohmann::json;
 
@@ -12,7 +12,7 @@ namespace {
 
 const json& sampleServer() {
     static const json sample =
-        json::parse(spfw::test::readFile(std::string(SPFW_PROFILES_DIR) + "/default.json"));
+        json::parse(readFile(std::string(SPFW_PROFILES_DIR) + "/default.json"));
     return sample;
 }
 
@@ -77,4 +77,4 @@ std::set<std::string> hostsBehind(int count) {
     return behind;
 }
 
-}  // namespace spfw::fleettest
+}  // namespace spfw::test

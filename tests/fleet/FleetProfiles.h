@@ -4,7 +4,7 @@
 
 #include <nlohmann/json.hpp>
 
-namespace spfw::fleettest {
+namespace spfw::test {
 
 // The fleet's firmware levels: most servers run the current BIOS and SP
 // firmware; some are behind on one or the other, a few ahead on the BIOS
@@ -31,4 +31,4 @@ FleetServer fleetServer(int index);
 // The hosts of a fleet of `count` servers that run firmware older than most.
 std::set<std::string> hostsBehind(int count);
 
-}  // namespace spfw::fleettest
+}  // namespace spfw::test

@@ -10,12 +10,10 @@
 #include "AnsibleWorkspace.h"
 #include "FleetProfiles.h"
 
-namespace spfw::fleettest {
+namespace spfw::test {
 namespace {
 
 using nlohmann::json;
-using spfw::test::readFile;
-using spfw::test::runTorvin;
 
 constexpr int kHosts = 200;
 constexpr int kForks = 30;
@@ -191,4 +189,4 @@ TEST_F(InventoryPlay, AnsibleDocShowsTheModules) {
 }
 
 }  // namespace
-}  // namespace spfw::fleettest
+}  // namespace spfw::test

@@ -22,7 +22,7 @@
 
 extern char** environ;
 
-namespace spfw::fleettest {
+namespace spfw::test {
 namespace {
 
 std::uint16_t freeTcpPort() {
@@ -152,9 +152,9 @@ std::set<Series> seriesStartingWith(const std::string& text, const std::string& 
 // The textfile a run of torvin wrote is what a scrape of node_exporter
 // returns, every series with its labels, and the exporter read it cleanly.
 TEST(MetricsScrape, NodeExporterServesTheMetricsOfARun) {
-    const spfw::test::TempDir dir("spfw-metrics");
+    const TempDir dir("spfw-metrics");
     std::filesystem::create_directories(dir / "textfile");
-    const auto run = spfw::test::runTorvin(
+    const auto run = runTorvin(
         {"query", "--profile", std::string(SPFW_PROFILES_DIR) + "/vpd-two-node.json", "--format", "prometheus"});
     ASSERT_EQ(run.exitCode, 0) << run.err;
     // Written beside and renamed, as a cron job does, so that the exporter
@@ -164,7 +164,7 @@ TEST(MetricsScrape, NodeExporterServesTheMetricsOfARun) {
 
     const NodeExporter exporter(dir / "textfile", freeTcpPort());
     const std::optional<std::string> scraped = exporter.scrapeWhenUp();
-    ASSERT_TRUE(scraped) << spfw::test::readFile(dir / "exporter.log");
+    ASSERT_TRUE(scraped) << readFile(dir / "exporter.log");
 
     const std::set<Series> written = seriesStartingWith(run.out, "torvin_");
     EXPECT_GT(written.size(), 10u);
@@ -172,9 +172,9 @@ TEST(MetricsScrape, NodeExporterServesTheMetricsOfARun) {
     EXPECT_EQ(seriesStartingWith(*scraped, "node_textfile_scrape_error"),
               std::set<Series>{seriesOf("node_textfile_scrape_error 0")})
         << *scraped;
-    const auto check = spfw::test::runProgram({SPFW_PROMTOOL, "check", "metrics"}, *scraped);
+    const auto check = runProgram({SPFW_PROMTOOL, "check", "metrics"}, *scraped);
     EXPECT_EQ(check.exitCode, 0) << check.out << check.err;
 }
 
 }  // namespace
-}  // namespace spfw::fleettest
+}  // namespace spfw::test
