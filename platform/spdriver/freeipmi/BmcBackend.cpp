@@ -29,9 +29,9 @@ std::string hostForLibrary(const BmcAddress& address) {
     return (ipv6 ? "[" + address.host + "]" : address.host) + ":" + std::to_string(address.port);
 }
 
-IpmiSession::Opener lanOpener(const BmcConnection& connection, Secret password) {
+IpmiSession::Opener lanOpener(const BmcConnection& connection, const PacketGuard& guard, Secret password) {
     auto secret = std::make_shared<Secret>(std::move(password));
-    return [host = hostForLibrary(connection.address), user = connection.user, secret](ipmi_ctx_t context) {
+    return [host = guard.endpoint(), user = connection.user, secret](ipmi_ctx_t context) {
         // Operator is the least privilege that Master Write-Read needs. Some
         // BMCs answer the request for "the highest privilege the user has"
         // with the requested 0, which libfreeipmi refuses; the workaround
@@ -56,7 +56,9 @@ BackendWrapper bmcBackend(const BmcConnection& connection) {
 
     const std::string peer = "BMC " + hostForLibrary(connection.address) + " as " +
                              (connection.user.empty() ? std::string("the anonymous user") : connection.user);
-    auto session = std::make_shared<IpmiSession>(peer, lanOpener(connection, std::move(password)));
+    auto guard = std::make_shared<PacketGuard>(connection.address);
+    auto session =
+        std::make_shared<IpmiSession>(peer, lanOpener(connection, *guard, std::move(password)), std::move(guard));
     core::ObjectManager::instance().setNeighbourProvider("VeltroSG_IPMIFRU", fruNeighbourProvider(session));
     return [session](std::unique_ptr<Backend> other) -> std::unique_ptr<Backend> {
         return std::make_unique<IpmiBackend>(std::move(other), session, true);

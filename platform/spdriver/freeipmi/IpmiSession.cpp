@@ -22,7 +22,20 @@ std::string hexByte(std::uint8_t value) {
 
 }  // namespace
 
-IpmiSession::IpmiSession(std::string peer, Opener opener) : peer_(std::move(peer)), opener_(std::move(opener)) {}
+IpmiSession::IpmiSession(std::string peer, Opener opener, std::shared_ptr<PacketGuard> guard)
+    : peer_(std::move(peer)), opener_(std::move(opener)), guard_(std::move(guard)) {}
+
+std::string IpmiSession::reasonOf(const std::string& what, ipmi_ctx_t context) const {
+    const int error = ipmi_ctx_errnum(context);
+    // The library can end a failed exchange without an error of its own.
+    std::string reason = error == IPMI_ERR_SUCCESS ? std::string("no reason given by the IPMI library")
+                                                   : std::string(ipmi_ctx_errormsg(context));
+    if (error == IPMI_ERR_SESSION_TIMEOUT || error == IPMI_ERR_CONNECTION_TIMEOUT) reason = "no valid answer within 2 s";
+    const std::string seen = guard_ ? guard_->account() : std::string();
+    // A BMC that sent garbage leads the library to guess ("password invalid",
+    // "invalid parameters"): what the guard saw comes first.
+    return what + ": " + (seen.empty() ? reason : seen + " (the IPMI library: " + reason + ")");
+}
 
 IpmiSession::~IpmiSession() {
     if (context_ == nullptr) return;
@@ -35,11 +48,12 @@ ipmi_ctx_t IpmiSession::context() {
         state_ = State::failed;
         context_ = ipmi_ctx_create();
         if (context_ == nullptr) throw std::bad_alloc();
+        if (guard_) guard_->beginRequest();
         const bool opened = opener_(context_);
         // The opener holds what it needs only for the one attempt.
         opener_ = nullptr;
         if (!opened) {
-            const std::string reason = std::string("cannot open: ") + ipmi_ctx_errormsg(context_);
+            const std::string reason = reasonOf("cannot open", context_);
             core::logLibraryMessage("spdriver", 1, peer_ + ": " + reason);
             reportUnreadSource(peer_, reason);
             return nullptr;
@@ -57,11 +71,12 @@ std::optional<IpmiResponse> IpmiSession::send(const IpmiRequest& request) {
     raw[0] = request.command;
     std::copy(request.data.begin(), request.data.end(), raw.begin() + 1);
     std::array<std::uint8_t, kMaxRawResponse> answer{};
+    if (guard_) guard_->beginRequest();
     const int got = ipmi_cmd_raw(open, request.lun, request.netFn, raw.data(), static_cast<unsigned>(raw.size()),
                                  answer.data(), static_cast<unsigned>(answer.size()));
     const std::string what = "NetFn " + hexByte(request.netFn) + " command " + hexByte(request.command);
     if (got < 0) {
-        const std::string reason = what + " failed: " + ipmi_ctx_errormsg(open);
+        const std::string reason = reasonOf(what + " failed", open);
         core::logLibraryMessage("spdriver", 1, peer_ + ": " + reason);
         // The first lost answer says enough; the run's later requests fail alike.
         if (!sendFailureReported_) reportUnreadSource(peer_, reason);

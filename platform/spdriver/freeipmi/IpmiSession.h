@@ -2,10 +2,12 @@
 #include <freeipmi/freeipmi.h>
 
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 
 #include "IpmiRequestMapping.h"
+#include "PacketGuard.h"
 
 namespace torvin::spdriver {
 
@@ -19,8 +21,9 @@ public:
     // Opens `context`; false leaves ipmi_ctx_errormsg saying why.
     using Opener = std::function<bool(ipmi_ctx_t context)>;
 
-    // `peer` names the other end in log messages ("BMC 10.0.0.5:623 as admin").
-    IpmiSession(std::string peer, Opener opener);
+    // `peer` names the other end in log messages ("BMC 10.0.0.5:623 as admin");
+    // `guard`, on the LAN, relays the packets and tells what a failure met.
+    IpmiSession(std::string peer, Opener opener, std::shared_ptr<PacketGuard> guard = nullptr);
     ~IpmiSession();
     IpmiSession(const IpmiSession&) = delete;
     IpmiSession& operator=(const IpmiSession&) = delete;
@@ -34,8 +37,12 @@ public:
 private:
     enum class State { unopened, open, failed };
 
+    // The library's reason, with what the guard saw where it saw more.
+    std::string reasonOf(const std::string& what, ipmi_ctx_t context) const;
+
     std::string peer_;
     Opener opener_;
+    std::shared_ptr<PacketGuard> guard_;
     ipmi_ctx_t context_ = nullptr;
     State state_ = State::unopened;
     bool sendFailureReported_ = false;
