@@ -8,8 +8,9 @@
 
 install(DIRECTORY ${CMAKE_SOURCE_DIR}/schema/ DESTINATION share/torvin/schema FILES_MATCHING PATTERN "*.mof")
 install(DIRECTORY ${CMAKE_SOURCE_DIR}/profiles/ DESTINATION share/torvin/profiles)
-install(FILES ${CMAKE_SOURCE_DIR}/README.md ${CMAKE_SOURCE_DIR}/docs/cli.md ${CMAKE_SOURCE_DIR}/docs/profiles.md
-        DESTINATION share/doc/spfirmwarevpd)
+# The README links to docs/*.md: they keep that place beside it.
+install(FILES ${CMAKE_SOURCE_DIR}/README.md DESTINATION share/doc/spfirmwarevpd)
+install(DIRECTORY ${CMAKE_SOURCE_DIR}/docs/ DESTINATION share/doc/spfirmwarevpd/docs FILES_MATCHING PATTERN "*.md")
 
 if(WIN32)
   # torvin.exe finds DLLs beside itself: the project's go to bin (the default
@@ -21,8 +22,7 @@ if(WIN32)
   return()
 endif()
 
-# Manual pages are installed compressed, as Debian has them.
-install(FILES ${CMAKE_BINARY_DIR}/share/man/man1/torvin.1.gz DESTINATION share/man/man1)
+# The manual page installs itself (tools/torvin/ManPage.cmake): its FILES name the prefix.
 
 set(SPFW_DEBIAN_MAINTAINER "spfirmwarevpd developers <spfirmwarevpd@example.org>"
     CACHE STRING "The Maintainer field of the Debian package and the author of its changelog entries")

@@ -183,6 +183,9 @@ TEST(Cli, HelpVersionAndClasses) {
     const auto version = runTorvin({"--version"});
     EXPECT_EQ(version.exitCode, 0);
     EXPECT_NE(version.out.find("torvin "), std::string::npos);
+    const auto shortVersion = runTorvin({"-V"});
+    EXPECT_EQ(shortVersion.exitCode, 0);
+    EXPECT_EQ(shortVersion.out, version.out);
     const auto classes = runTorvin({"classes"});
     EXPECT_EQ(classes.exitCode, 0);
     EXPECT_NE(classes.out.find("VeltroSG_SystemBIOSElement        bios             served by SPFirmwareVPD\n"),
@@ -198,4 +201,41 @@ TEST(Cli, TableWithoutTerminalHasNoDecoration) {
     EXPECT_EQ(r.out.find('\033'), std::string::npos);
     EXPECT_NE(r.out.find("VeltroSG_Vexa (1 instance)"), std::string::npos) << r.out;
     EXPECT_NE(r.out.find("1.3.11.37"), std::string::npos) << r.out;
+}
+
+// The neighbour classes come from the host's providers, here the profile's,
+// in every output format; a class the profile does not list has no instances.
+TEST(Cli, NeighbourClassesAreAnsweredByTheHost) {
+    TempProfile profile(R"({"format": 1, "machineType": "5301", "sp": {"kind": "none"},
+      "host": {"classes": {
+        "VeltroSG_USBDevice": [{"DeviceID": "USB\\VID_04B3&PID_4010\\1", "Description": "Console\u0002"},
+                               {"DeviceID": "USB\\VID_04B3&PID_4010\\2", "Description": "Console\u0003"}],
+        "VeltroSG_Marrow_ComputerSystem": [{"SourceNode": 1, "Name": "Node 1"}],
+        "VeltroSG_TapeDrive": []}}})");
+    const auto json = runTorvin({"query", "--profile", profile.path(), "--format", "json", "usb-device",
+                                 "VeltroSG_Marrow_ComputerSystem", "ipmi-fru", "tape-drive"});
+    ASSERT_EQ(json.exitCode, 0) << json.err;
+    const auto q = json.json()["queries"][0];
+    EXPECT_TRUE(q["error"].is_null());
+    EXPECT_EQ(q["classes"], nlohmann::json::array({"VeltroSG_USBDevice", "VeltroSG_Marrow_ComputerSystem",
+                                                   "VeltroSG_IPMIFRU", "VeltroSG_TapeDrive"}));
+    ASSERT_EQ(q["instances"].size(), 3u) << q;
+    const auto has = [](const nlohmann::json& instance, const nlohmann::json& property) {
+        const auto& p = instance["properties"];
+        return std::find(p.begin(), p.end(), property) != p.end();
+    };
+    EXPECT_TRUE(has(q["instances"][1], {{"name", "Description"}, {"type", "string"}, {"value", "Console\u0003"}})) << q;
+    EXPECT_TRUE(has(q["instances"][2], {{"name", "SourceNode"}, {"type", "uint8"}, {"value", 1}})) << q;
+
+    const auto table = runTorvin({"query", "--profile", profile.path(), "usb-device", "ipmi-fru"});
+    ASSERT_EQ(table.exitCode, 0) << table.err;
+    EXPECT_NE(table.out.find("VeltroSG_USBDevice (2 instances)"), std::string::npos) << table.out;
+    // Two different bytes never show alike.
+    EXPECT_NE(table.out.find("Console\\x02"), std::string::npos) << table.out;
+    EXPECT_NE(table.out.find("Console\\x03"), std::string::npos) << table.out;
+    EXPECT_NE(table.out.find("No instances of:\n  VeltroSG_IPMIFRU\n"), std::string::npos) << table.out;
+
+    const auto mof = runTorvin({"query", "--profile", profile.path(), "--format", "mof", "computer-system"});
+    ASSERT_EQ(mof.exitCode, 0) << mof.err;
+    EXPECT_EQ(mof.out, "instance of VeltroSG_Marrow_ComputerSystem\n{\n    Name = \"Node 1\";\n    SourceNode = 1;\n};\n\n");
 }

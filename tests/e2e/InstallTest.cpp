@@ -44,6 +44,60 @@ fs::path freeIpmiModule(const fs::path& prefix) {
     return {};
 }
 
+// The manual page: every section a page has, once; FILES and EXAMPLES name
+// the prefix the tree was installed to; man renders it without a warning.
+void expectManualPage(const fs::path& page, const std::string& installedPrefix) {
+    const auto text = runProgram({"gzip", "-dc", page.string()});
+    ASSERT_EQ(text.exitCode, 0) << text.err;
+    for (const char* section : {".SH NAME\n", ".SH SYNOPSIS\n", ".SH DESCRIPTION\n", ".SH OPTIONS\n",
+                                ".SH \"EXIT STATUS\"\n", ".SH ENVIRONMENT\n", ".SH FILES\n", ".SH EXAMPLES\n",
+                                ".SH \"SEE ALSO\"\n"}) {
+        const auto at = text.out.find(section);
+        EXPECT_NE(at, std::string::npos) << section;
+        EXPECT_EQ(text.out.rfind(section), at) << section << " twice";
+    }
+    EXPECT_EQ(text.out.find("Exit codes:"), std::string::npos) << "the shared footer once, under EXIT STATUS";
+    std::string escapedPrefix;
+    for (char c : installedPrefix) escapedPrefix += c == '-' ? std::string("\\-") : std::string(1, c);
+    EXPECT_NE(text.out.find("\\fI" + escapedPrefix + "/share/torvin/profiles/*.json\\fR"), std::string::npos)
+        << text.out;
+    const auto rendered = runProgram({"man", "--warnings", "-l", page.string()});
+    EXPECT_EQ(rendered.exitCode, 0);
+    EXPECT_EQ(rendered.err, "");
+    EXPECT_NE(rendered.out.find("TORVIN_BMC_PASSWORD"), std::string::npos);
+}
+
+// The installed completion, in bash with bash-completion, as a user's shell
+// has it: commands, --format values, class aliases from `torvin classes`.
+void expectCompletion(const fs::path& prefix) {
+    const std::string script = R"(source /usr/share/bash-completion/bash_completion
+source "$1"
+shift
+COMP_WORDS=("$@"); COMP_CWORD=$(($# - 1)); COMP_LINE="$*"; COMP_POINT=${#COMP_LINE}
+_torvin
+printf '%s\n' "${COMPREPLY[@]}")";
+    const std::string completion = (prefix / "share/bash-completion/completions/torvin").string();
+    const std::string torvin = (prefix / "bin/torvin").string();
+    struct Case {
+        std::vector<std::string> words;
+        std::string expected;
+    };
+    const Case cases[] = {
+        {{torvin, "pro"}, "profile\n"},
+        {{torvin, "query", "--format", "m"}, "mof\n"},
+        {{torvin, "query", "--live", "sp"}, "sp\nsp-bootrom\n"},
+        {{torvin, "query", "VeltroSG_V"}, "VeltroSG_Vpd\nVeltroSG_Vexa\n"},
+        {{torvin, "profile", "ca"}, "capture\n"},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> argv{"bash", "-c", script, "bash", completion};
+        argv.insert(argv.end(), c.words.begin(), c.words.end());
+        const auto r = runProgram(argv);
+        EXPECT_EQ(r.exitCode, 0) << r.err;
+        EXPECT_EQ(r.out, c.expected) << c.words.back() << "\n" << r.err;
+    }
+}
+
 // What torvin must do wherever its tree is: find its plug-in, schema and
 // sample profile there, and load the project's libraries from there.
 void expectWorkingTree(const fs::path& prefix) {
@@ -60,13 +114,23 @@ void expectWorkingTree(const fs::path& prefix) {
     EXPECT_NE(live.err.find("sample profiles are in " + profiles.string() + "\n"), std::string::npos) << live.err;
     const auto classes = runProgram({torvin, "classes"});
     EXPECT_NE(classes.out.find("served by SPFirmwareVPD"), std::string::npos) << classes.out << classes.err;
-    EXPECT_TRUE(fs::exists(prefix / "share/man/man1/torvin.1.gz"));
 
     const fs::path module = freeIpmiModule(prefix);
     EXPECT_EQ(module.parent_path(), prefix / "lib/torvin");
     for (const fs::path& binary : {prefix / "bin/torvin", prefix / "lib/torvin/plugins/spfirmwarevpd.pi.so",
                                    prefix / "lib/torvin/libspdriver.so", module}) {
         expectPrivateLibrariesFrom(binary, prefix / "lib/torvin");
+    }
+}
+
+// What an install adds for a person: the manual page, compressed only; the
+// bash completion; the documents the README links to, where its links lead.
+void expectInstalledForAPerson(const fs::path& prefix, const std::string& installedPrefix) {
+    EXPECT_FALSE(fs::exists(prefix / "share/man/man1/torvin.1")) << "manual pages are installed compressed only";
+    expectManualPage(prefix / "share/man/man1/torvin.1.gz", installedPrefix);
+    expectCompletion(prefix);
+    for (const char* document : {"README.md", "docs/cli.md", "docs/profiles.md", "docs/ipmi.md", "docs/performance.md"}) {
+        EXPECT_TRUE(fs::exists(prefix / "share/doc/spfirmwarevpd" / document)) << document;
     }
 }
 
@@ -98,6 +162,7 @@ TEST(Install, TorvinRunsFromAnInstallPrefix) {
     const auto install = runProgram({SPFW_CMAKE, "--install", SPFW_BUILD_DIR, "--prefix", (dir / "prefix").string()});
     ASSERT_EQ(install.exitCode, 0) << install.out << install.err;
     expectWorkingTree(dir / "prefix");
+    expectInstalledForAPerson(dir / "prefix", (dir / "prefix").string());
     expectNoPublicLibraries(dir / "prefix");
 }
 
@@ -131,6 +196,7 @@ TEST(Install, DebianPackageNamesItsDependenciesAndRunsWhereUnpacked) {
     }
     ASSERT_EQ(runProgram({"dpkg-deb", "-x", deb.string(), (dir / "root").string()}).exitCode, 0);
     expectWorkingTree(dir / "root/usr");
+    expectInstalledForAPerson(dir / "root/usr", "/usr");
     expectNoPublicLibraries(dir / "root/usr");
 }
 

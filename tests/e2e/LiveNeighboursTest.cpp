@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "FakeSysfs.h"
 #include "TapeDrives.h"
 #include "UsbDevices.h"
 #include "UxSupport.h"
@@ -10,43 +11,6 @@ namespace {
 namespace fs = std::filesystem;
 using NVeltroTorvin20::TCIMValue;
 using torvin::core::NeighbourInstance;
-
-// A sysfs tree laid out as Linux lays it out, as far as torvin reads it, in
-// the sys folder of a machine's root.
-class FakeSysfs {
-public:
-    const fs::path& machine() const { return dir_.path(); }
-    fs::path root() const { return dir_ / "sys"; }
-
-    // A USB device under the controller, linked from bus/usb/devices.
-    fs::path usbDevice(const std::string& name, const std::vector<std::pair<std::string, std::string>>& attributes) {
-        const fs::path device = root() / "devices/pci0000:00/0000:00:14.0/usb1" / name;
-        fs::create_directories(device);
-        for (const auto& [file, text] : attributes) writeFile(device / file, text);
-        fs::create_directories(root() / "bus/usb/devices");
-        fs::create_directory_symlink(device, root() / "bus/usb/devices" / name);
-        return device;
-    }
-
-    // A tape drive's SCSI device under `parent`, and its class entries.
-    void tape(const std::string& name, const fs::path& parent, const std::string& address, const std::string& vendor,
-              const std::string& model, const std::string& rev) {
-        const fs::path device = parent / ("host0/target" + address.substr(0, address.rfind(':'))) / address;
-        writeFile(device / "vendor", vendor);
-        writeFile(device / "model", model);
-        writeFile(device / "rev", rev);
-        link(name, device);
-    }
-
-    // A class entry whose device link points anywhere.
-    void link(const std::string& name, const fs::path& device) {
-        fs::create_directories(root() / "class/scsi_tape" / name);
-        fs::create_directory_symlink(device, root() / "class/scsi_tape" / name / "device");
-    }
-
-private:
-    TempDir dir_;
-};
 
 TEST(LiveNeighbours, UsbDevicesFromSysfs) {
     FakeSysfs sysfs;
@@ -104,17 +68,9 @@ TEST(LiveNeighbours, TapeDrivesFromSysfs) {
     EXPECT_EQ(torvin::cli::tapeDriveInstances(sysfs.root()).instances, expected);
 }
 
-// The live machine of these tests: a real SMBIOS table where sysfs has it, one USB tape drive.
-void addSmbiosTable(const fs::path& sysfs) {
-    const fs::path table = fs::path(SPFW_TEST_DATA_DIR) / "smbios/sysfs/jcreek-lenovo-2347a49";
-    fs::create_directories(sysfs / "firmware/dmi/tables");
-    for (const char* file : {"smbios_entry_point", "DMI"})
-        fs::copy_file(table / file, sysfs / "firmware/dmi/tables" / file);
-}
-
 TEST(LiveNeighbours, LiveQueryReadsTapeDrivesAndUsbDevicesFromSysfs) {
     FakeSysfs sysfs;
-    addSmbiosTable(sysfs.root());
+    sysfs.smbiosTable();
     ScopedEnv root("TORVIN_ROOT", sysfs.machine().string());
     const auto none = runTorvin({"query", "--live", "--format", "json"});
     ASSERT_EQ(none.exitCode, 0) << "both classes are present, though empty:\n" << none.err;

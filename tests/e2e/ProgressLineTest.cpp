@@ -1,8 +1,4 @@
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <pty.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <regex>
 
@@ -11,50 +7,13 @@
 namespace spfw::test {
 namespace {
 
-// torvin with standard error on a terminal (a pseudo-terminal) and standard
-// output in a file: what the terminal showed.
-struct TerminalRun {
-    int exitCode = -1;
-    std::string terminal;
-    std::string out;
-};
-
-TerminalRun runWithTerminalStderr(std::vector<std::string> args, const std::filesystem::path& outFile) {
-    args.insert(args.begin(), SPFW_TORVIN);
-    std::vector<char*> argv;
-    for (auto& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    int master = -1;
-    const pid_t pid = forkpty(&master, nullptr, nullptr, nullptr);
-    if (pid == 0) {
-        const int out = open(outFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        dup2(out, STDOUT_FILENO);
-        execv(argv[0], argv.data());
-        _exit(127);
-    }
-    TerminalRun run;
-    if (pid < 0) {
-        ADD_FAILURE() << "forkpty failed";
-        return run;
-    }
-    char buffer[4096];
-    for (ssize_t n; (n = read(master, buffer, sizeof buffer)) > 0;)
-        run.terminal.append(buffer, static_cast<std::size_t>(n));
-    close(master);
-    int status = 0;
-    waitpid(pid, &status, 0);
-    run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    run.out = readFile(outFile);
-    return run;
-}
-
 TEST(ProgressLine, ALongQueryShowsItsStepsOnTheTerminalAndErasesThem) {
     // Every SP command takes 100 ms: the first query runs for more than a second.
     auto profile = nlohmann::json::parse(readFile(std::filesystem::path(SPFW_PROFILES_DIR) / "default.json"));
     profile["sp"]["latencyMs"] = 100;
     TempProfile slow(profile.dump());
     TempDir dir;
-    const auto run = runWithTerminalStderr({"query", "--profile", slow.path(), "--log-level", "0"}, dir / "out");
+    const auto run = runOnTerminal({"query", "--profile", slow.path(), "--log-level", "0"}, dir / "out");
     ASSERT_EQ(run.exitCode, 0) << run.terminal;
     const std::string erase = "\r\033[K";
     // Spinner, seconds so far, and the step being run.
@@ -83,6 +42,45 @@ TEST(ProgressLine, NothingOfItWhenStandardErrorIsNoTerminal) {
     ASSERT_EQ(r.exitCode, 0) << r.err;
     EXPECT_EQ(r.err.find('\033'), std::string::npos) << r.err;
     EXPECT_EQ(r.err.find('\r'), std::string::npos) << r.err;
+}
+
+}  // namespace
+}  // namespace spfw::test
+
+namespace spfw::test {
+namespace {
+
+// NO_COLOR drops the bold headings; a dumb terminal gets no escape sequence
+// at all, so no progress line either.
+TEST(TerminalEscapes, FollowNoColorAndDumbTerminals) {
+    auto profile = nlohmann::json::parse(readFile(std::filesystem::path(SPFW_PROFILES_DIR) / "default.json"));
+    profile["sp"]["latencyMs"] = 50;
+    TempProfile slow(profile.dump());
+    struct Case {
+        const char* what;
+        std::optional<std::string> noColor, term;
+        bool bold, progress;
+    };
+    const Case cases[] = {
+        {"a terminal", std::nullopt, "xterm", true, true},
+        {"NO_COLOR", "1", "xterm", false, true},
+        {"an empty NO_COLOR", "", "xterm", true, true},
+        {"TERM=dumb", std::nullopt, "dumb", false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ScopedEnv noColor("NO_COLOR", c.noColor);
+        ScopedEnv term("TERM", c.term);
+        const auto run = runOnTerminal({"query", "--profile", slow.path(), "vexa", "bios"});
+        ASSERT_EQ(run.exitCode, 0) << run.terminal;
+        const auto table = run.terminal.find(c.bold ? "\033[1mVeltroSG_Vexa\033[0m (1 instance)" : "VeltroSG_Vexa (1 instance)");
+        ASSERT_NE(table, std::string::npos) << run.terminal;
+        EXPECT_EQ(run.terminal.find("\033[1m") != std::string::npos, c.bold) << run.terminal.substr(table);
+        EXPECT_EQ(run.terminal.find("\r\033[K") != std::string::npos, c.progress) << run.terminal.substr(0, 200);
+        if (!c.bold && !c.progress) {
+            EXPECT_EQ(run.terminal.find('\033'), std::string::npos) << run.terminal;
+        }
+    }
 }
 
 }  // namespace

@@ -105,6 +105,21 @@ TEST(TableFormat, LongTextsAreCutVisiblyAndMissingValuesShown) {
     EXPECT_NE(text.find("No instances of:\n  VeltroSG_PostBIOSVPD\n"), std::string::npos) << text;
 }
 
+// The first column tells the rows apart: it is cut only where the width
+// leaves it no room, after the other columns have given way.
+TEST(TableFormat, TheFirstColumnIsWholeWhereTheWidthAllows) {
+    const std::string name = "Node 1 : Veltro Marrow Adapter II Main VPD of the second chassis";
+    QueryRun run;
+    run.instances = {{"VeltroSG_SPROMFirmwareVPDMain", {{"Name", name}, {"Version", "4"}, {"BuildNumber", "MRW1A5M"}}},
+                     {"VeltroSG_SPROMFirmwareVPDMain", {{"Name", "Node 2"}, {"Version", "5"}, {"BuildNumber", "MRW1A5N"}}}};
+    const std::string wide = table({run}, TableStyle{false, 100, 40});
+    EXPECT_NE(wide.find("  " + name + "  4"), std::string::npos) << wide;
+    const std::string narrow = table({run}, TableStyle{false, 60, 40});
+    EXPECT_EQ(narrow.find(name), std::string::npos) << narrow;
+    for (const std::string& line : linesOf(narrow)) EXPECT_LE(torvin::cli::characterCount(line), 60u) << line;
+    EXPECT_NE(narrow.find("  Node 1 : Veltro Marrow Adapter II Ma...  4"), std::string::npos) << narrow;
+}
+
 TEST(TableFormat, DecorationOnlyOnATerminal) {
     QueryRun run;
     run.instances = {{"VeltroSG_Vexa", {{"Version", "1.2.3A"}}}};

@@ -1,5 +1,11 @@
 #include "UxSupport.h"
 
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <pty.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -54,6 +60,37 @@ std::string awkwardVendorProfile() {
                                 '\0' + "-[D6E150AUS-1.05]-" + '\0' + "03/29/2010" + '\0' + '\0';
     return R"({"format": 1, "machineType": "5301", "smbios": {"structures": [{"hex": ")" + hexOf(formatted + strings) +
            R"("}]}, "sp": {"kind": "none"}, "host": {"classes": {"VeltroSG_USBDevice": [], "VeltroSG_TapeDrive": []}}})";
+}
+
+TerminalRun runOnTerminal(std::vector<std::string> args, const std::optional<std::filesystem::path>& outFile) {
+    args.insert(args.begin(), SPFW_TORVIN);
+    std::vector<char*> argv;
+    for (auto& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    int master = -1;
+    const pid_t pid = forkpty(&master, nullptr, nullptr, nullptr);
+    if (pid == 0) {
+        if (outFile) {
+            const int out = open(outFile->c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+            dup2(out, STDOUT_FILENO);
+        }
+        execv(argv[0], argv.data());
+        _exit(127);
+    }
+    TerminalRun run;
+    if (pid < 0) {
+        ADD_FAILURE() << "forkpty failed";
+        return run;
+    }
+    char buffer[4096];
+    for (ssize_t n; (n = read(master, buffer, sizeof buffer)) > 0;)
+        run.terminal.append(buffer, static_cast<std::size_t>(n));
+    close(master);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    if (outFile) run.out = readFile(*outFile);
+    return run;
 }
 
 nlohmann::json instancesOf(const nlohmann::json& doc) {

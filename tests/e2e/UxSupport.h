@@ -35,6 +35,16 @@ std::filesystem::path serverDump();
 // a hex digit), DEL, UTF-8 and a byte that is not UTF-8.
 std::string awkwardVendorProfile();
 
+// torvin run on a pseudo-terminal: what the terminal showed (standard error,
+// and standard output unless it goes to outFile) and standard output's file.
+struct TerminalRun {
+    int exitCode = -1;
+    std::string terminal;
+    std::string out;
+};
+TerminalRun runOnTerminal(std::vector<std::string> args,
+                          const std::optional<std::filesystem::path>& outFile = std::nullopt);
+
 // The instances of every query of a torvin JSON document.
 nlohmann::json instancesOf(const nlohmann::json& doc);
 

@@ -63,6 +63,19 @@ INSTANTIATE_TEST_SUITE_P(
                 "spfirmwarevpd: There is no VeltroSG_IPMIFRU instance.", true}),
     [](const testing::TestParamInfo<FruCase>& info) { return std::string(info.param.name); });
 
+// The class a user asks for by itself is answered by the BMC's FRUs.
+TEST(BmcFruInstances, AreWhatTheIpmiFruClassDelivers) {
+    if (SimulatedBmc::simulatorPath().empty()) GTEST_SKIP() << "ipmi_sim is not installed (Debian package openipmi)";
+    SimulatedBmc bmc(BmcSetup{false, {}, {{1, "PSU1", true, powerSupplyImage("S1")}, {2, "PSU2", true, powerSupplyImage("S2")}}});
+    ASSERT_TRUE(bmc.ready()) << bmc.problem();
+    const BmcRun run = runAgainstBmc(kServerWithVpd, BmcTarget{bmc.address(), bmc.passwordFile()}, {"ipmi-fru"});
+    ASSERT_EQ(run.result.exitCode, 0) << run.result.err;
+    const auto frus = run.instances("VeltroSG_IPMIFRU");
+    ASSERT_EQ(frus.size(), 2u) << run.result.out;
+    EXPECT_EQ(BmcRun::property(frus[0], "Name"), "PSU1");
+    EXPECT_EQ(BmcRun::property(frus[1], "SerialNumber"), "S2");
+}
+
 std::map<std::string, NVeltroTorvin20::TCIMValue> propertiesOf(const boost::shared_ptr<NVeltroTorvin20::ICIMInstance>& i) {
     std::map<std::string, NVeltroTorvin20::TCIMValue> out;
     for (const auto& [name, value] : dynamic_cast<torvin::core::CimInstance&>(*i).properties()) out[name] = value;

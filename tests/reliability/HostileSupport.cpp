@@ -39,7 +39,9 @@ TorvinResult runUnprivileged(std::vector<std::string> argv) {
 }
 
 std::vector<std::uint8_t> dump64(const std::vector<std::uint8_t>& table) {
-    std::vector<std::uint8_t> file(32, 0);
+    // Sized once for the table too: GCC 12 at -O3 takes an insert at the end
+    // of the 32 bytes for a copy past them (-Warray-bounds).
+    std::vector<std::uint8_t> file(32 + table.size(), 0);
     const char anchor[] = "_SM3_";
     std::copy(anchor, anchor + 5, file.begin());
     file[6] = 0x18;
@@ -51,7 +53,7 @@ std::vector<std::uint8_t> dump64(const std::vector<std::uint8_t>& table) {
     unsigned sum = 0;
     for (int i = 0; i < 0x18; ++i) sum += file[i];
     file[5] = static_cast<std::uint8_t>(0x100 - (sum & 0xFF));
-    file.insert(file.end(), table.begin(), table.end());
+    std::copy(table.begin(), table.end(), file.begin() + 32);
     return file;
 }
 

@@ -19,6 +19,7 @@
 #include "ProgressLine.h"
 #include "PrometheusOutput.h"
 #include "TableOutput.h"
+#include "TerminalEscapes.h"
 #include "RunProblems.h"
 #include "RunSource.h"
 #include "SysfsAttribute.h"
@@ -279,7 +280,8 @@ int runQuery(const QueryOptions& options) {
     // The first query collects everything and can take long; the repeats
     // answer from what it kept.
     std::unique_ptr<ProgressLine> progress;
-    if (isatty(STDERR_FILENO) == 1) progress = std::make_unique<ProgressLine>(STDERR_FILENO);
+    // It redraws itself with escape sequences, which a dumb terminal would print.
+    if (terminalTakesEscapes(STDERR_FILENO)) progress = std::make_unique<ProgressLine>(STDERR_FILENO);
     logOutput->showProgressOn(progress.get());
     for (int r = 0; r < options.repeat; ++r) {
         QueryRun merged;

@@ -1,13 +1,12 @@
 #include "TableOutput.h"
 
-#include <unistd.h>
-
 #include <algorithm>
 #include <cstdlib>
 #include <map>
 #include <optional>
 
 #include "EscapedText.h"
+#include "TerminalEscapes.h"
 #include "TerminalWidth.h"
 #include "Utf8Text.h"
 
@@ -23,9 +22,6 @@ constexpr std::size_t kIndent = 2;
 constexpr std::size_t kGap = 2;
 constexpr std::size_t kMinColumnWidth = 8;
 constexpr std::size_t kMinValueWidth = 16;
-// The first column tells the rows apart ("Node 1 : Veltro Marrow Adapter II
-// Main VPD"): it may take more than the others before it is cut.
-constexpr std::size_t kMaxFirstColumnWidth = 60;
 const char* const kNotSet = "-";
 
 using Properties = std::vector<std::pair<std::string, TCIMValue>>;
@@ -109,19 +105,27 @@ Layout layOut(const std::vector<const Properties*>& rows, const TableStyle& styl
     }
     if (layout.columns.empty()) return layout;
 
+    // The first column tells the rows apart ("Node 1 : Veltro Marrow Adapter
+    // II Main VPD"): it may take the line, but for one narrow column beside it.
+    const std::size_t besideFirst = layout.columns.size() > 1 ? kGap + kMinColumnWidth : 0;
+    const std::size_t firstColumnRoom =
+        std::max(style.maxCellWidth, style.width - std::min(style.width, kIndent + besideFirst));
     for (const std::string& column : layout.columns) {
         std::size_t w = characterCount(column);
         for (const Properties* row : rows) w = std::max(w, characterCount(cellOf(*row, column)));
-        layout.widths.push_back(std::min(
-            w, layout.widths.empty() ? std::max(kMaxFirstColumnWidth, style.maxCellWidth) : style.maxCellWidth));
+        layout.widths.push_back(std::min(w, layout.widths.empty() ? firstColumnRoom : style.maxCellWidth));
     }
     std::vector<std::size_t> block;
     for (std::size_t c = 0; c < std::max<std::size_t>(leading, 1); ++c) block.push_back(c);
-    // The leading columns share the first block, narrowed if need be.
+    // The leading columns share the first block, narrowed if need be: the
+    // others first, so that the first column is cut only when they cannot give way.
+    const auto widestOf = [&](auto from) {
+        return std::max_element(from, block.end(),
+                                [&](std::size_t a, std::size_t b) { return layout.widths[a] < layout.widths[b]; });
+    };
     while (blockWidth(layout, block) > style.width) {
-        const auto widest = std::max_element(block.begin(), block.end(), [&](std::size_t a, std::size_t b) {
-            return layout.widths[a] < layout.widths[b];
-        });
+        auto widest = widestOf(block.begin() + 1);
+        if (widest == block.end() || layout.widths[*widest] <= kMinColumnWidth) widest = block.begin();
         if (layout.widths[*widest] <= kMinColumnWidth) break;
         --layout.widths[*widest];
     }
@@ -199,11 +203,11 @@ void writeRun(std::ostream& out, const QueryRun& run, const TableStyle& style) {
             empty.push_back(asked);
     }
     if (!empty.empty()) {
-        out << (run.instances.empty() ? "No instances delivered for:\n" : "No instances of:\n");
+        out << "No instances of:\n";
         for (const std::string& name : empty) out << std::string(kIndent, ' ') << escapedText(name) << '\n';
         out << '\n';
     } else if (run.instances.empty()) {
-        out << "No instances delivered.\n\n";
+        out << "No instances of any class.\n\n";
     }
 }
 
@@ -211,8 +215,8 @@ void writeRun(std::ostream& out, const QueryRun& run, const TableStyle& style) {
 
 TableStyle tableStyleFor(int fd) {
     TableStyle style;
-    style.terminal = isatty(fd) == 1;
-    const auto terminalWidth = style.terminal ? terminalColumns(fd) : std::nullopt;
+    style.terminal = highlightingWanted(fd);
+    const auto terminalWidth = terminalColumns(fd);
     if (terminalWidth) {
         style.width = *terminalWidth;
     } else if (const char* columns = std::getenv("COLUMNS")) {

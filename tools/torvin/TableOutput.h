@@ -13,8 +13,9 @@ struct TableStyle {
     std::size_t maxCellWidth = 40;
 };
 
-// The style for output to this file descriptor: a terminal gets bold headings
-// and its own width; anything else plain text, $COLUMNS wide or 100.
+// The style for output to this file descriptor: a terminal gets its own width,
+// and bold headings unless NO_COLOR is set or TERM is dumb; anything else
+// plain text, $COLUMNS wide or 100.
 TableStyle tableStyleFor(int fd);
 
 // For a person, one section per class in delivery order:
@@ -22,11 +23,13 @@ TableStyle tableStyleFor(int fd);
 //     Version, BuildNumber, Manufacturer, ReleaseDate, SourceNode) and then
 //     every property whose value differs between the instances;
 //   - below it, once, each other property with the value all instances share;
-//   - texts cut with "..." beyond maxCellWidth (the first column, which tells
-//     the rows apart, may take 60); a table wider than the width
-//     goes on in further blocks of columns, each led by the first column.
-// A property an instance does not have shows as "-". Then the classes asked
-// for that delivered nothing.
+//   - texts cut with "..." beyond maxCellWidth; the first column, which tells
+//     the rows apart, is cut only where the width leaves no room for it; a
+//     table wider than the width goes on in further blocks of columns, each
+//     led by the first column.
+// A property an instance does not have shows as "-"; control characters and
+// bytes that are not UTF-8 as \xNN. Then, under "No instances of:", the
+// classes asked for that delivered nothing.
 void writeTable(std::ostream& out, const std::vector<QueryRun>& runs, const TableStyle& style);
 
 }  // namespace torvin::cli

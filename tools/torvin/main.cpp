@@ -20,7 +20,7 @@ int main(int argc, char** argv) {
         "torvin"};
     app.formatter(std::make_shared<HelpFormatter>());
     app.require_subcommand(0, 1);
-    app.set_version_flag("--version", std::string("torvin ") + TORVIN_VERSION, "Print the version and exit");
+    app.set_version_flag("-V,--version", std::string("torvin ") + TORVIN_VERSION, "Print the version and exit");
     app.set_help_flag("-h,--help", "Print this help and exit");
 
     QueryOptions query;
@@ -147,8 +147,9 @@ int main(int argc, char** argv) {
         "was nothing to capture; 2 bad usage or a bad profile; 3 a plug-in could not be loaded; 4 a "
         "source could not be read (what was read is still printed).\n"
         "Environment: TORVIN_ROOT, the folder read as / (its sys and dev) by --live, --smbios-dump and "
-        "capture (default /); COLUMNS, the width of the table when standard output is no terminal (default "
-        "100).";
+        "capture (default /); TORVIN_BMC_PASSWORD, the password for --bmc without --bmc-password-file; "
+        "COLUMNS, the width of the table when standard output is no terminal (default 100); NO_COLOR, when "
+        "set and not empty, no bold headings; TERM=dumb, no bold headings and no progress line.";
     diffCommand->footer(
         "Exit codes, as diff has them: 0 A and B deliver the same; 1 they differ; 2 bad usage, or an input that "
         "cannot be read, is no torvin document or profile, or whose query fails.");
