@@ -4,6 +4,8 @@
 # test, which hides a test that passes only in a fresh process (a log, a
 # singleton or a file left behind by the test before it). The programs are
 # the ones ctest lists, so a new test program is run without being named here.
+# A test preset's own environment (debug-asan's sanitizer options) is not
+# applied.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 preset="${1:-default}"
