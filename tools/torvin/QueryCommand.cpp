@@ -1,6 +1,5 @@
 #include <unistd.h>
 
-#include <atomic>
 #include <chrono>
 #include <iostream>
 #include <map>
@@ -141,9 +140,9 @@ QueryRun runOnce(const LoadedPlugin& plugin, const std::vector<std::string>& cla
     return run;
 }
 
-// The plug-in stores a default version for the Vexa card when its request
-// fails; where that is because no answer came, the user must not take it for
-// the card's.
+// The Vexa card's version request is the plug-in's one IPMI request; when it
+// fails the plug-in stores a default version. Where that is because no answer
+// came, the user must not take it for the card's.
 void reportDefaultVexaVersion(const std::vector<QueryRun>& runs) {
     for (const QueryRun& run : runs) {
         for (const DeliveredInstance& instance : run.instances) {
@@ -251,12 +250,8 @@ int runQuery(const QueryOptions& options) {
         return kExitUsage;
     }
 
-    // Every IPMI request of a run whose peer did not answer fails alike.
-    const auto ipmiUnanswered = std::make_shared<std::atomic<bool>>(false);
-    spdriver::setUnreadSourceHandler([ipmiUnanswered](const std::string& peer, const std::string& reason) {
-        ipmiUnanswered->store(true);
-        reportRunProblem(RunProblem{peer, reason});
-    });
+    spdriver::setUnreadSourceHandler(
+        [](const std::string& peer, const std::string& reason) { reportRunProblem(RunProblem{peer, reason}); });
 
     std::vector<LoadedPlugin> plugins;
     try {
@@ -306,7 +301,7 @@ int runQuery(const QueryOptions& options) {
     logOutput.reset();
     const std::chrono::duration<double> collection = std::chrono::steady_clock::now() - started;
 
-    if (ipmiUnanswered->load()) reportDefaultVexaVersion(runs);
+    if (spdriver::anIpmiRequestWentUnanswered()) reportDefaultVexaVersion(runs);
     const std::vector<RunProblem> problems = runProblems();
     if (options.format == "json") {
         writeJson(std::cout, source, runs, problems, core::logEntries());

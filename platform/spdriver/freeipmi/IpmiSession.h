@@ -35,6 +35,8 @@ public:
     std::optional<IpmiResponse> send(const IpmiRequest& request);
 
 private:
+    std::optional<IpmiResponse> exchange(const IpmiRequest& request);
+
     enum class State { unopened, open, failed };
 
     // The library's reason, with what the guard saw where it saw more.

@@ -1,3 +1,4 @@
+#include <atomic>
 #include <mutex>
 
 #include "UnreadSourceReport.h"
@@ -10,6 +11,7 @@ namespace {
 // Reports can come from a plug-in's query thread while the host sets the handler.
 std::mutex handlerMutex;
 UnreadSourceHandler currentHandler;
+std::atomic<bool> unansweredRequest{false};
 
 }  // namespace
 
@@ -26,5 +28,13 @@ void reportUnreadSource(const std::string& source, const std::string& reason) {
     }
     if (handler) handler(source, reason);
 }
+
+}  // namespace torvin::spdriver
+
+namespace torvin::spdriver {
+
+void noteUnansweredIpmiRequest() { unansweredRequest.store(true); }
+
+bool anIpmiRequestWentUnanswered() { return unansweredRequest.load(); }
 
 }  // namespace torvin::spdriver
