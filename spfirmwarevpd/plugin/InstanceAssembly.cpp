@@ -46,7 +46,7 @@ void SPFirmwareVpd::deliverInstances(const std::string& className) {
 }
 
 unsigned SPFirmwareVpd::buildInstance(NamespacePtr ns, const std::string& className, int listIndex,
-                                      const std::string& creationFailure, const std::vector<PropertyRow>& rows) {
+                                      const std::string& creationFailure, std::initializer_list<PropertyRow> rows) {
     InstancePtr instance;
     try {
         instance = newInstance(ns, className);
@@ -54,17 +54,21 @@ unsigned SPFirmwareVpd::buildInstance(NamespacePtr ns, const std::string& classN
         log(0, creationFailure);
         return kStatusFailed;
     }
-    if (!setProperties(instance, rows)) return kStatusFailed;
+    if (!setProperties(instance, std::span<const PropertyRow>(rows.begin(), rows.size()))) return kStatusFailed;
     addInstance(listIndex, instance);
     return kStatusOk;
 }
 
-bool SPFirmwareVpd::setProperties(InstancePtr instance, const std::vector<PropertyRow>& rows) {
+bool SPFirmwareVpd::setProperties(InstancePtr instance, std::span<const PropertyRow> rows) {
+    // One buffer for the names the host is given, rather than a string each.
+    std::string name;
+    name.reserve(32);
     for (const PropertyRow& row : rows) {
+        name.assign(row.name);
         try {
-            setInstanceProperty(instance, row.name, row.value);
+            setInstanceProperty(instance, name, row.value);
         } catch (const TTorvinException&) {
-            log(0, row.failureMessage);
+            log(0, std::string(row.failureMessage));
             return false;
         }
     }

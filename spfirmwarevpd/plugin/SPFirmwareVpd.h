@@ -2,8 +2,11 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <initializer_list>
 #include <map>
+#include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <boost/shared_ptr.hpp>
@@ -72,11 +75,13 @@ constexpr unsigned short kTargetOsOther = 1;
 constexpr unsigned short kTargetOsNotApplicable = 66;
 
 // One property of an instance a builder makes: its name, its value and the
-// message logged when the host refuses it.
+// message logged when the host refuses it. A row refers to its name (a
+// literal) and its message instead of holding copies, so it must not outlive
+// the message it was given: rows are built where they are passed on.
 struct PropertyRow {
-    std::string name;
+    const char* name;
     TCIMValue value;
-    std::string failureMessage;
+    std::string_view failureMessage;
 };
 
 // The plug-in object: the collectors are its member operations and its
@@ -116,11 +121,12 @@ public:
     // Creates an instance of className, sets the rows in order and appends it
     // to instanceLists[listIndex] once every row is set. A refused step logs
     // its message at severity 0, drops the instance and gives kStatusFailed.
+    // The rows are read where the builder wrote them, not copied.
     unsigned buildInstance(NamespacePtr ns, const std::string& className, int listIndex,
-                           const std::string& creationFailure, const std::vector<PropertyRow>& rows);
+                           const std::string& creationFailure, std::initializer_list<PropertyRow> rows);
     // Sets the rows in order on an instance; at the first refused row logs its
     // message at severity 0 and returns false.
-    bool setProperties(InstancePtr instance, const std::vector<PropertyRow>& rows);
+    bool setProperties(InstancePtr instance, std::span<const PropertyRow> rows);
 
     // SMBIOS walking and machine identification
     void getMachineType(unsigned& status, std::string& type);

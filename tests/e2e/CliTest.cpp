@@ -5,8 +5,7 @@
 
 #include "RunTorvin.h"
 
-using spfw::test::runTorvin;
-using spfw::test::TempProfile;
+namespace spfw::test {
 
 namespace {
 
@@ -239,3 +238,5 @@ TEST(Cli, NeighbourClassesAreAnsweredByTheHost) {
     ASSERT_EQ(mof.exitCode, 0) << mof.err;
     EXPECT_EQ(mof.out, "instance of VeltroSG_Marrow_ComputerSystem\n{\n    Name = \"Node 1\";\n    SourceNode = 1;\n};\n\n");
 }
+
+}  // namespace spfw::test

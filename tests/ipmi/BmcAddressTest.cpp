@@ -4,6 +4,8 @@
 
 #include "spdriver/BmcConnection.h"
 
+namespace spfw::test {
+
 using torvin::spdriver::BmcAddress;
 using torvin::spdriver::BmcConfigError;
 using torvin::spdriver::parseBmcAddress;
@@ -53,3 +55,5 @@ INSTANTIATE_TEST_SUITE_P(
                     AddressCase{"bmc/24", std::nullopt}));
 
 }  // namespace
+
+}  // namespace spfw::test

@@ -8,6 +8,8 @@
 
 #include "RunTorvin.h"
 
+namespace spfw::test {
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -93,3 +95,5 @@ INSTANTIATE_TEST_SUITE_P(
     [](const testing::TestParamInfo<UsageCase>& info) { return std::string(info.param.name); });
 
 }  // namespace
+
+}  // namespace spfw::test

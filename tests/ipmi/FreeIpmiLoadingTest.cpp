@@ -7,6 +7,8 @@
 
 #include "RunTorvin.h"
 
+namespace spfw::test {
+
 namespace {
 
 // The SP library loads its FreeIPMI module, and with it libfreeipmi, only for
@@ -48,3 +50,5 @@ INSTANTIATE_TEST_SUITE_P(
     [](const testing::TestParamInfo<LoadingCase>& info) { return std::string(info.param.name); });
 
 }  // namespace
+
+}  // namespace spfw::test

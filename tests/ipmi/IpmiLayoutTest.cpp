@@ -5,6 +5,8 @@
 
 #include "IpmiRequestMapping.h"
 
+namespace spfw::test {
+
 using torvin::spdriver::IpmiRequest;
 using torvin::spdriver::IpmiResponse;
 using torvin::spdriver::requestFromLayout;
@@ -132,3 +134,5 @@ INSTANTIATE_TEST_SUITE_P(
     [](const testing::TestParamInfo<ResponseCase>& info) { return std::string(info.param.name); });
 
 }  // namespace
+
+}  // namespace spfw::test

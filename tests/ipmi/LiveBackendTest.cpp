@@ -11,6 +11,8 @@
 #include "torvincore/Log.h"
 #include "torvincore/ObjectManager.h"
 
+namespace spfw::test {
+
 using NVeltroTorvin20::SPLibrary;
 using torvin::spdriver::LiveBackendOptions;
 using torvin::spdriver::useLiveBackend;
@@ -189,3 +191,5 @@ TEST(LiveIpmi, WithoutADeviceNodeRequestsFailWithoutATry) {
 }
 
 }  // namespace
+
+}  // namespace spfw::test

@@ -7,8 +7,8 @@
 
 #include "RunTorvin.h"
 
-using spfw::test::runTorvin;
-using spfw::test::TempProfile;
+namespace spfw::test {
+
 using Bytes = std::vector<std::uint8_t>;
 
 namespace {
@@ -193,3 +193,5 @@ TEST(BrokenDump, IsWalkedAsFarAsItHoldsAndWhatIsWrongIsLogged) {
 }
 
 }  // namespace
+
+}  // namespace spfw::test

@@ -13,8 +13,7 @@
 #include "torvin/TTorvinException.h"
 #include "torvincore/ObjectManager.h"
 
-using spfw::test::Delivered;
-using spfw::test::TestHost;
+namespace spfw::test {
 
 namespace {
 
@@ -266,3 +265,5 @@ TEST_F(FaultSweep, TorvinExitsWithOneExactlyWhenTheQueryRaised) {
 }
 
 }  // namespace
+
+}  // namespace spfw::test

@@ -19,6 +19,7 @@ const char* cimTypeName(ECIMType type) {
 }
 
 TCIMValue::TCIMValue(const std::string& text) : value_(text) {}
+TCIMValue::TCIMValue(std::string&& text) : value_(std::move(text)) {}
 TCIMValue::TCIMValue(const char* text) : value_(std::string(text == nullptr ? "" : text)) {}
 TCIMValue::TCIMValue(unsigned char value) : value_(static_cast<std::uint8_t>(value)) {}
 TCIMValue::TCIMValue(unsigned short value) : value_(static_cast<std::uint16_t>(value)) {}

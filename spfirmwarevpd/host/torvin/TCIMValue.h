@@ -19,6 +19,7 @@ class TORVINCORE_API TCIMValue {
 public:
     TCIMValue() = default;
     TCIMValue(const std::string& text);        // NOLINT(google-explicit-constructor)
+    TCIMValue(std::string&& text);             // NOLINT(google-explicit-constructor) takes the text over
     TCIMValue(const char* text);               // NOLINT(google-explicit-constructor)
     TCIMValue(unsigned char value);            // NOLINT(google-explicit-constructor)
     TCIMValue(unsigned short value);           // NOLINT(google-explicit-constructor)

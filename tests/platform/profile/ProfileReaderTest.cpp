@@ -2,6 +2,8 @@
 
 #include "profile/Profile.h"
 
+namespace spfw::test {
+
 using torvin::profile::ProfileError;
 
 namespace {
@@ -39,3 +41,5 @@ TEST(ProfileNumbers, NumbersNoIntegerCanHoldAreFaultsOfTheProfile) {
 TEST(ProfileNumbers, AWholeNumberWrittenAsADoubleIsAnInteger) {
     EXPECT_EQ(torvin::profile::parseProfile(R"({"format": 1.0, "sp": {"bmcNodes": 2e1}})", "x.json", ".").sp.bmcNodes, 20);
 }
+
+}  // namespace spfw::test

@@ -3,6 +3,8 @@
 #include "profile/Profile.h"
 #include "spdriver/AnswerLayouts.h"
 
+namespace spfw::test {
+
 using namespace torvin::spdriver;
 using torvin::profile::Node;
 using torvin::profile::ProfileError;
@@ -273,3 +275,5 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
+
+}  // namespace spfw::test

@@ -6,6 +6,8 @@
 
 #include "spdriver/AnswerLayouts.h"
 
+namespace spfw::test {
+
 using namespace torvin::spdriver;
 using Bytes = std::vector<std::uint8_t>;
 
@@ -88,3 +90,5 @@ TEST(DimmLayout, ShortFieldsAreZeroPadded) {
 }
 
 }  // namespace
+
+}  // namespace spfw::test

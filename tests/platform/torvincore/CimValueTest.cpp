@@ -3,6 +3,8 @@
 #include "torvin/TCIMValue.h"
 #include "torvin/TTorvinException.h"
 
+namespace spfw::test {
+
 using namespace NVeltroTorvin20;
 
 TEST(CimValue, ConstructorFixesTheType) {
@@ -35,3 +37,5 @@ TEST(CimValue, RadixAndByteConversion) {
     EXPECT_THROW((void)static_cast<unsigned char>(TCIMValue("7")), TTorvinException);
     EXPECT_THROW((void)static_cast<unsigned char>(TCIMValue()), TTorvinException);
 }
+
+}  // namespace spfw::test

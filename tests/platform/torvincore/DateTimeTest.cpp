@@ -3,6 +3,8 @@
 #include "torvin/ILogger.h"
 #include "torvin/TCIMDateTime.h"
 
+namespace spfw::test {
+
 using namespace NVeltroTorvin20;
 
 TEST(DateTime, TextFormAndParsing) {
@@ -39,3 +41,5 @@ TEST(DateTime, SetDateTimeRefusesDatesThatDoNotExist) {
     EXPECT_EQ(dt.ToString(), "20100329000000.000000+000");
     EXPECT_EQ(fdrSetDateTime(nullptr, 2010, 3, 29, 0, 0, 0, 0, 0), eTorvinInvalidArgument);
 }
+
+}  // namespace spfw::test

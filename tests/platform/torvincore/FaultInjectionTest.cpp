@@ -3,6 +3,8 @@
 #include "torvin/TTorvinException.h"
 #include "torvincore/ObjectManager.h"
 
+namespace spfw::test {
+
 using namespace torvin::core;
 using namespace NVeltroTorvin20;
 
@@ -68,3 +70,5 @@ TEST(FaultInjection, CountsEveryHostCall) {
     run({});
     EXPECT_EQ(ObjectManager::instance().hostCallCount(), 12u);
 }
+
+}  // namespace spfw::test

@@ -2,6 +2,8 @@
 
 #include "torvincore/MofInstances.h"
 
+namespace spfw::test {
+
 namespace {
 
 using NVeltroTorvin20::ECIMType;
@@ -79,3 +81,5 @@ TEST(MofInstances, HostileTextFailsWithSourceLineAndReason) {
 }
 
 }  // namespace
+
+}  // namespace spfw::test

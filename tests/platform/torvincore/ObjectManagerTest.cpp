@@ -3,6 +3,8 @@
 #include "torvin/TTorvinException.h"
 #include "torvincore/ObjectManager.h"
 
+namespace spfw::test {
+
 using namespace torvin::core;
 using namespace NVeltroTorvin20;
 
@@ -90,3 +92,5 @@ TEST(ObjectManager, DeliverAnswersTheQueryUnderWay) {
     om.beginQuery();
     EXPECT_TRUE(om.endQuery().instances.empty());
 }
+
+}  // namespace spfw::test

@@ -2,6 +2,8 @@
 
 #include "torvincore/PluginHost.h"
 
+namespace spfw::test {
+
 using namespace torvin::core;
 
 TEST(PluginLoader, ReportsWhyALibraryGivesNoPlugin) {
@@ -24,3 +26,5 @@ TEST(PluginLoader, ReleasingNothingDoesNothing) {
     releasePlugin(nullptr);
     EXPECT_TRUE(registeredPlugins().empty());
 }
+
+}  // namespace spfw::test

@@ -4,6 +4,8 @@
 
 #include "torvincore/Schema.h"
 
+namespace spfw::test {
+
 using namespace torvin::core;
 
 TEST(Schema, ReadsTheProjectSchema) {
@@ -132,3 +134,5 @@ TEST(Schema, MissingFolderOrFile) {
     EXPECT_THROW(schema.addDirectory("/nonexistent/schema"), SchemaError);
     EXPECT_THROW(schema.addFile("/nonexistent/a.mof"), SchemaError);
 }
+
+}  // namespace spfw::test

@@ -8,6 +8,8 @@
 
 #include "torvin/TOSSpecific.h"
 
+namespace spfw::test {
+
 namespace {
 
 using NVeltroTorvin20::TOSSpecific;
@@ -99,3 +101,5 @@ TEST(StringSet, ReadsOnlyCompleteStringsInsideTheWindow) {
 }
 
 }  // namespace
+
+}  // namespace spfw::test

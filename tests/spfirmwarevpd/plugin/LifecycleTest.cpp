@@ -4,9 +4,10 @@
 #include "torvin/TTorvinException.h"
 #include "torvincore/PluginHost.h"
 
+namespace spfw::test {
+
 using spfirmwarevpd::SPFirmwareVpd;
 using spfirmwarevpd::spfirmwarevpdLoadHandler;
-using spfw::test::TestHost;
 
 namespace {
 
@@ -91,3 +92,5 @@ TEST(Lifecycle, SecondInitializeStoresNothingTwice) {
     EXPECT_EQ(second.size(), 1u);
     EXPECT_EQ(host.plugin().instanceLists[spfirmwarevpd::kVexaList].size(), 1u);
 }
+
+}  // namespace spfw::test

@@ -10,7 +10,8 @@
 #include "spfirmware/SPName.h"
 #include "torvin/TTorvinException.h"
 
-using spfw::test::TestHost;
+namespace spfw::test {
+
 using NVeltroTorvin20::CallContext;
 using NVeltroTorvin20::ICIMClass;
 using NVeltroTorvin20::ICIMInstance;
@@ -134,3 +135,5 @@ TEST(NeighbourHandles, EmptyPropertyHandleIsAPropertyThatCannotBeRead) {
     const auto withoutNode = std::map<std::string, TCIMValue>{{"Description", TCIMValue("A")}};
     EXPECT_TRUE(spfirmwarevpd::readNodeDescriptions(serving("VeltroSG_Marrow_ComputerSystem", {withoutNode})).empty());
 }
+
+}  // namespace spfw::test

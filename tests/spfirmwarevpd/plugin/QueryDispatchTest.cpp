@@ -5,8 +5,8 @@
 #include "torvin/TTorvinException.h"
 #include "torvincore/ObjectManager.h"
 
-using spfw::test::Delivered;
-using spfw::test::TestHost;
+namespace spfw::test {
+
 using NVeltroTorvin20::TTorvinException;
 
 namespace {
@@ -97,3 +97,5 @@ TEST(QueryDispatch, FailedCollectionRunsAgainOnTheNextQuery) {
     EXPECT_TRUE(host.plugin().collected);
     EXPECT_TRUE(host.query({"VeltroSG_Vexa"}).empty());
 }
+
+}  // namespace spfw::test
