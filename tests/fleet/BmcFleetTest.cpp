@@ -100,6 +100,7 @@ TEST(BmcFleet, OnePlayWithForksAsksEveryBmcAndTheDownOneFailsWithTheReason) {
     }
 
     const json down = run.hostResult(kCollectTask, kDownHost);
+    std::cout << "[fleet] the down BMC: torvin " << down.value("torvin_seconds", 0.0) << " s\n";
     EXPECT_EQ(down["failed"], true) << down;
     EXPECT_EQ(down["rc"], 4) << down;
     EXPECT_FALSE(down["problems"].empty()) << down;
