@@ -1,53 +1,133 @@
 #!/usr/bin/env bash
-# The whole-process comparisons of docs/performance.md, run by hand on a built
-# tree: torvin against dmidecode on the largest SMBIOS dump (and torvin's start
-# alone against the same run of dmidecode), torvin against
-# decode-dimms on the SPD images, and the peak resident memory of torvin on the
-# 32-node server. Needs hyperfine and jq (Debian packages of those names).
-#   bench/compare.sh [BUILD_DIR]      default: build/default
+# The whole-process comparison of docs/performance.md, run by hand on a built
+# tree. One run measures everything side by side:
+#   - wall times in interleaved rounds (bench/Interleave.cpp: every round runs
+#     each command once, in a new shuffled order), of binaries copied out of
+#     the build tree: torvin --version against a C++ and a C hello world built
+#     here; torvin's SMBIOS-dump query against dmidecode on the largest and the
+#     smallest dump of tests/data/smbios; torvin against decode-dimms on the SPD
+#     images of tests/data/spd;
+#   - instruction counts under callgrind (independent of the machine's load) of
+#     the same commands and of the plug-in's collection run on 32 nodes x 64 DIMMs;
+#   - the dump opens of one query, page faults, and peak resident memory and time
+#     of the 32 x 64 and 255 x 255 servers printed as JSON.
+# Prints the figures and the ratios. Needs valgrind, strace, dmidecode,
+# decode-dimms (i2c-tools), GNU time and a C and C++ compiler.
+#   bench/compare.sh [BUILD_DIR]      default: build/default; ROUNDS=100
 set -euo pipefail
 
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${1:-$root/build/default}
-torvin=$build/bin/torvin
-makeProfile=$build/bin/spfw_bench_profile
-dump=$root/tests/data/smbios/sidero-supermicro-sys-1027r-wrf.bin
+rounds=${ROUNDS:-100}
+largest=$root/tests/data/smbios/sidero-supermicro-sys-1027r-wrf.bin
+smallest=$root/tests/data/smbios/smbioslib-microsoft-surface-laptop-3.bin
 spd=$root/tests/data/spd
-runs=${RUNS:-100}
 
-for tool in hyperfine jq dmidecode decode-dimms /usr/bin/time "$torvin" "$makeProfile"; do
+for tool in valgrind strace dmidecode decode-dimms /usr/bin/time cc c++ "$build/bin/torvin" \
+  "$build/bin/spfw_bench_interleave" "$build/bin/spfw_bench_profile" "$build/bin/spfw_bench"; do
   command -v "$tool" >/dev/null || { echo "compare.sh: $tool not found" >&2; exit 2; }
 done
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
-"$makeProfile" --spd "$spd"/*.bin >"$work/spd.json"
-"$makeProfile" --nodes 32 --dimms 64 >"$work/nodes32.json"
+# Copies, not the linker's fresh output: a binary run straight from the build
+# tree ran 11% slower in earlier measurements.
+mkdir -p "$work/tree"
+cp -a "$build/bin" "$build/lib" "$build/share" "$work/tree/"
+torvin=$work/tree/bin/torvin
+interleave=$work/tree/bin/spfw_bench_interleave
+printf '#include <stdio.h>\nint main(void) { puts("hello"); return 0; }\n' >"$work/hello.c"
+printf '#include <iostream>\nint main() { std::cout << "hello\\n"; }\n' >"$work/hello.cpp"
+cc -O2 -o "$work/hello_c" "$work/hello.c"
+c++ -O2 -o "$work/hello_cpp" "$work/hello.cpp"
 
-# Median of each command over $runs runs, both in one hyperfine run so that
-# they share the machine's state; prints "name torvin_ms peer_ms ratio".
-compare() {
-  local name=$1 ours=$2 peer=$3
-  hyperfine --shell=none --warmup 10 --runs "$runs" --style none \
-    --export-json "$work/$name-times.json" "$ours" "$peer" >/dev/null
-  jq -r --arg name "$name" \
-    '[.results[].median * 1000] | "\($name) \(.[0]) \(.[1]) \(.[0] / .[1])"' "$work/$name-times.json"
+"$work/tree/bin/spfw_bench_profile" --spd "$spd"/*.bin >"$work/spd.json"
+"$work/tree/bin/spfw_bench_profile" --nodes 32 --dimms 64 >"$work/nodes32.json"
+"$work/tree/bin/spfw_bench_profile" --nodes 255 --dimms 255 >"$work/nodes255.json"
+hex=$(ls "$spd"/*.hex | tr '\n' ' ')
+
+query() { echo "$torvin query --smbios-dump $1 --format json VeltroSG_SystemBIOSElement"; }
+dmidecode_of() { echo "dmidecode --from-dump $1 -t 0 -t 11"; }
+
+echo "== wall time: $rounds interleaved rounds, load average $(cut -d' ' -f1-3 /proc/loadavg) at the start"
+"$interleave" --rounds "$rounds" --warmup 5 \
+  "hello_c=$work/hello_c" "hello_cpp=$work/hello_cpp" "torvin_version=$torvin --version" \
+  "torvin_largest=$(query "$largest")" "dmidecode_largest=$(dmidecode_of "$largest")" \
+  "torvin_smallest=$(query "$smallest")" "dmidecode_smallest=$(dmidecode_of "$smallest")" \
+  "torvin_spd=$torvin query --profile $work/spd.json VeltroSG_Vpd" "decode_dimms=decode-dimms -x $hex" \
+  | tee "$work/times.tsv" | column -t
+echo "load average at the end: $(cut -d' ' -f1-3 /proc/loadavg)"
+
+median() { awk -v n="$1" '$1 == n {print $2}' "$work/times.tsv"; }
+ratio() { awk -v a="$(median "$2")" -v b="$(median "$3")" -v name="$1" 'BEGIN {printf "%-42s %.2f\n", name, a / b}'; }
+echo "== ratios of the medians"
+ratio "torvin --version / C++ hello world" torvin_version hello_cpp
+ratio "C++ hello world / C hello world" hello_cpp hello_c
+ratio "torvin query / dmidecode, largest dump" torvin_largest dmidecode_largest
+ratio "torvin query / dmidecode, smallest dump" torvin_smallest dmidecode_smallest
+ratio "torvin query / decode-dimms, 12 SPD images" torvin_spd decode_dimms
+
+echo "== instructions (callgrind, whole process)"
+instructions() {
+  local name=$1
+  shift
+  valgrind --tool=callgrind --callgrind-out-file="$work/$name.cg" "$@" >/dev/null 2>"$work/$name.vg"
+  awk -v n="$name" '/Collected :/ {printf "%-20s %12d\n", n, $4}' "$work/$name.vg"
 }
-
-echo "comparison torvin_median_ms peer_median_ms ratio"
-# torvin's start alone (loading its libraries, no query), against the same peer.
-compare startup "$torvin --version" "dmidecode --from-dump $dump -t 0 -t 11"
-compare smbios "$torvin query --smbios-dump $dump VeltroSG_SystemBIOSElement" \
-  "dmidecode --from-dump $dump -t 0 -t 11"
-compare spd "$torvin query --profile $work/spd.json VeltroSG_Vpd" \
-  "decode-dimms -x $(ls "$spd"/*.hex | tr '\n' ' ')"
-
-# The collection run is the same whatever is asked; asking for one class
-# leaves out what printing every instance as a table holds.
-peakRss() {
-  /usr/bin/time -v "$torvin" query --profile "$work/nodes32.json" "$@" >/dev/null 2>"$work/time.txt"
-  awk -F': ' '/Maximum resident set size/ {print $2}' "$work/time.txt"
+{
+  instructions hello_c "$work/hello_c"
+  instructions hello_cpp "$work/hello_cpp"
+  instructions torvin_version "$torvin" --version
+  # shellcheck disable=SC2046
+  instructions torvin_largest $(query "$largest")
+  # shellcheck disable=SC2046
+  instructions dmidecode_largest $(dmidecode_of "$largest")
+  # shellcheck disable=SC2046
+  instructions torvin_smallest $(query "$smallest")
+  # shellcheck disable=SC2046
+  instructions dmidecode_smallest $(dmidecode_of "$smallest")
+} | tee "$work/instructions.txt"
+irRatio() {
+  awk -v a="$2" -v b="$3" -v name="$1" '$1 == a {x = $2} $1 == b {y = $2} END {printf "%-42s %.2f\n", name, x / y}' \
+    "$work/instructions.txt"
 }
-echo "peak_rss_kib_32_nodes_64_dimms_one_class $(peakRss VeltroSG_SystemBIOSElement)"
-echo "peak_rss_kib_32_nodes_64_dimms_all_classes_table $(peakRss)"
+irRatio "torvin --version / C++ hello world" torvin_version hello_cpp
+irRatio "torvin query / dmidecode, largest dump" torvin_largest dmidecode_largest
+irRatio "torvin query / dmidecode, smallest dump" torvin_smallest dmidecode_smallest
+valgrind --tool=callgrind --callgrind-out-file="$work/collection.cg" \
+  --toggle-collect='spfirmwarevpd::SPFirmwareVpd::BasicQuery*' \
+  "$work/tree/bin/spfw_bench" --benchmark_filter='^collection/nodes:32/dimms:64$' --benchmark_min_time=0.001 \
+  >/dev/null 2>"$work/collection.vg"
+awk '/Collected :/ {printf "%-42s %d\n", "collection run, 32 nodes x 64 DIMMs", $4}' "$work/collection.vg"
+
+echo "== files and page faults"
+# shellcheck disable=SC2046
+echo "opens of the dump by one query: $(strace -f -e trace=openat $(query "$largest") 2>&1 >/dev/null |
+  grep -c "$(basename "$largest")")"
+echo "failed openat of torvin --version: $(strace -f -e trace=openat "$torvin" --version 2>&1 >/dev/null |
+  grep -c ENOENT)"
+faults() { /usr/bin/time -f '%R' "$@" 2>&1 >/dev/null | tail -1; }
+echo "page faults: torvin --version $(faults "$torvin" --version), C++ hello world $(faults "$work/hello_cpp")," \
+  "torvin query (largest dump) $(faults $(query "$largest")), dmidecode $(faults $(dmidecode_of "$largest"))"
+
+echo "== big servers, all classes as JSON (GNU time: elapsed s, peak RSS KiB)"
+for server in nodes32 nodes255; do
+  size=$(stat -c %s "$work/$server.json")
+  if ! /usr/bin/time -f "%e %M" "$torvin" query --profile "$work/$server.json" --format json \
+    >"$work/$server.out" 2>"$work/$server.time"; then
+    echo "$server: profile $size bytes: torvin refused it: $(head -1 "$work/$server.time")"
+    continue
+  fi
+  read -r seconds rss < <(tail -1 "$work/$server.time")
+  echo "$server: profile $size bytes, JSON $(stat -c %s "$work/$server.out") bytes, $seconds s, peak RSS $rss KiB"
+  /usr/bin/time -f "%e %M" "$torvin" query --profile "$work/$server.json" VeltroSG_SystemBIOSElement \
+    >/dev/null 2>"$work/$server.time"
+  read -r seconds rss < <(tail -1 "$work/$server.time")
+  echo "$server: one class: $seconds s, peak RSS $rss KiB ($(awk -v r="$rss" -v s="$size" \
+    'BEGIN {printf "%.1f", r * 1024 / s}') x the profile)"
+done
+
+echo "== the plug-in through the real host layer (spfw_bench, medians of 3)"
+"$work/tree/bin/spfw_bench" --benchmark_filter='^collection' --benchmark_repetitions=3 \
+  --benchmark_report_aggregates_only=true --benchmark_counters_tabular=true 2>/dev/null | grep -E '^Benchmark|_median'
