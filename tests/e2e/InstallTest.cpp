@@ -206,7 +206,7 @@ TEST(Install, DebianPackagePassesLintian) {
     TempDir dir;
     const fs::path deb = buildPackage(dir / "pack");
     ASSERT_FALSE(deb.empty());
-    const auto lintian = runProgram({"lintian", "--no-tag-display-limit", deb.string()});
+    const auto lintian = runProgram({"lintian", "--tag-display-limit", "0", deb.string()});
     std::cout << lintian.out << lintian.err;
     // Exit code 1 is lintian's "an error was found"; anything above is lintian failing to run.
     EXPECT_EQ(lintian.exitCode, 0) << lintian.out << lintian.err;
