@@ -32,19 +32,28 @@ struct FleetBmc {
     BmcSetup setup;
 };
 
+// Texts of numbers written through a stream: GCC 12 at -O3 sees overlapping
+// copies in the same texts built with operator+ (a false -Wrestrict).
+template <class... Parts>
+std::string text(const Parts&... parts) {
+    std::ostringstream out;
+    (out << ... << parts);
+    return out.str();
+}
+
 // BMC `index`: its card holds "4.<index>.0-B" (reported 4.<index>.0B); one
 // FRU device, two on every other BMC, with serial numbers of its own.
 FleetBmc fleetBmc(int index) {
     FleetBmc bmc;
-    bmc.host = "bmc" + std::to_string(100 + index).substr(1);
-    const std::string held = "4." + std::to_string(index) + ".0-B";
-    bmc.vexaVersion = "4." + std::to_string(index) + ".0B";
+    bmc.host = text("bmc", 100 + index).erase(3, 1);
+    const std::string held = text("4.", index, ".0-B");
+    bmc.vexaVersion = text("4.", index, ".0B");
     bmc.setup.vexaAnswer = Bytes{0x00};
     for (const char c : held + std::string(9, '\0')) bmc.setup.vexaAnswer.push_back(static_cast<std::uint8_t>(c));
     for (int f = 1; f <= 1 + index % 2; ++f) {
-        const std::string serial = "S" + std::to_string(index) + "-" + std::to_string(f);
+        const std::string serial = text("S", index, "-", f);
         bmc.fruSerials.push_back(serial);
-        bmc.setup.frus.push_back(FruSetup{static_cast<std::uint8_t>(f), "PSU" + std::to_string(f), true,
+        bmc.setup.frus.push_back(FruSetup{static_cast<std::uint8_t>(f), text("PSU", f), true,
                                           fruImage(
                                               BoardArea{"Acme Power", "PSU board", serial + "B", "BP-1"},
                                               ProductArea{"Acme", "PSU 750W", "PP-750", serial})});
