@@ -13,11 +13,20 @@ set(SPFW_FUZZ_TARGETS
   layouts
   profile
   schema
+  dump_writer
+  bmc_address
+  ipmi_mapping
+  writers
+  windows_table
 )
 # Seeds that live elsewhere in the tree, besides fuzz/corpus/<name>.
 set(SPFW_FUZZ_SEEDS_vpd_builders ${CMAKE_SOURCE_DIR}/tests/data/spd)
 set(SPFW_FUZZ_SEEDS_profile ${CMAKE_SOURCE_DIR}/profiles)
 set(SPFW_FUZZ_SEEDS_schema ${CMAKE_SOURCE_DIR}/schema)
+# What a target reaches beyond the plug-in and the platform libraries.
+set(SPFW_FUZZ_LIBRARIES_dump_writer torvin_cli)
+set(SPFW_FUZZ_LIBRARIES_writers torvin_cli)
+set(SPFW_FUZZ_LIBRARIES_ipmi_mapping spdriver_ipmi_layout)
 
 if(NOT TARGET spfw_fuzz_support)
   add_library(spfw_fuzz_support STATIC
@@ -34,7 +43,7 @@ endif()
 # An executable running target `name`; the caller adds libFuzzer or the replay main.
 function(spfw_add_fuzz_target executable name)
   add_executable(${executable} ${SPFW_FUZZ_DIR}/targets/${name}.cpp)
-  target_link_libraries(${executable} PRIVATE spfw_fuzz_support)
+  target_link_libraries(${executable} PRIVATE spfw_fuzz_support ${SPFW_FUZZ_LIBRARIES_${name}})
 endfunction()
 
 # The seed folders of target `name`, in `out`.

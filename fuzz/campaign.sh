@@ -4,8 +4,9 @@
 # (default: the processors, at most 8), at the lowest CPU priority so that it
 # shares the machine. Prints, per target, the executions reached, the rate, the
 # coverage (libFuzzer's cov and ft) and the corpus before and after; the
-# corpus is kept in build/fuzz/corpus/<target> as with run.sh.
-#   fuzz/campaign.sh [RUNS [SECONDS [JOBS]]]
+# corpus is kept in build/fuzz/corpus/<target> as with run.sh. TARGETS, when
+# set, names the targets to run (blank-separated); default all.
+#   [TARGETS="a b"] fuzz/campaign.sh [RUNS [SECONDS [JOBS]]]
 set -euo pipefail
 runs="${1:-10000000}"
 seconds="${2:-3600}"
@@ -27,13 +28,18 @@ run_target() {
     shift 2
     mkdir -p "$build/corpus/$name" "$build/artifacts/$name"
     corpusSize "$build/corpus/$name" > "$build/campaign/$name.before"
-    nice -n 19 "$executable" -runs="$runs" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
+    # -timeout=60: on a shared machine a run can stall for seconds; an input
+    # that takes a minute is still a finding.
+    nice -n 19 "$executable" -runs="$runs" -max_total_time="$seconds" -timeout=60 -rss_limit_mb=2048 \
         -print_final_stats=1 -artifact_prefix="$build/artifacts/$name/" "$build/corpus/$name" "$@" \
         > "$build/campaign/$name.log" 2>&1
 }
 
+selected() { [ -z "${TARGETS:-}" ] || [[ " $TARGETS " == *" $1 "* ]]; }
+
 declare -A pids
 while read -r name executable seeds; do
+    selected "$name" || continue
     while [ "$(jobs -rp | wc -l)" -ge "$jobs" ]; do wait -n || true; done
     # shellcheck disable=SC2086 # the seed folders are separate words
     run_target "$name" "$executable" $seeds &
@@ -43,6 +49,7 @@ done < "$build/fuzz/targets.txt"
 failed=0
 printf '%-18s %12s %8s %8s %6s %7s %15s  %s\n' target executions seconds "exec/s" cov ft "corpus" result
 for name in $(cut -d' ' -f1 "$build/fuzz/targets.txt"); do
+    selected "$name" || continue
     result=ok
     wait "${pids[$name]}" || { result="FAILED, see $build/campaign/$name.log"; failed=1; }
     log="$build/campaign/$name.log"

@@ -126,6 +126,14 @@ TEST(Source, AFileThatIsNoSmbiosDumpIsNamed) {
     const auto doc = runTorvin({"query", "--smbios-dump", notes.string(), "--format", "json", "bios"}).json();
     EXPECT_EQ(doc["source"]["kind"], "dump");
     EXPECT_EQ(doc["source"]["path"], notes.string());
+
+    // A name with a line break still makes one line.
+    const fs::path twoLines = dir.writeText("notes\nfake.txt", "not a table\n");
+    const auto broken = runTorvin({"query", "--smbios-dump", twoLines.string(), "bios"});
+    EXPECT_EQ(broken.exitCode, 4);
+    EXPECT_NE(broken.err.find("torvin: " + (dir / "notes\\x0Afake.txt").string() + ": not an SMBIOS dump: "),
+              std::string::npos)
+        << broken.err;
 }
 
 }  // namespace

@@ -320,7 +320,10 @@ int runQuery(const QueryOptions& options) {
                   << (e.status ? "status " + std::to_string(*e.status) + ": " : std::string()) << e.text << '\n';
         exit = kExitQueryFailed;
     }
-    for (const RunProblem& problem : problems) std::cerr << "torvin: " << problem.source << ": " << problem.reason << '\n';
+    // Sources and reasons carry outside text (paths, a BMC's words): one line each, whatever they hold.
+    for (const RunProblem& problem : problems) {
+        std::cerr << "torvin: " << escapedText(problem.source) << ": " << escapedText(problem.reason) << '\n';
+    }
     if (!problems.empty()) exit = kExitSourceUnread;
     if (!logFailure.empty()) {
         std::cerr << "torvin: --log " << logFailure << "; the log is incomplete\n";
