@@ -99,5 +99,38 @@ TEST(LiveNeighbours, LiveQueryReadsTapeDrivesAndUsbDevicesFromSysfs) {
     EXPECT_EQ(values["Name"], "TAPE9 USB TAPE ");
 }
 
+// A BMC machine whose kernel shows an IPMI device: the plug-in leaves the
+// machine's parts to the BMC's FRU devices, so the default answer carries
+// them; a device that cannot be read is a failed read of the source, told,
+// never an empty class that passes for success.
+TEST(LiveNeighbours, TheBmcsFruDevicesComeThroughTheIpmiDevice) {
+    FakeSysfs sysfs;
+    writeFile(sysfs.machine() / "dev/ipmi0", "");
+    ScopedEnv root("TORVIN_ROOT", sysfs.machine().string());
+    const std::string table = std::string(SPFW_TEST_DATA_DIR) + "/guest/qemu-q400-kcs.dmidecode-dump.bin";
+    const std::string device = "IPMI device " + (sysfs.machine() / "dev/ipmi0").string();
+
+    for (const std::vector<std::string>& classes : {std::vector<std::string>{}, {"ipmi-fru"}}) {
+        std::vector<std::string> argv{"query", "--smbios-dump", table, "--format", "json"};
+        argv.insert(argv.end(), classes.begin(), classes.end());
+        const auto run = runTorvin(argv);
+        EXPECT_EQ(run.exitCode, 4) << run.err;
+        EXPECT_NE(run.err.find("torvin: " + device + ": cannot open"), std::string::npos) << run.err;
+        const auto doc = run.json();
+        const auto& asked = doc["queries"][0]["classes"];
+        EXPECT_NE(std::find(asked.begin(), asked.end(), "VeltroSG_IPMIFRU"), asked.end()) << asked;
+        bool named = false;
+        for (const auto& problem : doc["problems"]) named = named || problem["source"] == device;
+        EXPECT_TRUE(named) << doc["problems"];
+    }
+
+    // Without the device node nothing serves the class, and nothing fails.
+    fs::remove(sysfs.machine() / "dev/ipmi0");
+    const auto without = runTorvin({"query", "--smbios-dump", table, "--format", "json"});
+    EXPECT_EQ(without.exitCode, 0) << without.err;
+    const auto& asked = without.json()["queries"][0]["classes"];
+    EXPECT_EQ(std::find(asked.begin(), asked.end(), "VeltroSG_IPMIFRU"), asked.end()) << asked;
+}
+
 }  // namespace
 }  // namespace spfw::test

@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <numeric>
+#include <set>
+
+#include "HostName.h"
 
 #include "SmbiosDumpImage.h"
 #include "UxSupport.h"
@@ -70,10 +74,11 @@ TEST(ProfileCapture, ReplaysWhatTheLiveMachineDelivers) {
         ASSERT_EQ(captured.exitCode, 0) << captured.err;
         ASSERT_TRUE(fs::exists(dump)) << captured.out;
 
-        // dmidecode reads the dump as it reads the machine's own table.
+        // dmidecode reads the dump as it reads the machine's own table, with
+        // an entry point of the same kind (here a 32-bit one).
         EXPECT_EQ(decoded(dump), decoded(c.originalTable));
-        EXPECT_EQ(smbiosVersionLine(dump).substr(0, smbiosVersionLine(c.originalTable).size()),
-                  smbiosVersionLine(c.originalTable));
+        EXPECT_EQ(smbiosVersionLine(dump), smbiosVersionLine(c.originalTable));
+        EXPECT_EQ(readFile(dump).substr(0, 4), "_SM_");
 
         const auto check = runTorvin({"profile", "check", profile.string()});
         EXPECT_EQ(check.exitCode, 0) << check.out;
@@ -123,6 +128,136 @@ TEST(ProfileCapture, RefusesToReplaceFilesWithoutForceAndWritesNothingWithoutATa
     EXPECT_NE(nothing.err.find("no SMBIOS table to capture"), std::string::npos) << nothing.err;
     EXPECT_FALSE(fs::exists(noTable));
     EXPECT_FALSE(fs::exists(dir / "empty.smbios.bin"));
+}
+
+// The guest's table (a Vexa machine type, IPMI Device Information) on a root
+// whose IPMI device node is no device: the Vexa request and its failure, and
+// the BMC's FRU class the device serves, are in the capture and its replay.
+TEST(ProfileCapture, RecordsTheIpmiRequestsAndTheBmcsFruDevices) {
+    TempDir dir;
+    writeFile(dir / "dev/ipmi0", "");
+    // The Vexa card's console device, which makes the plug-in ask the card.
+    const fs::path console = dir / "sys/devices/usb3/3-1";
+    writeFile(console / "idVendor", "1d6b\n");
+    writeFile(console / "idProduct", "0104\n");
+    writeFile(console / "product", "Vexa Console Device\n");
+    fs::create_directories(dir / "sys/bus/usb/devices");
+    fs::create_directory_symlink(console, dir / "sys/bus/usb/devices/3-1");
+    ScopedEnv root("TORVIN_ROOT", dir.path().string());
+    const std::string table = (fs::path(SPFW_TEST_DATA_DIR) / "guest/qemu-q400-kcs.dmidecode-dump.bin").string();
+    const fs::path profile = dir / "bmc.json";
+    const auto captured = runTorvin({"profile", "capture", "--out", profile.string(), "--smbios-dump", table});
+    EXPECT_EQ(captured.exitCode, 4) << captured.err;
+    const std::string device = "IPMI device " + (dir / "dev/ipmi0").string();
+    EXPECT_NE(captured.err.find("torvin: " + device + ": cannot open"), std::string::npos) << captured.err;
+    EXPECT_NE(captured.out.find(", 0 BMC FRU devices, 1 IPMI answers"), std::string::npos) << captured.out;
+
+    const auto doc = nlohmann::json::parse(readFile(profile));
+    EXPECT_EQ(doc["sp"], nlohmann::json::parse(R"({"kind": "none", "bmc": true, "ipmiDrivers": true,
+        "ipmi": [{"request": "01 20 06 00 52 06 00 00 00 F5 68 10 1D 01 00", "ok": false}]})"));
+    EXPECT_EQ(doc["host"]["classes"]["VeltroSG_IPMIFRU"], nlohmann::json::array());
+
+    const std::vector<std::string> classes{"VeltroSG_Vexa", "VeltroSG_IPMIFRU"};
+    std::vector<std::string> live{"query", "--format", "json", "--smbios-dump", table};
+    std::vector<std::string> replay{"query", "--format", "json", "--profile", profile.string()};
+    live.insert(live.end(), classes.begin(), classes.end());
+    replay.insert(replay.end(), classes.begin(), classes.end());
+    const auto fromLive = runTorvin(live);
+    const auto replayed = runTorvin(replay);
+    EXPECT_EQ(fromLive.exitCode, 4) << fromLive.err;
+    ASSERT_EQ(replayed.exitCode, 0) << replayed.err;
+    EXPECT_EQ(instancesOf(replayed.json()), instancesOf(fromLive.json()));
+}
+
+TEST(ProfileCapture, SanitizedCaptureHoldsNoSerialNumberAndNoUuid) {
+    TempDir dir;
+    const fs::path usb = dir / "sys/devices/usb2/2-1";
+    for (const auto& [file, text] : std::vector<std::pair<std::string, std::string>>{
+             {"idVendor", "0bc2\n"},
+             {"idProduct", "0001\n"},
+             {"product", "Tape\n"},
+             {"serial", "TAPE0042SN\n"},
+             {"2-1:1.0/host6/target6:0:0/6:0:0:0/vendor", "ACME    \n"},
+             {"2-1:1.0/host6/target6:0:0/6:0:0:0/model", "TAPE9           \n"},
+             {"2-1:1.0/host6/target6:0:0/6:0:0:0/rev", "0123\n"}}) {
+        writeFile(usb / file, text);
+    }
+    fs::create_directories(dir / "sys/bus/usb/devices");
+    fs::create_directory_symlink(usb, dir / "sys/bus/usb/devices/2-1");
+    fs::create_directories(dir / "sys/class/scsi_tape/st0");
+    fs::create_directory_symlink(usb / "2-1:1.0/host6/target6:0:0/6:0:0:0", dir / "sys/class/scsi_tape/st0/device");
+    ScopedEnv root("TORVIN_ROOT", dir.path().string());
+
+    // The guest's table has a serial in types 1, 2, 3, 4 and 17 and a UUID.
+    const fs::path table = fs::path(SPFW_TEST_DATA_DIR) / "guest/qemu-q400-kcs.dmidecode-dump.bin";
+    const std::string original = decoded(table);
+    std::set<std::string> secrets{"TAPE0042SN"};
+    for (const char* field : {"\tSerial Number: ", "\tUUID: "}) {
+        for (auto at = original.find(field); at != std::string::npos; at = original.find(field, at + 1)) {
+            const auto start = at + std::strlen(field);
+            secrets.insert(original.substr(start, original.find('\n', start) - start));
+        }
+    }
+    secrets.erase("Not Specified");
+    ASSERT_GE(secrets.size(), 6u);
+
+    const fs::path plain = dir / "plain.json", sanitized = dir / "sanitized.json";
+    ASSERT_EQ(runTorvin({"profile", "capture", "--out", plain.string(), "--smbios-dump", table.string()}).exitCode, 0);
+    const auto captured =
+        runTorvin({"profile", "capture", "--sanitize", "--out", sanitized.string(), "--smbios-dump", table.string()});
+    ASSERT_EQ(captured.exitCode, 0) << captured.err;
+    EXPECT_NE(captured.out.find("serial numbers replaced"), std::string::npos) << captured.out;
+    const std::string text = readFile(sanitized);
+    const std::string dump = decoded(dir / "sanitized.smbios.bin");
+    for (const std::string& secret : secrets) {
+        EXPECT_EQ(text.find(secret), std::string::npos) << secret;
+        EXPECT_EQ(dump.find(secret), std::string::npos) << secret;
+    }
+    EXPECT_NE(dump.find("UUID: 00000000-0000-0000-0000-000000000001"), std::string::npos) << dump;
+    if (const std::string host = torvin::cli::hostName(); !host.empty()) {
+        EXPECT_EQ(text.find(host), std::string::npos) << "the host name tells whose machine it is";
+    }
+    // The USB device and its tape drive keep one identity.
+    const auto doc = nlohmann::json::parse(text);
+    const std::string usbId = doc["host"]["classes"]["VeltroSG_USBDevice"][0]["DeviceID"];
+    const std::string tapeId = doc["host"]["classes"]["VeltroSG_TapeDrive"][0]["DeviceID"];
+    EXPECT_EQ(usbId.substr(usbId.rfind('\\')), tapeId.substr(tapeId.rfind('\\'))) << usbId << " " << tapeId;
+    EXPECT_EQ(usbId.rfind("USB\\VID_0BC2&PID_0001\\SERIAL", 0), 0u) << usbId;
+
+    // What the plug-in delivers does not change.
+    const auto fromPlain = runTorvin({"query", "--format", "json", "--profile", plain.string()});
+    const auto fromSanitized = runTorvin({"query", "--format", "json", "--profile", sanitized.string()});
+    ASSERT_EQ(fromSanitized.exitCode, 0) << fromSanitized.err;
+    EXPECT_EQ(instancesOf(fromSanitized.json()), instancesOf(fromPlain.json()));
+}
+
+// Each kind of entry point as dmidecode reads it.
+TEST(ProfileCapture, DumpImageKeepsTheKindOfEntryPoint) {
+    using torvin::cli::EntryPointKind;
+    const RawStructure bios{{0x00, 0x12, 0x00, 0x00, 1, 2, 0x00, 0xE8, 3, 0, 0, 0, 0, 0, 0, 0, 0, 0, 'V', 0, '1', 0,
+                             '0', '1', '/', '0', '1', '/', '2', '0', '2', '0', 0, 0}};
+    struct Case {
+        torvin::cli::SmbiosVersion version;
+        const char* anchor;
+        const char* line;
+    };
+    const Case cases[] = {
+        {{3, 2, 0, EntryPointKind::smbios3}, "_SM3_", "SMBIOS 3.2.0 present."},
+        {{2, 7, 0, EntryPointKind::smbios2}, "_SM_", "SMBIOS 2.7 present."},
+        {{2, 0, 0, EntryPointKind::legacyDmi}, "_DMI_", "Legacy DMI 2.0 present."},
+    };
+    TempDir dir;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.anchor);
+        const auto image = torvin::cli::dumpBinImage({bios}, c.version);
+        writeFile(dir / "dump.bin", std::string(image.begin(), image.end()));
+        EXPECT_EQ(std::string(image.begin(), image.begin() + static_cast<long>(std::strlen(c.anchor))), c.anchor);
+        const auto r = runProgram({"dmidecode", "--from-dump", (dir / "dump.bin").string(), "-t", "0"});
+        EXPECT_EQ(r.exitCode, 0) << r.err;
+        EXPECT_NE(r.out.find(c.line), std::string::npos) << r.out;
+        EXPECT_NE(r.out.find("Release Date: 01/01/2020"), std::string::npos) << r.out;
+        EXPECT_EQ(r.err, "") << "no checksum complaint";
+    }
 }
 
 TEST(ProfileCapture, DumpImageKeepsEveryStructureBeforeOneEndMarker) {

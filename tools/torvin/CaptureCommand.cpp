@@ -1,22 +1,30 @@
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <map>
 #include <fstream>
 #include <iostream>
 #include <nlohmann/json.hpp>
 
+#include "CaptureSanitizer.h"
 #include "Commands.h"
 #include "HostName.h"
+#include "InstallLayout.h"
 #include "LiveMachine.h"
 #include "MachineTypeFromSmbios.h"
 #include "OutputPath.h"
+#include "PluginRun.h"
 #include "SmbiosDumpImage.h"
 #include "SysfsAttribute.h"
 #include "TapeDrives.h"
 #include "UsbDevices.h"
-#include "spdriver/LiveBackend.h"
 #include "spdriver/SPLibrary.h"
+#include "spdriver/Trace.h"
+#include "spdriver/UnreadSources.h"
+#include "torvincore/ObjectManager.h"
+#include "torvincore/PluginHost.h"
 
 namespace torvin::cli {
 
@@ -43,7 +51,8 @@ std::string utcDate() {
 }
 
 std::string defaultDescription(const CaptureOptions& options) {
-    const std::string host = hostName();
+    // A sanitized capture names no host: the name can tell whose machine it is.
+    const std::string host = options.sanitize ? std::string("a machine") : hostName();
     std::string text = (host.empty() ? std::string("this machine") : host) + ", captured by torvin " +
                        TORVIN_VERSION + " on " + utcDate();
     if (!options.smbiosDump.empty()) text += ", SMBIOS from " + fs::path(options.smbiosDump).filename().string();
@@ -69,14 +78,73 @@ ordered_json instancesJson(const std::vector<core::NeighbourInstance>& instances
     return list;
 }
 
-// What the live SP library says of this machine's BMC. Its IPMI answers are
-// not captured: a replay answers every IPMI request with a failure.
-ordered_json serviceProcessorJson(const torvin::smbios::Source& source) {
-    torvin::spdriver::useLiveBackend(torvin::spdriver::LiveBackendOptions{machineRoot(), source});
-    NVeltroTorvin20::SPLibrary* library = NVeltroTorvin20::SPLibrary::GetSplibraryInstance(0);
-    return {{"kind", "none"},
-            {"bmc", library != nullptr && library->IsBMCMachine()},
-            {"ipmiDrivers", library != nullptr && library->IsIPMIDriversPresent()}};
+std::string hexText(const std::vector<std::uint8_t>& bytes) {
+    std::string text;
+    char pair[4];
+    for (const std::uint8_t b : bytes) {
+        std::snprintf(pair, sizeof pair, "%02X", b);
+        text += (text.empty() ? "" : " ") + std::string(pair);
+    }
+    return text;
+}
+
+// An IPMI request as the SP library's buffer lays it out (docs/ipmi.md): nine
+// header bytes, byte 5 the count of data bytes after them. The caller's buffer
+// holds whatever follows; a request that does not fit is kept whole.
+std::vector<std::uint8_t> ipmiRequestBytes(const std::vector<std::uint8_t>& buffer) {
+    constexpr std::size_t kHeader = 9, kDataCount = 5;
+    if (buffer.size() < kHeader || kHeader + buffer[kDataCount] > buffer.size()) return buffer;
+    return {buffer.begin(), buffer.begin() + static_cast<std::ptrdiff_t>(kHeader + buffer[kDataCount])};
+}
+
+struct IpmiExchange {
+    std::vector<std::uint8_t> request, answer;
+    bool answered;
+};
+
+// The IPMI requests the plug-in sent, each with what it got, as profile rules.
+// A replay answers a request with the first rule that is a prefix of it, so a
+// request that another one starts with comes after it; a request sent twice
+// keeps its first answer.
+ordered_json ipmiRules(const std::vector<torvin::spdriver::TraceEntry>& calls) {
+    std::vector<IpmiExchange> exchanges;
+    for (const auto& call : calls) {
+        if (call.call != "sendIPMICommand" || call.data.empty()) continue;
+        IpmiExchange exchange{ipmiRequestBytes(call.data), call.answer, call.result};
+        const bool seen = std::any_of(exchanges.begin(), exchanges.end(),
+                                      [&](const IpmiExchange& e) { return e.request == exchange.request; });
+        if (!seen) exchanges.push_back(std::move(exchange));
+    }
+    std::stable_sort(exchanges.begin(), exchanges.end(),
+                     [](const IpmiExchange& a, const IpmiExchange& b) { return a.request.size() > b.request.size(); });
+    ordered_json rules = ordered_json::array();
+    for (const IpmiExchange& e : exchanges) {
+        ordered_json rule{{"request", hexText(e.request)}};
+        if (e.answered) {
+            rule["response"] = hexText(e.answer);
+        } else {
+            rule["ok"] = false;
+        }
+        rules.push_back(std::move(rule));
+    }
+    return rules;
+}
+
+// The plug-in's own query on this machine, once: what its SP library calls
+// got is in the trace afterwards. False (and a message) when it cannot be
+// loaded.
+bool runPluginOnce() {
+    try {
+        const std::vector<LoadedPlugin> plugins = loadPlugins({findInstallLayout().defaultPlugin().string()});
+        const auto perPlugin = classesPerPlugin(plugins, {});
+        for (std::size_t i = 0; i < plugins.size(); ++i) runOnce(plugins[i], perPlugin[i]);
+    } catch (const std::exception& e) {
+        std::cerr << "torvin: " << e.what() << '\n';
+        core::releasePlugins();
+        return false;
+    }
+    core::releasePlugins();
+    return true;
 }
 
 bool writeFile(const fs::path& file, const std::string& bytes) {
@@ -121,28 +189,65 @@ int runCapture(const CaptureOptions& options) {
     }
     if (!problem.empty()) std::cerr << "torvin: SMBIOS: " << problem << "; the structures before it are kept\n";
 
+    // The machine as `torvin query --live` sees it; an IPMI peer that does not
+    // answer is captured as it answered (not at all) and told.
+    if (!loadSchema()) return kExitPluginFailed;
+    useLiveMachine(options.smbiosDump.empty() ? std::nullopt : std::optional<fs::path>(options.smbiosDump));
+    std::vector<std::string> unread;
+    torvin::spdriver::setUnreadSourceHandler([&unread](const std::string& peer, const std::string& reason) {
+        unread.push_back(peer + ": " + reason);
+    });
+    const bool ran = runPluginOnce();
+    torvin::spdriver::setUnreadSourceHandler(nullptr);
+    if (!ran) return kExitPluginFailed;
+
+    NVeltroTorvin20::SPLibrary* library = NVeltroTorvin20::SPLibrary::GetSplibraryInstance(0);
     const fs::path sysfs = sysfsRoot();
-    const auto usb = usbDeviceInstances(sysfs);
-    const DeviceScan tapeScan = tapeDriveInstances(sysfs);
+    std::map<std::string, std::vector<core::NeighbourInstance>> neighbours;
+    neighbours["VeltroSG_USBDevice"] = usbDeviceInstances(sysfs);
+    DeviceScan tapeScan = tapeDriveInstances(sysfs);
     for (const std::string& skipped : tapeScan.skipped) std::cerr << "torvin: " << skipped << "; skipped\n";
-    const auto& tapes = tapeScan.instances;
+    neighbours["VeltroSG_TapeDrive"] = std::move(tapeScan.instances);
+    // Present only where the machine has an IPMI device; absent, it stays
+    // absent in the replay.
+    if (auto frus = core::ObjectManager::instance().neighbourInstances("VeltroSG_IPMIFRU")) {
+        neighbours["VeltroSG_IPMIFRU"] = std::move(*frus);
+    }
+    CaptureSanitizer sanitizer;
+    std::vector<torvin::smbios::RawStructure> table = structures;
+    if (options.sanitize) {
+        sanitizer.sanitize(table);
+        for (auto& [name, instances] : neighbours) sanitizer.sanitize(name, instances);
+    }
+
     ordered_json profile;
     profile["format"] = 1;
     profile["description"] = options.description.empty() ? defaultDescription(options) : options.description;
     profile["machineType"] = machineTypeFromSmbios(structures);
     profile["smbios"] = {{"dump", dumpPath.filename().string()}};
-    profile["sp"] = serviceProcessorJson(source);
-    profile["host"]["classes"]["VeltroSG_USBDevice"] = instancesJson(usb);
-    profile["host"]["classes"]["VeltroSG_TapeDrive"] = instancesJson(tapes);
+    profile["sp"] = {{"kind", "none"},
+                     {"bmc", library != nullptr && library->IsBMCMachine()},
+                     {"ipmiDrivers", library != nullptr && library->IsIPMIDriversPresent()}};
+    if (ordered_json rules = ipmiRules(torvin::spdriver::trace()); !rules.empty()) profile["sp"]["ipmi"] = std::move(rules);
+    for (const char* name : {"VeltroSG_USBDevice", "VeltroSG_TapeDrive", "VeltroSG_IPMIFRU"}) {
+        if (neighbours.count(name) != 0) profile["host"]["classes"][name] = instancesJson(neighbours[name]);
+    }
 
-    const auto image = dumpBinImage(structures, smbiosVersionOf(source));
+    const auto image = dumpBinImage(table, smbiosVersionOf(source));
     // The dump first: a profile is never left naming a dump that is not there.
     if (!writeFile(dumpPath, std::string(image.begin(), image.end()))) return kExitWriteFailed;
     const std::string text = profile.dump(2, ' ', false, ordered_json::error_handler_t::replace) + "\n";
     if (!writeFile(profilePath, text)) return kExitWriteFailed;
     std::cout << profilePath.string() << ": " << structures.size() << " SMBIOS structures in " << dumpPath.string()
-              << ", " << usb.size() << " USB devices, " << tapes.size() << " tape drives\n";
-    return kExitOk;
+              << ", " << neighbours["VeltroSG_USBDevice"].size() << " USB devices, "
+              << neighbours["VeltroSG_TapeDrive"].size() << " tape drives";
+    if (neighbours.count("VeltroSG_IPMIFRU") != 0) {
+        std::cout << ", " << neighbours["VeltroSG_IPMIFRU"].size() << " BMC FRU devices";
+    }
+    if (profile["sp"].contains("ipmi")) std::cout << ", " << profile["sp"]["ipmi"].size() << " IPMI answers";
+    std::cout << (options.sanitize ? ", serial numbers replaced" : "") << '\n';
+    for (const std::string& line : unread) std::cerr << "torvin: " << line << '\n';
+    return unread.empty() ? kExitOk : kExitSourceUnread;
 }
 
 }  // namespace torvin::cli

@@ -39,6 +39,7 @@ struct CaptureOptions {
     std::string smbiosDump;
     std::string description;
     bool force = false;
+    bool sanitize = false;
 };
 
 struct DiffOptions {

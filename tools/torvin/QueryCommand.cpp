@@ -14,6 +14,7 @@
 #include "LogOutput.h"
 #include "MofOutput.h"
 #include "OutputPath.h"
+#include "PluginRun.h"
 #include "profile/Profile.h"
 #include "ProgressLine.h"
 #include "PrometheusOutput.h"
@@ -23,15 +24,13 @@
 #include "RunSource.h"
 #include "SysfsAttribute.h"
 #include "spdriver/BmcConnection.h"
+#include "spdriver/SPLibrary.h"
 #include "spdriver/UnreadSources.h"
 #include "torvin/TTorvinException.h"
 #include "torvincore/ObjectManager.h"
 #include "torvincore/PluginHost.h"
 
 namespace torvin::cli {
-
-using NVeltroTorvin20::IPluginBasicQueryCallbacks;
-using NVeltroTorvin20::IPluginCallbacks;
 
 bool loadSchema() {
     const InstallLayout layout = findInstallLayout();
@@ -57,11 +56,6 @@ std::vector<std::filesystem::path> schemaFiles(const InstallLayout& layout) {
     }
     return files;
 }
-
-struct LoadedPlugin {
-    IPluginCallbacks* callbacks;
-    IPluginBasicQueryCallbacks* query;
-};
 
 // The classes the host answers itself: the neighbour classes asked for, which
 // no plug-in serves.
@@ -89,55 +83,15 @@ QueryRun runOnHost(const std::vector<std::string>& classes) {
     return run;
 }
 
-// The classes to ask each plug-in for: a class goes to the plug-in that
-// serves it; a class no loaded plug-in serves goes to the first, which
-// rejects it. Neighbour classes go to none.
-std::vector<std::vector<std::string>> classesPerPlugin(const std::vector<LoadedPlugin>& plugins,
-                                                       const std::vector<std::string>& requested) {
-    const core::Schema& schema = core::ObjectManager::instance().schema();
-    std::vector<std::vector<std::string>> out(plugins.size());
-    std::vector<std::string> names;
-    for (const auto& p : plugins) names.push_back(p.callbacks->GetName());
-    if (requested.empty()) {
-        for (const auto& c : schema.classes()) {
-            for (std::size_t i = 0; i < plugins.size(); ++i) {
-                if (c.provider == names[i]) out[i].push_back(c.name);
-            }
-        }
-        return out;
-    }
-    for (const std::string& name : requested) {
-        std::size_t target = 0;
-        const core::ClassDecl* decl = schema.find(name);
-        if (decl != nullptr && decl->provider.empty()) continue;
-        for (std::size_t i = 0; decl != nullptr && i < plugins.size(); ++i) {
-            if (decl->provider == names[i]) target = i;
-        }
-        out[target].push_back(name);
-    }
-    return out;
-}
-
-QueryRun runOnce(const LoadedPlugin& plugin, const std::vector<std::string>& classes) {
-    core::ObjectManager& om = core::ObjectManager::instance();
-    QueryRun run;
-    run.classes = classes;
-    std::vector<boost::shared_ptr<NVeltroTorvin20::ICIMClass>> request;
-    for (const std::string& name : classes) request.push_back(om.requestClass(name));
-    om.beginQuery();
-    try {
-        plugin.query->BasicQuery(om.rootNamespace(), request);
-    } catch (const NVeltroTorvin20::TTorvinException& e) {
-        std::string text = e.what();
-        if (!e.detail().empty()) text += ": " + e.detail();
-        run.error = QueryError{e.GetStatus().GetNumericCode(), text};
-    } catch (const std::exception& e) {
-        run.error = QueryError{std::nullopt, e.what()};
-    }
-    for (const auto& instance : om.endQuery().instances) {
-        run.instances.push_back(DeliveredInstance{instance->className(), instance->properties()});
-    }
-    return run;
+// Where the plug-in leaves the machine's parts to the BMC (IPMI drivers on a
+// BMC machine, as its FRU check decides) it delivers no VPD of them: the
+// BMC's FRU devices, where the host has them, are then part of the default
+// answer, so that the parts do not vanish from it.
+std::vector<std::string> defaultNeighbourClasses() {
+    NVeltroTorvin20::SPLibrary* library = NVeltroTorvin20::SPLibrary::GetSplibraryInstance(0);
+    if (library == nullptr || !library->IsIPMIDriversPresent() || !library->IsBMCMachine()) return {};
+    if (!core::ObjectManager::instance().neighbourInstances("VeltroSG_IPMIFRU")) return {};
+    return {"VeltroSG_IPMIFRU"};
 }
 
 // The Vexa card's version request is the plug-in's one IPMI request; when it
@@ -255,14 +209,7 @@ int runQuery(const QueryOptions& options) {
 
     std::vector<LoadedPlugin> plugins;
     try {
-        for (const std::string& library : libraries) {
-            for (IPluginCallbacks* p : core::loadPlugin(library)) {
-                auto* query = dynamic_cast<IPluginBasicQueryCallbacks*>(p);
-                if (query == nullptr) throw core::PluginLoadError(library + ": its plug-in " + p->GetName() + " answers no query");
-                p->Initialize();
-                plugins.push_back(LoadedPlugin{p, query});
-            }
-        }
+        plugins = loadPlugins(libraries);
     } catch (const std::exception& e) {
         std::cerr << "torvin: " << e.what() << '\n';
         core::releasePlugins();
@@ -270,7 +217,7 @@ int runQuery(const QueryOptions& options) {
     }
 
     const auto perPlugin = classesPerPlugin(plugins, requested);
-    const std::vector<std::string> onHost = neighbourClasses(requested);
+    const std::vector<std::string> onHost = requested.empty() ? defaultNeighbourClasses() : neighbourClasses(requested);
     std::vector<QueryRun> runs;
     // The first query collects everything and can take long; the repeats
     // answer from what it kept.

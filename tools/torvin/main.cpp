@@ -88,7 +88,8 @@ int main(int argc, char** argv) {
     queryCommand->add_option("CLASS", query.classes,
                              "The classes to ask for, in this order, in one query: names in any case, or "
                              "their aliases (`torvin classes` lists both). Default: every class the loaded "
-                             "plug-ins serve.")
+                             "plug-ins serve, and on a BMC machine with IPMI drivers the BMC's FRU devices "
+                             "(VeltroSG_IPMIFRU), which stand in for the plug-in's VPD there.")
         ->option_text("...");
 
     DiffOptions diff;
@@ -125,11 +126,12 @@ int main(int argc, char** argv) {
     CLI::App* captureCommand = profileCommand->add_subcommand(
         "capture",
         "Write a profile of this machine, to replay it anywhere.\n"
-        "The profile holds the machine type, whether the machine shows a BMC, its USB devices and tape "
-        "drives; the SMBIOS table goes "
-        "into a `dmidecode --dump-bin` file beside it, named after it (server.json: "
-        "server.smbios.bin). `torvin query --profile FILE` then delivers what `torvin query --live` "
-        "delivers on this machine, as far as SMBIOS and these devices make it.");
+        "The plug-in runs once on this machine, as `torvin query --live` runs it. The profile holds the "
+        "machine type, whether the machine shows a BMC, the answers its IPMI requests got (the Vexa "
+        "card's version among them), the BMC's FRU devices, the USB devices and tape drives; the SMBIOS "
+        "table goes into a `dmidecode --dump-bin` file beside it, named after it (server.json: "
+        "server.smbios.bin), with an entry point of the kind the machine has. `torvin query --profile "
+        "FILE` then delivers what `torvin query --live` delivers on this machine.");
     captureCommand->add_option("--out", capture.out, "The profile to write (required).")
         ->option_text("FILE")
         ->required();
@@ -141,6 +143,10 @@ int main(int argc, char** argv) {
                                "The profile's description. Default: the host name, torvin's version and the date.")
         ->option_text("TEXT");
     captureCommand->add_flag("--force", capture.force, "Replace the profile and its dump when they exist.");
+    captureCommand->add_flag("--sanitize", capture.sanitize,
+                             "Replace the machine's serial numbers (SMBIOS, FRU devices, USB devices) and its "
+                             "system UUID, and leave the host name out of the default description: a file to "
+                             "send outside.");
 
     const std::string footer =
         "Exit codes: 0 success; 1 a query failed (what it delivered before is still printed), or there "

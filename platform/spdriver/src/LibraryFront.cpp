@@ -17,12 +17,12 @@ using torvin::spdriver::recordCall;
 using Bytes = std::vector<std::uint8_t>;
 
 bool recordQuery(const char* call, bool result) {
-    recordCall({call, -1, {}, {}, result});
+    recordCall({call, -1, {}, {}, result, {}});
     return result;
 }
 
 int recordCount(const char* call, int count, Bytes path = {}) {
-    recordCall({call, -1, std::move(path), {}, count >= 1});
+    recordCall({call, -1, std::move(path), {}, count >= 1, {}});
     return count;
 }
 
@@ -73,7 +73,7 @@ bool SPLibrary::sendDotCommand(dotCmd* command, std::uint8_t* answer, int* lengt
         ok = activeBackend().sendDotCommand(*command, node, buffer, *length);
     }
     recordCall({"sendDotCommand", node, command ? command->path() : Bytes{},
-                command ? command->data() : Bytes{}, ok});
+                command ? command->data() : Bytes{}, ok, {}});
     return ok;
 }
 
@@ -95,15 +95,16 @@ int SPLibrary::getComponentdotCmdList(std::uint8_t* path, int pathLength, std::u
 
 bool SPLibrary::sendIPMICommand(std::uint8_t* buffer, int* length, int size, bool flag) {
     bool ok = false;
-    Bytes request;
+    Bytes request, answer;
     if (buffer != nullptr && length != nullptr && size >= 0) {
         const std::span<std::uint8_t> whole(buffer, static_cast<std::size_t>(size));
         // The request is what *length says on entry, within the buffer.
         const std::size_t requestLength = static_cast<std::size_t>(std::clamp(*length, 0, size));
         request.assign(buffer, buffer + requestLength);
         ok = activeBackend().sendIPMICommand(whole, requestLength, *length, flag);
+        if (ok) answer.assign(buffer, buffer + std::clamp(*length, 0, size));
     }
-    recordCall({"sendIPMICommand", -1, {}, std::move(request), ok});
+    recordCall({"sendIPMICommand", -1, {}, std::move(request), ok, std::move(answer)});
     return ok;
 }
 
@@ -114,7 +115,7 @@ bool SPLibrary::sendOsricCommand(OsricCmd* command, int* length, std::uint8_t* a
             *command, std::span<std::uint8_t, kOsricAnswerSize>(answer, kOsricAnswerSize), *length);
     }
     recordCall({"sendOsricCommand", -1, command ? command->header() : Bytes{},
-                command ? command->data() : Bytes{}, ok});
+                command ? command->data() : Bytes{}, ok, {}});
     return ok;
 }
 

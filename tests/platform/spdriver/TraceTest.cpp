@@ -81,6 +81,35 @@ TEST(Trace, RecordsEveryCallInOrderWithItsNodeRequestAndResult) {
                            }));
 }
 
+// A capture replays the answers from the trace: the response as the caller
+// got it, as long as the length reported, and nothing for a failed request.
+TEST(Trace, KeepsWhatAnIpmiRequestGot) {
+    SimulatedServer server;
+    server.ipmi = {{{0x01, 0x20}, true, {0x01, 0x20, 0x07, 0x00, 0x52, 0x01, 0x00, 0x00, 0x00, 0x41}, {}},
+                   {{0x02}, false, {}, {}}};
+    useSimulatedServer(server);
+    SPLibrary& sp = *SPLibrary::GetSplibraryInstance(0);
+    struct Case {
+        Bytes request;
+        int size;
+        Bytes answer;
+    };
+    const Case cases[] = {
+        {{0x01, 0x20, 0x06}, 64, {0x01, 0x20, 0x07, 0x00, 0x52, 0x01, 0x00, 0x00, 0x00, 0x41}},
+        {{0x01, 0x20, 0x06}, 4, {0x01, 0x20, 0x07, 0x00}},  // cut to the caller's buffer
+        {{0x02, 0x20}, 64, {}},
+    };
+    for (const Case& c : cases) {
+        Bytes buffer = c.request;
+        buffer.resize(static_cast<std::size_t>(std::max<int>(c.size, static_cast<int>(c.request.size()))));
+        int length = static_cast<int>(c.request.size());
+        sp.sendIPMICommand(buffer.data(), &length, c.size, true);
+        ASSERT_FALSE(trace().empty());
+        EXPECT_EQ(trace().back().data, Bytes(c.request.begin(), c.request.begin() + std::min<int>(c.size, c.request.size())));
+        EXPECT_EQ(trace().back().answer, c.answer);
+    }
+}
+
 TEST(Trace, IsClearedOnRequestAndByANewServer) {
     useSimulatedServer({});
     SPLibrary::GetSplibraryInstance(0)->isOsric();

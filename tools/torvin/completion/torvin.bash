@@ -78,7 +78,7 @@ _torvin() {
             case "$subcommand" in
                 "") COMPREPLY=($(compgen -W 'check capture --help' -- "$cur")) ;;
                 check) _filedir json ;;
-                capture) COMPREPLY=($(compgen -W '--out --smbios-dump --description --force --help' -- "$cur")) ;;
+                capture) COMPREPLY=($(compgen -W '--out --smbios-dump --description --sanitize --force --help' -- "$cur")) ;;
             esac
             ;;
     esac

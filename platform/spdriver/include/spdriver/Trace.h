@@ -11,13 +11,16 @@ namespace torvin::spdriver {
 // ("sendDotCommand", "isOsric", ...). node is the node index of a dot command
 // and -1 for calls without one. path: the dot-command path, the Osric header
 // or the component path of a count query; data: the request data, or the IPMI
-// request bytes. For calls returning a count, result is true when the count
-// is 1 or more; for GetSplibraryInstance, when it returned the library.
+// request bytes; answer: for an IPMI request that was answered (true), the
+// response as the caller's buffer holds it, as long as the length reported.
+// For calls returning a count, result is true when the count is 1 or more;
+// for GetSplibraryInstance, when it returned the library.
 struct TraceEntry {
     std::string call;
     int node = -1;
     std::vector<std::uint8_t> path, data;
     bool result = false;
+    std::vector<std::uint8_t> answer;
 };
 
 // Every call since the server was configured or the trace was cleared. The
