@@ -82,10 +82,15 @@ TEST(PrometheusOutput, FailedQueryIsAFailedCollection) {
     torvin::cli::QueryRun failed;
     failed.error = torvin::cli::QueryError{2, "Not supported"};
     std::ostringstream out;
-    torvin::cli::writePrometheus(out, {torvin::cli::QueryRun{}, failed}, 0.25);
+    torvin::cli::writePrometheus(out, {torvin::cli::QueryRun{}, failed}, {}, 0.25);
     EXPECT_EQ(seriesOf(out.str(), "torvin_collection_success"), std::vector<std::string>{"torvin_collection_success 0"});
     EXPECT_EQ(seriesOf(out.str(), "torvin_collection_seconds"),
               std::vector<std::string>{"torvin_collection_seconds 0.250000"});
+
+    // So is one whose source could not be read, whatever the queries did.
+    std::ostringstream unread;
+    torvin::cli::writePrometheus(unread, {torvin::cli::QueryRun{}}, {{"bmc 127.0.0.1:9", "no answer"}}, 0.25);
+    EXPECT_EQ(seriesOf(unread.str(), "torvin_collection_success"), std::vector<std::string>{"torvin_collection_success 0"});
 }
 
 }  // namespace

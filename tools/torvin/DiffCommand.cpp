@@ -97,7 +97,9 @@ void writeJsonDelta(std::ostream& out, const DiffOptions& options, const Firmwar
 
 std::string cell(const DocumentInstance& instance, const char* property) {
     const nlohmann::json* value = instance.find(property);
-    return value == nullptr ? "-" : escapedText(valueText(*value));
+    if (value == nullptr) return "-";
+    const std::string text = valueText(*value);
+    return text.empty() ? "\"\"" : escapedText(text);
 }
 
 std::string cell(const ChangedInstance& change, const char* property) {

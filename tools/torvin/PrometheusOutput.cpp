@@ -68,7 +68,8 @@ void writeHeader(std::ostream& out, const char* metric, const char* help) {
 
 }  // namespace
 
-void writePrometheus(std::ostream& out, const std::vector<QueryRun>& runs, double collectionSeconds) {
+void writePrometheus(std::ostream& out, const std::vector<QueryRun>& runs, const std::vector<RunProblem>& problems,
+                     double collectionSeconds) {
     static const QueryRun kNoRun;
     const QueryRun& run = runs.empty() ? kNoRun : runs.back();
 
@@ -91,11 +92,11 @@ void writePrometheus(std::ostream& out, const std::vector<QueryRun>& runs, doubl
 
     std::array<char, 32> seconds{};
     std::snprintf(seconds.data(), seconds.size(), "%.6f", collectionSeconds);
-    bool success = !runs.empty();
+    bool success = !runs.empty() && problems.empty();
     for (const QueryRun& r : runs) success = success && !r.error;
     writeHeader(out, "torvin_collection_seconds", "Seconds torvin took to read its source and run the query.");
     out << "torvin_collection_seconds " << seconds.data() << '\n';
-    writeHeader(out, "torvin_collection_success", "1 when every query of the run succeeded, 0 when one failed.");
+    writeHeader(out, "torvin_collection_success", "1 when every query of the run succeeded and every source was read, else 0.");
     out << "torvin_collection_success " << (success ? 1 : 0) << '\n';
 }
 

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "QueryRun.h"
+#include "RunProblems.h"
 
 namespace torvin::cli {
 
@@ -12,9 +13,10 @@ namespace torvin::cli {
 //   torvin_firmware_info{class,node,name,version,build,manufacturer} 1   every instance but VPD
 //   torvin_vpd_info{class,node,name,part_number,fru_number,serial_number,vendor,revision_level} 1
 //   torvin_collection_seconds   how long loading the source and querying took
-//   torvin_collection_success   1, or 0 when a query failed
+//   torvin_collection_success   1, or 0 when a query failed or a source could not be read
 // Label values are valid UTF-8 with backslash, double quote and line feed
 // escaped, as the format requires.
-void writePrometheus(std::ostream& out, const std::vector<QueryRun>& runs, double collectionSeconds);
+void writePrometheus(std::ostream& out, const std::vector<QueryRun>& runs, const std::vector<RunProblem>& problems,
+                     double collectionSeconds);
 
 }  // namespace torvin::cli

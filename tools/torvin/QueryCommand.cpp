@@ -253,7 +253,7 @@ int runQuery(const QueryOptions& options) {
     if (options.format == "json") {
         writeJson(std::cout, source, runs, problems, core::logEntries());
     } else if (options.format == "prometheus") {
-        writePrometheus(std::cout, runs, collection.count());
+        writePrometheus(std::cout, runs, problems, collection.count());
     } else if (options.format == "mof") {
         writeMof(std::cout, runs);
     } else {
