@@ -25,8 +25,7 @@ bool isSpCommand(const std::string& call) {
 }
 }  // namespace
 
-BenchHost::BenchHost(const std::string& profileJson)
-    : profile_(readProfile(profileJson)) {
+BenchHost::BenchHost(const std::string& profileJson) : profile_(readProfile(profileJson)) {
     torvin::profile::applyProfile(profile_);
     ns_ = torvin::core::ObjectManager::instance().rootNamespace();
     reset();
@@ -85,12 +84,12 @@ void checkCollection(const BenchHost& host, const ServerScale& scale) {
     const CommandCount least = leastCommands(scale);
     if (sent.answered != least.answered || sent.unanswered != least.unanswered) {
         reportFault(server + "SP commands: sent " + std::to_string(sent.answered) + " answered and " +
-                               std::to_string(sent.unanswered) + " unanswered, the server needs " +
-                               std::to_string(least.answered) + " and " + std::to_string(least.unanswered));
+                    std::to_string(sent.unanswered) + " unanswered, the server needs " +
+                    std::to_string(least.answered) + " and " + std::to_string(least.unanswered));
     }
     if (host.storedInstances() != expectedInstances(scale)) {
         reportFault(server + "stored " + std::to_string(host.storedInstances()) + " instances, expected " +
-                               std::to_string(expectedInstances(scale)));
+                    std::to_string(expectedInstances(scale)));
     }
 }
 

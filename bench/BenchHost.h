@@ -5,9 +5,9 @@
 
 #include <benchmark/benchmark.h>
 
-#include "profile/Profile.h"
 #include "ServerScale.h"
 #include "plugin/SPFirmwareVpd.h"
+#include "profile/Profile.h"
 
 namespace spfw::bench {
 

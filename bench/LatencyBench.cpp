@@ -41,8 +41,8 @@ void collectionWaitingOnSp(benchmark::State& state) {
     // The SP's time is what its commands really took, oversleeping included;
     // against the nominal latencies, the kernel's wake-up counts as overhead.
     const double wallSeconds = std::chrono::duration<double>(wall).count();
-    const double nominalSeconds = static_cast<double>(state.iterations()) * static_cast<double>(sent.total()) *
-                                  scale.latencyMs / 1e3;
+    const double nominalSeconds =
+        static_cast<double>(state.iterations()) * static_cast<double>(sent.total()) * scale.latencyMs / 1e3;
     state.counters["overhead_ratio"] = wallSeconds / std::chrono::duration<double>(slept).count();
     state.counters["ratio_to_nominal"] = wallSeconds / nominalSeconds;
     torvin::spdriver::setLatencySleep({});

@@ -31,7 +31,8 @@ std::string spdProfileJson(const std::vector<std::string>& files) {
         if (!in) throw std::runtime_error(files[i] + ": cannot be read");
         const std::vector<unsigned char> image((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
         if (image.empty()) throw std::runtime_error(files[i] + ": is empty");
-        dot.push_back({{"path", "4.3.5.11." + std::to_string(i + 1)}, {"data", "00 00 7F 00"}, {"answer", hexText(image)}});
+        dot.push_back(
+            {{"path", "4.3.5.11." + std::to_string(i + 1)}, {"data", "00 00 7F 00"}, {"answer", hexText(image)}});
     }
     const nlohmann::json profile = {
         {"format", 1},

@@ -19,8 +19,9 @@ void parseLayouts(benchmark::State& state) {
     }
     if (layouts != 4 * static_cast<std::size_t>(state.range(0)))
         reportFault("parsed " + std::to_string(layouts) + " layouts");
-    state.counters["cpu_per_entry"] = benchmark::Counter(
-        static_cast<double>(entries.size()), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+    state.counters["cpu_per_entry"] =
+        benchmark::Counter(static_cast<double>(entries.size()),
+                           benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
     state.SetComplexityN(static_cast<benchmark::IterationCount>(entries.size()));
 }
 BENCHMARK(parseLayouts)->ArgName("copies")->Arg(1)->Arg(10)->Arg(100)->Complexity(benchmark::oN);

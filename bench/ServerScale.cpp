@@ -20,22 +20,36 @@ std::string numbered(const char* prefix, int n) {
 
 json firmware(const char* prefix, int node) {
     return {{"firmware",
-             {{"buildNumber", numbered(prefix, node)}, {"fileName", numbered("SPFW", node) + ".BIN"},
-              {"checksum", 0x5A}, {"buildDate", "03/29/10"}, {"version", 17}, {"partNumber", "44E8150"}}}};
+             {{"buildNumber", numbered(prefix, node)},
+              {"fileName", numbered("SPFW", node) + ".BIN"},
+              {"checksum", 0x5A},
+              {"buildDate", "03/29/10"},
+              {"version", 17},
+              {"partNumber", "44E8150"}}}};
 }
 
 json record(const char* build, int node) {
     return {{"record",
-             {{"header", "VD"}, {"signature", "DGS"}, {"length", 69}, {"buildNumber", numbered(build, node)},
-              {"serialNumber", numbered("SN", node)}, {"uniqueId", numbered("UID0000", node)},
-              {"machineTypeModel", "8870AC1"}, {"checksum", 0x11}, {"buildDate", "03/29/10"},
-              {"fileName", numbered("DIAG", node) + ".IMG"}, {"version", 3}}}};
+             {{"header", "VD"},
+              {"signature", "DGS"},
+              {"length", 69},
+              {"buildNumber", numbered(build, node)},
+              {"serialNumber", numbered("SN", node)},
+              {"uniqueId", numbered("UID0000", node)},
+              {"machineTypeModel", "8870AC1"},
+              {"checksum", 0x11},
+              {"buildDate", "03/29/10"},
+              {"fileName", numbered("DIAG", node) + ".IMG"},
+              {"version", 3}}}};
 }
 
 json vpd(const std::string& serial, int slot) {
     return {{"vpd",
-             {{"partNumber", "39Y7201"}, {"fruNumber", "39Y7200"}, {"serialNumber", serial},
-              {"vendor", "ACPS"}, {"slot", std::to_string(slot % 10)}}}};
+             {{"partNumber", "39Y7201"},
+              {"fruNumber", "39Y7200"},
+              {"serialNumber", serial},
+              {"vendor", "ACPS"},
+              {"slot", std::to_string(slot % 10)}}}};
 }
 
 json dimm(int node, int n) {
@@ -45,8 +59,11 @@ json dimm(int node, int n) {
         return std::string(text);
     };
     return {{"dimm",
-             {{"manufacturer", "7F 98"}, {"location", 1 + n % 4}, {"partNumber", "99U5316-028.A00LF"},
-              {"revision", "A0"}, {"serial", "68 " + byte(node) + " " + byte(n >> 8) + " " + byte(n)}}}};
+             {{"manufacturer", "7F 98"},
+              {"location", 1 + n % 4},
+              {"partNumber", "99U5316-028.A00LF"},
+              {"revision", "A0"},
+              {"serial", "68 " + byte(node) + " " + byte(n >> 8) + " " + byte(n)}}}};
 }
 
 json entry(const std::string& path, const char* data, json answer) {
@@ -71,7 +88,8 @@ json node(const ServerScale& scale, int n) {
     if (scale.singleComponents) {
         dot.push_back(entry("4.3.5.13.1", "00 00 81 00", vpd("PB0017", 0)));
         dot.push_back(entry("4.3.5.3.1", "00 00 A0 00", vpd("PC1202", 0)));
-        dot.push_back(entry("4.3.5.2.1", "10 00 10 00", {{"planar", {{"serialNumber", "Y010UF"}, {"partNumber", "44E5081"}}}}));
+        dot.push_back(
+            entry("4.3.5.2.1", "10 00 10 00", {{"planar", {{"serialNumber", "Y010UF"}, {"partNumber", "44E5081"}}}}));
     }
     json counts = json::object();
     if (scale.dimms > 0) counts["4.3.5.11"] = scale.dimms;
@@ -82,10 +100,15 @@ json node(const ServerScale& scale, int n) {
 
 json smbios() {
     return {{"structures",
-             {{{"type", 0}, {"vendor", "Veltro"}, {"version", "-[D6E150AUS-1.05]-"},
-               {"releaseDate", "03/29/2010"}, {"startingSegment", 0xE800}, {"romSize", 0x7F}},
+             {{{"type", 0},
+               {"vendor", "Veltro"},
+               {"version", "-[D6E150AUS-1.05]-"},
+               {"releaseDate", "03/29/2010"},
+               {"startingSegment", 0xE800},
+               {"romSize", 0x7F}},
               {{"type", 1}, {"manufacturer", "Veltro"}, {"productName", "System x3850 [8870AC1]"}, {"sku", "8870AC1"}},
-              {{"type", 11}, {"strings", {"Veltro Kelvar System Management Processor", "Veltro Diagnostics 1.05 D6E150AUS"}}}}}};
+              {{"type", 11},
+               {"strings", {"Veltro Kelvar System Management Processor", "Veltro Diagnostics 1.05 D6E150AUS"}}}}}};
 }
 
 }  // namespace
@@ -108,7 +131,8 @@ std::string profileJson(const ServerScale& scale) {
                             std::to_string(scale.dasdBackplanes) + " DASD backplanes per node"},
         {"machineType", "8870"},
         {"smbios", smbios()},
-        {"sp", {{"kind", "dot"}, {"bmcNodes", scale.nodes}, {"latencyMs", scale.latencyMs}, {"nodes", std::move(nodes)}}},
+        {"sp",
+         {{"kind", "dot"}, {"bmcNodes", scale.nodes}, {"latencyMs", scale.latencyMs}, {"nodes", std::move(nodes)}}},
         // The neighbours a host serves; a server without FRU records, USB devices or tape drives.
         {"host",
          {{"classes",

@@ -16,8 +16,8 @@ using torvin::spdriver::DotEntry;
 using Path = std::vector<std::uint8_t>;
 
 struct Command {
-    Path path;        // the component's instances append their number
-    bool numbered;    // answered for every instance number a count allows
+    Path path;      // the component's instances append their number
+    bool numbered;  // answered for every instance number a count allows
 };
 
 const std::array<Command, 10> kCommands = {{
@@ -70,9 +70,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (int node = 0; node < nodes; ++node) {
         torvin::spdriver::SimulatedNode n;
         n.dot = dot;
-        for (const torvin::spdriver::ComponentKey key : {torvin::spdriver::ComponentKey{4, 3, 5, 11},
-                                                         torvin::spdriver::ComponentKey{4, 3, 5, 12},
-                                                         torvin::spdriver::ComponentKey{4, 3, 5, 14}}) {
+        for (const torvin::spdriver::ComponentKey key :
+             {torvin::spdriver::ComponentKey{4, 3, 5, 11}, torvin::spdriver::ComponentKey{4, 3, 5, 12},
+              torvin::spdriver::ComponentKey{4, 3, 5, 14}}) {
             n.counts[key] = input.number();
         }
         sp.nodes.push_back(std::move(n));

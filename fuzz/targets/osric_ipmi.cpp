@@ -36,8 +36,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         const std::string build = spfw::fuzz::propertyText(quell, "BuildNumber");
         spfw::fuzz::expect(build.size() <= 252, "the Quell build is longer than the answer's text");
         // Bytes the SP did not send read as zero, so they end the text.
-        const std::string sent(osricBytes.begin() + static_cast<std::ptrdiff_t>(std::min<std::size_t>(3, osricBytes.size())),
-                               osricBytes.end());
+        const std::string sent(
+            osricBytes.begin() + static_cast<std::ptrdiff_t>(std::min<std::size_t>(3, osricBytes.size())),
+            osricBytes.end());
         const bool fromAnswer = build.empty() || sent.starts_with(build);
         spfw::fuzz::expect(fromAnswer, "the Quell build is not the answer's text");
     }

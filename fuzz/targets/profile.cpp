@@ -1,8 +1,8 @@
 // The profile loader: the input is a profile's text. Any text either loads
 // and configures the host layer, or is refused with a ProfileError naming the
 // fault; no other exception, and nothing read outside the text.
-#include "FuzzHost.h"
 #include "profile/Profile.h"
+#include "FuzzHost.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     spfw::fuzz::resetHost();

@@ -1,8 +1,8 @@
 // The schema reader: the input is MOF text. Any text either adds its classes
 // or is refused with a SchemaError; every class it adds can be found by name
 // and has named properties.
-#include "FuzzHost.h"
 #include "torvincore/Schema.h"
+#include "FuzzHost.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     torvin::core::Schema schema;

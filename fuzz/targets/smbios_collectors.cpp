@@ -86,7 +86,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string last = library != nullptr && library->isDotcommand() ? "SerialNumber" : "BuildNumber";
     for (const auto& element : plugin.stored(spfirmwarevpd::kSystemBIOSElement)) {
         const auto names = spfw::fuzz::propertyNames(element);
-        spfw::fuzz::expect(!names.empty() && names.back() == last, "a BIOS element was stored before its last property");
+        spfw::fuzz::expect(!names.empty() && names.back() == last,
+                           "a BIOS element was stored before its last property");
     }
     return 0;
 }

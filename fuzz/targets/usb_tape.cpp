@@ -21,7 +21,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     plugin->getUSBTapeFirmware(plugin.ns());
     const auto delivered = om.endQuery().instances;
     const bool reported = id.usbStorage && id.hasRevision && !id.revision.empty();
-    spfw::fuzz::expect(delivered.size() == (reported ? 1u : 0u), "the tape drive was not reported as its identifier says");
+    spfw::fuzz::expect(delivered.size() == (reported ? 1u : 0u),
+                       "the tape drive was not reported as its identifier says");
     for (const auto& element : delivered) {
         spfw::fuzz::expect(element->properties().front().second.ToString() == id.revision,
                            "the tape firmware version is not the identifier's revision");

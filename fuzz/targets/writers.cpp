@@ -39,15 +39,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     torvin::cli::writeJson(json, torvin::cli::RunSource{}, runs, {}, {});
     torvin::cli::writeMof(mof, runs);
 
-    const auto read = torvin::core::readMofInstances(mof.str(), "mof output", torvin::core::ObjectManager::instance().schema());
+    const auto read =
+        torvin::core::readMofInstances(mof.str(), "mof output", torvin::core::ObjectManager::instance().schema());
     spfw::fuzz::expect(read.size() == run.instances.size(), "MOF output reads back another number of instances");
     for (std::size_t i = 0; i < read.size(); ++i) {
         const auto& written = run.instances[i].properties;
         spfw::fuzz::expect(read[i].properties.size() == written.size(), "MOF output reads back other properties");
         for (std::size_t p = 0; p < written.size(); ++p) {
             spfw::fuzz::expect(read[i].properties[p].first == written[p].first, "a property reads back renamed");
-            spfw::fuzz::expect(read[i].properties[p].second.ToString() == torvin::cli::validUtf8(written[p].second.ToString()),
-                               "a MOF text reads back changed");
+            spfw::fuzz::expect(
+                read[i].properties[p].second.ToString() == torvin::cli::validUtf8(written[p].second.ToString()),
+                "a MOF text reads back changed");
         }
     }
     return 0;

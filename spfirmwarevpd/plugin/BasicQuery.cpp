@@ -1,5 +1,5 @@
-#include "torvin/TTorvinException.h"
 #include "plugin/SPFirmwareVpd.h"
+#include "torvin/TTorvinException.h"
 
 namespace spfirmwarevpd {
 

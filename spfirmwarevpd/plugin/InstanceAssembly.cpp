@@ -1,6 +1,6 @@
+#include "plugin/SPFirmwareVpd.h"
 #include "torvin/TRootObject.h"
 #include "torvin/TTorvinException.h"
-#include "plugin/SPFirmwareVpd.h"
 
 namespace spfirmwarevpd {
 

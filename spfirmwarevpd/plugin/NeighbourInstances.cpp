@@ -27,7 +27,7 @@ InstanceList neighbourInstances(NamespacePtr ns, const std::string& className, c
 }
 
 boost::shared_ptr<NVeltroTorvin20::ICIMProperty> neighbourProperty(const InstancePtr& instance,
-                                                                    const std::string& name) {
+                                                                   const std::string& name) {
     boost::shared_ptr<NVeltroTorvin20::ICIMProperty> property = instance->GetProperty(name, CallContext());
     if (!property) throw TTorvinException(NVeltroTorvin20::eTorvinNotFound, "empty handle for property " + name);
     return property;

@@ -16,8 +16,7 @@ namespace spfirmwarevpd {
 // the failure pass reports it unchanged.
 class NeighbourClassUnavailable : public NVeltroTorvin20::TTorvinException {
 public:
-    explicit NeighbourClassUnavailable(const NVeltroTorvin20::TTorvinException& failure)
-        : TTorvinException(failure) {}
+    explicit NeighbourClassUnavailable(const NVeltroTorvin20::TTorvinException& failure) : TTorvinException(failure) {}
 };
 
 // The instances of another plug-in's class, in enumeration order. Throws
@@ -29,6 +28,6 @@ InstanceList neighbourInstances(NamespacePtr ns, const std::string& className, c
 // A property of an instance another plug-in served; an empty handle throws
 // TTorvinException like a refused GetProperty.
 boost::shared_ptr<NVeltroTorvin20::ICIMProperty> neighbourProperty(const InstancePtr& instance,
-                                                                    const std::string& name);
+                                                                   const std::string& name);
 
 }  // namespace spfirmwarevpd

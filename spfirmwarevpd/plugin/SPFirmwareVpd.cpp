@@ -13,9 +13,15 @@ using NVeltroTorvin20::TRootObject;
 namespace {
 
 const char* const kClassNames[kClassNameCount] = {
-    "VeltroSG_DiagnosticVPD",         "VeltroSG_PostBIOSVPD",          "VeltroSG_SystemBIOSElement",
-    "VeltroSG_HardwareRevisionLevel", "VeltroSG_Vpd",                  "VeltroSG_SPROMFirmwareVPDMain",
-    "VeltroSG_SPROMFirmwareVPDBootROM", "VeltroSG_DeviceDriver",       "VeltroSG_SystemBIOS",
+    "VeltroSG_DiagnosticVPD",
+    "VeltroSG_PostBIOSVPD",
+    "VeltroSG_SystemBIOSElement",
+    "VeltroSG_HardwareRevisionLevel",
+    "VeltroSG_Vpd",
+    "VeltroSG_SPROMFirmwareVPDMain",
+    "VeltroSG_SPROMFirmwareVPDBootROM",
+    "VeltroSG_DeviceDriver",
+    "VeltroSG_SystemBIOS",
     "VeltroSG_Vexa",
 };
 
@@ -65,9 +71,7 @@ void SPFirmwareVpd::Initialize() {
 
 void SPFirmwareVpd::Uninitialize() {}
 
-void SPFirmwareVpd::log(int severity, const std::string& text) {
-    TRootObject::GetCoreLogger()->Write(severity, text);
-}
+void SPFirmwareVpd::log(int severity, const std::string& text) { TRootObject::GetCoreLogger()->Write(severity, text); }
 
 void SPFirmwareVpd::logBoth(int severity, const std::string& text) {
     log(severity, text);

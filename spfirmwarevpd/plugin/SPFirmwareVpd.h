@@ -49,8 +49,8 @@ enum ClassIndex : int {
     kSPROMFirmwareVPDMain = 5,
     kSPROMFirmwareVPDBootROM = 6,
     kDeviceDriver = 7,
-    kSystemBIOS = 8,   // accepted by queries, never has instances
-    kVexa = 9,         // stored in instanceLists[kVexaList]
+    kSystemBIOS = 8,  // accepted by queries, never has instances
+    kVexa = 9,        // stored in instanceLists[kVexaList]
 };
 constexpr int kVexaList = 8;
 // Served beside the table: its instances are collected afresh on every query.
@@ -86,8 +86,7 @@ struct PropertyRow {
 
 // The plug-in object: the collectors are its member operations and its
 // fields are the plug-in's shared state.
-class SPFirmwareVpd : public NVeltroTorvin20::IPluginCallbacks,
-                      public NVeltroTorvin20::IPluginBasicQueryCallbacks {
+class SPFirmwareVpd : public NVeltroTorvin20::IPluginCallbacks, public NVeltroTorvin20::IPluginBasicQueryCallbacks {
 public:
     SPFirmwareVpd();
     ~SPFirmwareVpd() override;
@@ -136,8 +135,8 @@ public:
     // System BIOS
     void getBIOSstructure(unsigned& status, SPLibrary* library, NamespacePtr ns);
     void sendBiosVpdCommand(unsigned& status, SPLibrary* library, std::uint8_t* answer, int node);
-    void setDateTimeProperty(unsigned& status, InstancePtr instance, std::string propertyName,
-                             std::string dateText, TCIMDateTime* dateTime, bool convertOnly);
+    void setDateTimeProperty(unsigned& status, InstancePtr instance, std::string propertyName, std::string dateText,
+                             TCIMDateTime* dateTime, bool convertOnly);
 
     // Diagnostics firmware
     void getDiagsFirmware(unsigned& status, NamespacePtr ns, SPLibrary* library);
@@ -153,18 +152,18 @@ public:
     TTorvinStatusCode getSPFirmwareVpd(SPLibrary& library, NamespacePtr ns);
     std::string getSPName();
     TTorvinStatusCode getSPFirmwareFromSmbios(NamespacePtr ns);
-    TTorvinStatusCode createSmbiosSPFirmwareInstance(NamespacePtr ns, std::string key,
-                                                     std::string value, std::string elementId);
+    TTorvinStatusCode createSmbiosSPFirmwareInstance(NamespacePtr ns, std::string key, std::string value,
+                                                     std::string elementId);
     TTorvinStatusCode getQuellFirmware(SPLibrary& library, NamespacePtr ns);
 
     // Component VPD
     unsigned getComponentVpd(SPLibrary& library, NamespacePtr ns);
-    unsigned createVpdInstance(const char* component, const char* nodeName,
-                               const std::uint8_t* answer, NamespacePtr ns);
-    unsigned createPlanarVpdInstance(const char* component, const char* nodeName,
-                                     const std::uint8_t* answer, NamespacePtr ns);
-    unsigned createDimmVpdInstance(const char* component, const char* nodeName,
-                                   const std::uint8_t* answer, int dimmNumber, NamespacePtr ns);
+    unsigned createVpdInstance(const char* component, const char* nodeName, const std::uint8_t* answer,
+                               NamespacePtr ns);
+    unsigned createPlanarVpdInstance(const char* component, const char* nodeName, const std::uint8_t* answer,
+                                     NamespacePtr ns);
+    unsigned createDimmVpdInstance(const char* component, const char* nodeName, const std::uint8_t* answer,
+                                   int dimmNumber, NamespacePtr ns);
     static std::string getJedecManufacturer(const std::uint8_t* field);
 
     // Peripherals

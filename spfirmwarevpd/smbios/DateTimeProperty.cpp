@@ -55,9 +55,9 @@ void SPFirmwareVpd::setDateTimeProperty(unsigned& status, InstancePtr instance, 
     status = kStatusOk;
     Date date;
     if (!parseDate(dateText, date)) return;
-    const NVeltroTorvin20::ETorvinStatusCode code = NVeltroTorvin20::fdrSetDateTime(
-        dateTime, static_cast<unsigned short>(date.year), static_cast<unsigned short>(date.month), date.day, 0, 0, 0,
-        0, 0);
+    const NVeltroTorvin20::ETorvinStatusCode code =
+        NVeltroTorvin20::fdrSetDateTime(dateTime, static_cast<unsigned short>(date.year),
+                                        static_cast<unsigned short>(date.month), date.day, 0, 0, 0, 0, 0);
     if (code == NVeltroTorvin20::eTorvinFailure) {
         log(0, "Error Setting DateTime..");
         status = kStatusFailed;

@@ -62,17 +62,17 @@ void SPFirmwareVpd::createDiagInstance(unsigned& status, NamespacePtr ns, std::s
     std::string build = text;
     TOSSpecific::breakApartVersion(text, build);
     const std::string version = isVersionText(text.c_str(), text.size()) ? text : " ";
-    status = buildInstance(ns, classNames[kDiagnosticVPD], kDiagnosticVPD, "Error allocating instance VeltroSG_DiagnosticVPD",
-                           {
-                               {"BuildNumber", TCIMValue(build), "VeltroSG_DiagnosticVPD: Error adding Build Number"},
-                               {"Version", TCIMValue(version), "VeltroSG_DiagnosticVPD: Error adding Version"},
-                               {"SoftwareElementID", TCIMValue(" "),
-                                "VeltroSG_DiagnosticVPD: Error adding SoftwareElementID"},
-                               {"SoftwareElementState", TCIMValue(kSoftwareElementRunning),
-                                "VeltroSG_DiagnosticVPD: Error adding SoftwareElementState"},
-                               {"TargetOperatingSystem", TCIMValue(kTargetOsNotApplicable),
-                                "VeltroSG_DiagnosticVPD: Error adding TargetOperatingSystem"},
-                           });
+    status = buildInstance(
+        ns, classNames[kDiagnosticVPD], kDiagnosticVPD, "Error allocating instance VeltroSG_DiagnosticVPD",
+        {
+            {"BuildNumber", TCIMValue(build), "VeltroSG_DiagnosticVPD: Error adding Build Number"},
+            {"Version", TCIMValue(version), "VeltroSG_DiagnosticVPD: Error adding Version"},
+            {"SoftwareElementID", TCIMValue(" "), "VeltroSG_DiagnosticVPD: Error adding SoftwareElementID"},
+            {"SoftwareElementState", TCIMValue(kSoftwareElementRunning),
+             "VeltroSG_DiagnosticVPD: Error adding SoftwareElementState"},
+            {"TargetOperatingSystem", TCIMValue(kTargetOsNotApplicable),
+             "VeltroSG_DiagnosticVPD: Error adding TargetOperatingSystem"},
+        });
     if (status != kStatusOk) return;
     log(3, "Leaving  SPFirmwareVpd::createDiagInstance");
 }

@@ -44,8 +44,9 @@ unsigned walkStructures(int type, const WalkMessages& messages, const StructureV
     {
         HandleCloser closer(handle);
         if (handle == nullptr) {
-            SPFirmwareVpd::log(0, "SMBIOSInfo::getSMBIOSInfo - Invalid handle to extended BIOS data area. "
-                                  "Unable to retrieve information from SMBIOS.");
+            SPFirmwareVpd::log(0,
+                               "SMBIOSInfo::getSMBIOSInfo - Invalid handle to extended BIOS data area. "
+                               "Unable to retrieve information from SMBIOS.");
             ended();
         } else {
             for (bool first = true;; first = false) {
@@ -66,7 +67,8 @@ unsigned walkStructures(int type, const WalkMessages& messages, const StructureV
                     ended();
                     break;
                 }
-                if (code == kReadFailed) SPFirmwareVpd::log(3, "SMBIOSInfo::getSMBIOSInfo - smbios read operation failed! ");
+                if (code == kReadFailed)
+                    SPFirmwareVpd::log(3, "SMBIOSInfo::getSMBIOSInfo - smbios read operation failed! ");
                 const WalkNext next = visit(code, buffer.data());
                 if (next == WalkNext::Abort) return kStatusFailed;
                 if (next == WalkNext::Stop || code != 0) break;

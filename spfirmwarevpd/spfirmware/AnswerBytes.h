@@ -24,8 +24,7 @@ struct AnswerField {
     std::size_t offset;
     std::size_t length;
 
-    consteval AnswerField(std::size_t fieldOffset, std::size_t fieldLength)
-        : offset(fieldOffset), length(fieldLength) {
+    consteval AnswerField(std::size_t fieldOffset, std::size_t fieldLength) : offset(fieldOffset), length(fieldLength) {
         if (fieldLength == 0 || fieldOffset + fieldLength > AnswerSize) {
             throw "an answer field must lie inside the answer";
         }

@@ -12,9 +12,8 @@ namespace {
 using NVeltroTorvin20::TTorvinException;
 
 bool hasBuildNumber(const SPFirmwareRecord& record) {
-    return std::any_of(record.values.begin(), record.values.end(), [](const auto& value) {
-        return contains(value.first, "BuildNumber") && !value.second.empty();
-    });
+    return std::any_of(record.values.begin(), record.values.end(),
+                       [](const auto& value) { return contains(value.first, "BuildNumber") && !value.second.empty(); });
 }
 
 // The value of one record entry as the property its name asks for.
@@ -83,8 +82,7 @@ TTorvinStatusCode SPFirmwareVpd::getSPFirmwareVpd(SPLibrary& library, NamespaceP
 
     // Every node's firmware carries the name of the lowest node's SP.
     const std::map<int, std::string> nodeDescriptions = readNodeDescriptions(ns);
-    RecordInstanceBuilder builder(*this, ns,
-                                  nodeDescriptions.empty() ? getSPName() : nodeDescriptions.begin()->second);
+    RecordInstanceBuilder builder(*this, ns, nodeDescriptions.empty() ? getSPName() : nodeDescriptions.begin()->second);
     // Records only name classes that keep their own list at the same index.
     const int classCount = std::clamp<int>(spRecordClassCount, 0, kSystemBIOS);
     bool diagnosticsBuildSeen = false;
@@ -103,8 +101,7 @@ TTorvinStatusCode SPFirmwareVpd::getSPFirmwareVpd(SPLibrary& library, NamespaceP
         for (int k = 0; k < classCount; ++k) {
             const std::string& name = classNames[static_cast<std::size_t>(k)];
             log(3, "IN getSPFirmwareVpd:: Current Class = " + name + ". Current Iter = " + record.className);
-            if (contains(record.className, name) && !builder.build(record, k))
-                return NVeltroTorvin20::eTorvinFailure;
+            if (contains(record.className, name) && !builder.build(record, k)) return NVeltroTorvin20::eTorvinFailure;
         }
     }
     return NVeltroTorvin20::eTorvinSuccess;

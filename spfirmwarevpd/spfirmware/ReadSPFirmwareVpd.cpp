@@ -18,8 +18,8 @@ bool sendLayoutCommand(SPLibrary& library, const DotCommandLayout& layout, int n
     answer.fill(0);
     int length = 0;
     const std::uint8_t noData = 0;
-    const auto command = std::make_unique<NVeltroTorvin20::dotCmd>(
-        2, static_cast<int>(layout.path.size()), 0, layout.path.data(), &noData);
+    const auto command = std::make_unique<NVeltroTorvin20::dotCmd>(2, static_cast<int>(layout.path.size()), 0,
+                                                                   layout.path.data(), &noData);
     return library.sendDotCommand(command.get(), answer.data(), &length, node, kAnswerSize) ||
            library.sendDotCommand(command.get(), answer.data(), &length, node, kAnswerSize);
 }
@@ -35,8 +35,7 @@ void logPath(const DotCommandLayout& layout) {
     SPFirmwareVpd::log(3, joined);
 }
 
-constexpr const char* kParsingMessage =
-    "spfirmwarevpd::getSPFirmwareVpd parsing for data type, length , description";
+constexpr const char* kParsingMessage = "spfirmwarevpd::getSPFirmwareVpd parsing for data type, length , description";
 
 std::string decodeDate(SPFirmwareVpd& plugin, const std::string& text) {
     if (text.empty()) return text;

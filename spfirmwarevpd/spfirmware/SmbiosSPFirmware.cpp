@@ -30,8 +30,8 @@ TTorvinStatusCode SPFirmwareVpd::getSPFirmwareFromSmbios(NamespacePtr ns) {
     return NVeltroTorvin20::eTorvinSuccess;
 }
 
-TTorvinStatusCode SPFirmwareVpd::createSmbiosSPFirmwareInstance(NamespacePtr ns, std::string key,
-                                                                std::string value, std::string elementId) {
+TTorvinStatusCode SPFirmwareVpd::createSmbiosSPFirmwareInstance(NamespacePtr ns, std::string key, std::string value,
+                                                                std::string elementId) {
     // On Brenn machines the KXPV42BQT build in the OEM strings stands for no SP.
     if (machineType == "5322" || machineType == "5321") {
         log(3, "This machine is a Brenn.");
@@ -52,8 +52,7 @@ TTorvinStatusCode SPFirmwareVpd::createSmbiosSPFirmwareInstance(NamespacePtr ns,
             {"SoftwareElementID", TCIMValue(elementId), prefix + "Error adding SoftwareElementID"},
             {"Name", TCIMValue(key), prefix + "Error adding Name"},
             {"SoftwareElementState", TCIMValue(kSoftwareElementRunning), prefix + "Error adding SoftwareElementState"},
-            {"TargetOperatingSystem", TCIMValue(kTargetOsNotApplicable),
-             prefix + "Error adding TargetOperatingSystem"},
+            {"TargetOperatingSystem", TCIMValue(kTargetOsNotApplicable), prefix + "Error adding TargetOperatingSystem"},
         });
     return status == kStatusOk ? NVeltroTorvin20::eTorvinSuccess : NVeltroTorvin20::eTorvinFailure;
 }

@@ -4,9 +4,7 @@ namespace spfirmwarevpd {
 
 namespace {
 // A request that logs the same text whether the send failed or the answer was empty.
-VpdDataSet dataSet(std::array<std::uint8_t, 4> data, VpdFailureMessage failure) {
-    return {data, failure, failure};
-}
+VpdDataSet dataSet(std::array<std::uint8_t, 4> data, VpdFailureMessage failure) { return {data, failure, failure}; }
 
 VpdFailureMessage notAvailable(const char* text) { return {3, true, text, nullptr}; }
 }  // namespace
@@ -24,8 +22,7 @@ const std::vector<ComponentVpdRequest>& componentVpdRequests() {
          .component = "DIMM"},
         {.path = {4, 3, 5, 12},
          .counted = true,
-         .dataSets = {dataSet({0x00, 0x00, 0x80, 0x00},
-                              {3, true, "Power Supply ", "VPD not available "})},
+         .dataSets = {dataSet({0x00, 0x00, 0x80, 0x00}, {3, true, "Power Supply ", "VPD not available "})},
          .component = "Power Supply",
          .numberedComponent = true},
         {.path = {4, 3, 5, 13},

@@ -29,9 +29,8 @@ std::string serialText(const std::uint8_t* serial) {
 }
 }  // namespace
 
-unsigned SPFirmwareVpd::createDimmVpdInstance(const char* component, const char* nodeName,
-                                              const std::uint8_t* answer, int dimmNumber,
-                                              NamespacePtr ns) {
+unsigned SPFirmwareVpd::createDimmVpdInstance(const char* component, const char* nodeName, const std::uint8_t* answer,
+                                              int dimmNumber, NamespacePtr ns) {
     if (ipmiFruInUse) {
         return kStatusOk;
     }
@@ -42,8 +41,7 @@ unsigned SPFirmwareVpd::createDimmVpdInstance(const char* component, const char*
             {"Name", nodePrefixed(nodeName, std::string(component) + " " + number), "Error adding Name"},
             {"IdentifyingNumber", number, "Error adding IdentifyingNumber"},
             {"FRUNumber", " ", "Error adding FRUNumber"},
-            {"Vendor", blankIfEmpty(getJedecManufacturer(answerBytes(answer, kManufacturer))),
-             "Error adding Vendor"},
+            {"Vendor", blankIfEmpty(getJedecManufacturer(answerBytes(answer, kManufacturer))), "Error adding Vendor"},
             {"Location", nodePrefixed(nodeName, answerText(answer, kLocation)), "Error adding Location"},
             {"PartNumber", answerText(answer, kPartNumber), "Error adding PartNumber"},
             {"RevisionLevel", answerText(answer, kRevision), "Error adding RevisionLevel"},

@@ -9,8 +9,8 @@ constexpr AnswerField<kAnswerSize> kSerialNumber{0, 6};
 constexpr AnswerField<kAnswerSize> kPartNumber{6, 12};
 }  // namespace
 
-unsigned SPFirmwareVpd::createPlanarVpdInstance(const char* component, const char* nodeName,
-                                                const std::uint8_t* answer, NamespacePtr ns) {
+unsigned SPFirmwareVpd::createPlanarVpdInstance(const char* component, const char* nodeName, const std::uint8_t* answer,
+                                                NamespacePtr ns) {
     if (ipmiFruInUse) {
         return kStatusOk;
     }

@@ -14,8 +14,8 @@ constexpr AnswerField<kAnswerSize> kVendor{50, 4};
 constexpr AnswerField<kAnswerSize> kSlot{54, 1};
 }  // namespace
 
-unsigned SPFirmwareVpd::createVpdInstance(const char* component, const char* nodeName,
-                                          const std::uint8_t* answer, NamespacePtr ns) {
+unsigned SPFirmwareVpd::createVpdInstance(const char* component, const char* nodeName, const std::uint8_t* answer,
+                                          NamespacePtr ns) {
     if (ipmiFruInUse) {
         return kStatusOk;
     }

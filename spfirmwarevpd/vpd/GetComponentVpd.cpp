@@ -27,8 +27,8 @@ SendResult sendRequest(SPLibrary& library, const std::array<std::uint8_t, 5>& pa
                        const std::array<std::uint8_t, 4>& data, Buffer& answer, int node) {
     std::fill(answer.begin(), answer.end(), std::uint8_t{0});
     int length = 0;
-    NVeltroTorvin20::dotCmd command(2, static_cast<int>(path.size()), static_cast<int>(data.size()),
-                                    path.data(), data.data());
+    NVeltroTorvin20::dotCmd command(2, static_cast<int>(path.size()), static_cast<int>(data.size()), path.data(),
+                                    data.data());
     if (!library.sendDotCommand(&command, answer.data(), &length, node, kAnswerSize)) {
         return SendResult::SendFailed;
     }
@@ -38,8 +38,7 @@ SendResult sendRequest(SPLibrary& library, const std::array<std::uint8_t, 5>& pa
 void report(const VpdFailureMessage& message, int number) {
     const std::string text = message.afterNumber == nullptr
                                  ? std::string(message.text)
-                                 : std::string(message.text) + " " + std::to_string(number) + " " +
-                                       message.afterNumber;
+                                 : std::string(message.text) + " " + std::to_string(number) + " " + message.afterNumber;
     if (message.alsoFdr) {
         SPFirmwareVpd::logBoth(message.severity, text);
     } else {
@@ -47,22 +46,22 @@ void report(const VpdFailureMessage& message, int number) {
     }
 }
 
-void build(SPFirmwareVpd& plugin, const ComponentVpdRequest& request, const std::string& nodeName,
-           const Buffer& answer, int number, const NamespacePtr& ns) {
+void build(SPFirmwareVpd& plugin, const ComponentVpdRequest& request, const std::string& nodeName, const Buffer& answer,
+           int number, const NamespacePtr& ns) {
     switch (request.builder) {
-    case VpdBuilder::Dimm:
-        plugin.createDimmVpdInstance(request.component, nodeName.c_str(), answer.data(), number, ns);
-        break;
-    case VpdBuilder::Component: {
-        const std::string component = request.numberedComponent
-                                          ? std::string(request.component) + " " + std::to_string(number)
-                                          : std::string(request.component);
-        plugin.createVpdInstance(component.c_str(), nodeName.c_str(), answer.data(), ns);
-        break;
-    }
-    case VpdBuilder::Planar:
-        plugin.createPlanarVpdInstance(request.component, nodeName.c_str(), answer.data(), ns);
-        break;
+        case VpdBuilder::Dimm:
+            plugin.createDimmVpdInstance(request.component, nodeName.c_str(), answer.data(), number, ns);
+            break;
+        case VpdBuilder::Component: {
+            const std::string component = request.numberedComponent
+                                              ? std::string(request.component) + " " + std::to_string(number)
+                                              : std::string(request.component);
+            plugin.createVpdInstance(component.c_str(), nodeName.c_str(), answer.data(), ns);
+            break;
+        }
+        case VpdBuilder::Planar:
+            plugin.createPlanarVpdInstance(request.component, nodeName.c_str(), answer.data(), ns);
+            break;
     }
 }
 
@@ -73,15 +72,13 @@ int instanceCount(SPLibrary& library, const ComponentVpdRequest& request, DotCom
         return 1;
     }
     std::array<std::uint8_t, 5> path{request.path[0], request.path[1], request.path[2], request.path[3], 1};
-    const int count = library.getComponentdotCmdList(path.data(), static_cast<int>(path.size()),
-                                                     list.list1.data(), list.list2.data(),
-                                                     list.list3.data());
+    const int count = library.getComponentdotCmdList(path.data(), static_cast<int>(path.size()), list.list1.data(),
+                                                     list.list2.data(), list.list3.data());
     return std::clamp(count, 0, kMaxInstanceNumber);
 }
 
-void requestComponent(SPFirmwareVpd& plugin, SPLibrary& library, const ComponentVpdRequest& request,
-                      int node, const std::string& nodeName, DotCommandList& list, Buffer& answer,
-                      const NamespacePtr& ns) {
+void requestComponent(SPFirmwareVpd& plugin, SPLibrary& library, const ComponentVpdRequest& request, int node,
+                      const std::string& nodeName, DotCommandList& list, Buffer& answer, const NamespacePtr& ns) {
     if (request.leftToIpmi && library.IsBMCMachine() && library.IsIPMIDriversPresent()) {
         return;
     }
@@ -90,8 +87,8 @@ void requestComponent(SPFirmwareVpd& plugin, SPLibrary& library, const Component
     }
     const int count = instanceCount(library, request, list);
     for (int number = 1; number <= count; ++number) {
-        const std::array<std::uint8_t, 5> path{request.path[0], request.path[1], request.path[2],
-                                               request.path[3], static_cast<std::uint8_t>(number)};
+        const std::array<std::uint8_t, 5> path{request.path[0], request.path[1], request.path[2], request.path[3],
+                                               static_cast<std::uint8_t>(number)};
         for (const VpdDataSet& dataSet : request.dataSets) {
             const SendResult result = sendRequest(library, path, dataSet.data, answer, node);
             if (result == SendResult::Answered) {

@@ -96,13 +96,15 @@ TEST(Cli, AnUnknownClassIsABadUsageThatSuggestsTheNearest) {
         if (c.nearest != nullptr) {
             EXPECT_NE(r.err.find(c.nearest), std::string::npos) << r.err;
         }
-        EXPECT_NE(r.err.find("\nVeltroSG_SystemBIOSElement "), std::string::npos) << "the classes are listed:\n" << r.err;
+        EXPECT_NE(r.err.find("\nVeltroSG_SystemBIOSElement "), std::string::npos) << "the classes are listed:\n"
+                                                                                  << r.err;
     }
 }
 
 TEST(Cli, RepeatDeliversTheSameInstancesWithoutASecondCollection) {
     TempProfile profile(kVexaServer);
-    const auto r = runTorvin({"query", "--profile", profile.path(), "--format", "json", "--repeat", "2", "VeltroSG_Vexa"});
+    const auto r =
+        runTorvin({"query", "--profile", profile.path(), "--format", "json", "--repeat", "2", "VeltroSG_Vexa"});
     ASSERT_EQ(r.exitCode, 0) << r.err;
     const auto doc = r.json();
     ASSERT_EQ(doc["queries"].size(), 2u);
@@ -162,7 +164,8 @@ TEST(Cli, ExitCodesOfUsageAndPluginFaults) {
 TEST(Cli, LogFileHoldsEveryMessageAndStderrOnlyTheChosenSeverities) {
     TempProfile profile(kVexaServer);
     const std::string logFile = profile.dir() + "/run.log";
-    const auto r = runTorvin({"query", "--profile", profile.path(), "--log", logFile, "--log-level", "3", "VeltroSG_Vexa"});
+    const auto r =
+        runTorvin({"query", "--profile", profile.path(), "--log", logFile, "--log-level", "3", "VeltroSG_Vexa"});
     ASSERT_EQ(r.exitCode, 0) << r.err;
     std::ifstream in(logFile);
     std::stringstream text;
@@ -236,7 +239,8 @@ TEST(Cli, NeighbourClassesAreAnsweredByTheHost) {
 
     const auto mof = runTorvin({"query", "--profile", profile.path(), "--format", "mof", "computer-system"});
     ASSERT_EQ(mof.exitCode, 0) << mof.err;
-    EXPECT_EQ(mof.out, "instance of VeltroSG_Marrow_ComputerSystem\n{\n    Name = \"Node 1\";\n    SourceNode = 1;\n};\n\n");
+    EXPECT_EQ(mof.out,
+              "instance of VeltroSG_Marrow_ComputerSystem\n{\n    Name = \"Node 1\";\n    SourceNode = 1;\n};\n\n");
 }
 
 }  // namespace spfw::test

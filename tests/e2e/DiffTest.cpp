@@ -101,7 +101,8 @@ TEST_F(Diff, NamesWhatChangedWasAddedAndRemoved) {
 
     const TorvinResult table = runTorvin({"diff", a.string(), b.string()});
     EXPECT_EQ(table.exitCode, 1);
-    EXPECT_NE(table.out.find("changed  VeltroSG_SystemBIOSElement  1     System BIOS     1.05 -> 1.07"), std::string::npos)
+    EXPECT_NE(table.out.find("changed  VeltroSG_SystemBIOSElement  1     System BIOS     1.05 -> 1.07"),
+              std::string::npos)
         << table.out;
     EXPECT_NE(table.out.find("680D353A -> 680D9999"), std::string::npos) << table.out;
     EXPECT_NE(table.out.find("BuildNumber"), std::string::npos) << table.out;
@@ -151,7 +152,8 @@ TEST_F(Diff, UnreadableInputIsTroubleNamingTheFault) {
          "$.queries[0].instances[0].properties[0].value: is not a string, number, boolean or null"},
         {"PropertyWithoutValue", R"({"queries": [{"instances": [{"class": "C", "properties": [{"name": "Name"}]}]}]})",
          "properties[0]: has no \"value\""},
-        {"NumberBeyondDouble", R"({"queries": [{"instances": [{"class": "C", "properties": [{"name": "N", "value": 1e999}]}]}]})",
+        {"NumberBeyondDouble",
+         R"({"queries": [{"instances": [{"class": "C", "properties": [{"name": "N", "value": 1e999}]}]}]})",
          "not valid JSON"},
         {"BadProfile", R"({"format": 99})", "the query exited with 2"},
     };

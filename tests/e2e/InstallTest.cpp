@@ -49,9 +49,9 @@ fs::path freeIpmiModule(const fs::path& prefix) {
 void expectManualPage(const fs::path& page, const std::string& installedPrefix) {
     const auto text = runProgram({"gzip", "-dc", page.string()});
     ASSERT_EQ(text.exitCode, 0) << text.err;
-    for (const char* section : {".SH NAME\n", ".SH SYNOPSIS\n", ".SH DESCRIPTION\n", ".SH OPTIONS\n",
-                                ".SH \"EXIT STATUS\"\n", ".SH ENVIRONMENT\n", ".SH FILES\n", ".SH EXAMPLES\n",
-                                ".SH \"SEE ALSO\"\n"}) {
+    for (const char* section :
+         {".SH NAME\n", ".SH SYNOPSIS\n", ".SH DESCRIPTION\n", ".SH OPTIONS\n", ".SH \"EXIT STATUS\"\n",
+          ".SH ENVIRONMENT\n", ".SH FILES\n", ".SH EXAMPLES\n", ".SH \"SEE ALSO\"\n"}) {
         const auto at = text.out.find(section);
         EXPECT_NE(at, std::string::npos) << section;
         EXPECT_EQ(text.out.rfind(section), at) << section << " twice";
@@ -103,7 +103,8 @@ printf '%s\n' "${COMPREPLY[@]}")";
 void expectWorkingTree(const fs::path& prefix) {
     const std::string torvin = (prefix / "bin/torvin").string();
     const fs::path profiles = prefix / "share/torvin/profiles";
-    const auto query = runProgram({torvin, "query", "--profile", (profiles / "default.json").string(), "--format", "json"});
+    const auto query =
+        runProgram({torvin, "query", "--profile", (profiles / "default.json").string(), "--format", "json"});
     ASSERT_EQ(query.exitCode, 0) << query.err;
     EXPECT_FALSE(query.json()["queries"][0]["instances"].empty());
     // On a machine without a table, torvin points at the sample profiles of its own tree.
@@ -129,7 +130,8 @@ void expectInstalledForAPerson(const fs::path& prefix, const std::string& instal
     EXPECT_FALSE(fs::exists(prefix / "share/man/man1/torvin.1")) << "manual pages are installed compressed only";
     expectManualPage(prefix / "share/man/man1/torvin.1.gz", installedPrefix);
     expectCompletion(prefix);
-    for (const char* document : {"README.md", "docs/cli.md", "docs/profiles.md", "docs/ipmi.md", "docs/performance.md"}) {
+    for (const char* document :
+         {"README.md", "docs/cli.md", "docs/profiles.md", "docs/ipmi.md", "docs/performance.md"}) {
         EXPECT_TRUE(fs::exists(prefix / "share/doc/spfirmwarevpd" / document)) << document;
     }
 }
@@ -144,8 +146,8 @@ void expectNoPublicLibraries(const fs::path& prefix) {
 
 // Builds the Debian package into `dir` and returns its path.
 fs::path buildPackage(const fs::path& dir) {
-    const auto pack = runProgram({SPFW_CPACK, "--config", std::string(SPFW_BUILD_DIR) + "/CPackConfig.cmake", "-G",
-                                  "DEB", "-B", dir.string()});
+    const auto pack = runProgram(
+        {SPFW_CPACK, "--config", std::string(SPFW_BUILD_DIR) + "/CPackConfig.cmake", "-G", "DEB", "-B", dir.string()});
     EXPECT_EQ(pack.exitCode, 0) << pack.out << pack.err;
     for (const auto& entry : fs::directory_iterator(dir)) {
         if (entry.path().extension() == ".deb") return entry.path();
@@ -178,7 +180,8 @@ TEST(Install, TreeWithoutTheFreeIpmiModuleNamesItForBmc) {
     const std::string torvin = (prefix / "bin/torvin").string();
     const std::string profile = (prefix / "share/torvin/profiles/default.json").string();
     EXPECT_EQ(runProgram({torvin, "query", "--profile", profile, "VeltroSG_SystemBIOSElement"}).exitCode, 0);
-    const auto bmc = runProgram({torvin, "query", "--bmc", "127.0.0.1:9", "--bmc-user", "admin", "VeltroSG_SystemBIOSElement"});
+    const auto bmc =
+        runProgram({torvin, "query", "--bmc", "127.0.0.1:9", "--bmc-user", "admin", "VeltroSG_SystemBIOSElement"});
     EXPECT_EQ(bmc.exitCode, 2) << bmc.err;
     EXPECT_NE(bmc.err.find("torvin: --bmc: IPMI: the SP library's FreeIPMI module " + module.string() + " is missing"),
               std::string::npos)

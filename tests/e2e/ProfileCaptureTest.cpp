@@ -108,9 +108,9 @@ TEST(ProfileCapture, RefusesToReplaceFilesWithoutForceAndWritesNothingWithoutATa
     EXPECT_EQ(readFile(profile), "keep me");
     EXPECT_FALSE(fs::exists(dir / "server.smbios.bin"));
 
-    const auto forced = runTorvin({"profile", "capture", "--out", profile.string(), "--smbios-dump",
-                                   serverDump().string(), "--force", "--description",
-                                   "Veltro Server 3950 from the field"});
+    const auto forced =
+        runTorvin({"profile", "capture", "--out", profile.string(), "--smbios-dump", serverDump().string(), "--force",
+                   "--description", "Veltro Server 3950 from the field"});
     ASSERT_EQ(forced.exitCode, 0) << forced.err;
     const auto doc = nlohmann::json::parse(readFile(profile));
     EXPECT_EQ(doc["description"], "Veltro Server 3950 from the field");
@@ -234,8 +234,8 @@ TEST(ProfileCapture, SanitizedCaptureHoldsNoSerialNumberAndNoUuid) {
 // Each kind of entry point as dmidecode reads it.
 TEST(ProfileCapture, DumpImageKeepsTheKindOfEntryPoint) {
     using torvin::cli::EntryPointKind;
-    const RawStructure bios{{0x00, 0x12, 0x00, 0x00, 1, 2, 0x00, 0xE8, 3, 0, 0, 0, 0, 0, 0, 0, 0, 0, 'V', 0, '1', 0,
-                             '0', '1', '/', '0', '1', '/', '2', '0', '2', '0', 0, 0}};
+    const RawStructure bios{{0x00, 0x12, 0x00, 0x00, 1, 2,   0x00, 0xE8, 3,   0,   0,   0,   0,   0,   0,   0, 0,
+                             0,    'V',  0,    '1',  0, '0', '1',  '/',  '0', '1', '/', '2', '0', '2', '0', 0, 0}};
     struct Case {
         torvin::cli::SmbiosVersion version;
         const char* anchor;

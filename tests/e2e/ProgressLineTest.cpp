@@ -73,7 +73,8 @@ TEST(TerminalEscapes, FollowNoColorAndDumbTerminals) {
         ScopedEnv term("TERM", c.term);
         const auto run = runOnTerminal({"query", "--profile", slow.path(), "vexa", "bios"});
         ASSERT_EQ(run.exitCode, 0) << run.terminal;
-        const auto table = run.terminal.find(c.bold ? "\033[1mVeltroSG_Vexa\033[0m (1 instance)" : "VeltroSG_Vexa (1 instance)");
+        const auto table =
+            run.terminal.find(c.bold ? "\033[1mVeltroSG_Vexa\033[0m (1 instance)" : "VeltroSG_Vexa (1 instance)");
         ASSERT_NE(table, std::string::npos) << run.terminal;
         EXPECT_EQ(run.terminal.find("\033[1m") != std::string::npos, c.bold) << run.terminal.substr(table);
         EXPECT_EQ(run.terminal.find("\r\033[K") != std::string::npos, c.progress) << run.terminal.substr(0, 200);

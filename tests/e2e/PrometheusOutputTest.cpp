@@ -61,7 +61,9 @@ TEST(PrometheusOutput, LabelValuesAreEscapedAsTheFormatRequires) {
     ASSERT_EQ(metrics.exitCode, 0) << metrics.err;
     const auto bios = seriesOf(metrics.out, "torvin_firmware_info");
     ASSERT_EQ(bios.size(), 1u) << metrics.out;
-    EXPECT_NE(bios[0].find("manufacturer=\"Q\\\"B\\\\C\tD\x01" "F\\nG\x7F\xC3\xA9 \xEF\xBF\xBD!\""), std::string::npos)
+    EXPECT_NE(bios[0].find("manufacturer=\"Q\\\"B\\\\C\tD\x01"
+                           "F\\nG\x7F\xC3\xA9 \xEF\xBF\xBD!\""),
+              std::string::npos)
         << bios[0];
     const TorvinResult check = promtoolCheck(metrics.out);
     EXPECT_EQ(check.exitCode, 0) << check.out << check.err;
@@ -83,14 +85,16 @@ TEST(PrometheusOutput, FailedQueryIsAFailedCollection) {
     failed.error = torvin::cli::QueryError{2, "Not supported"};
     std::ostringstream out;
     torvin::cli::writePrometheus(out, {torvin::cli::QueryRun{}, failed}, {}, 0.25);
-    EXPECT_EQ(seriesOf(out.str(), "torvin_collection_success"), std::vector<std::string>{"torvin_collection_success 0"});
+    EXPECT_EQ(seriesOf(out.str(), "torvin_collection_success"),
+              std::vector<std::string>{"torvin_collection_success 0"});
     EXPECT_EQ(seriesOf(out.str(), "torvin_collection_seconds"),
               std::vector<std::string>{"torvin_collection_seconds 0.250000"});
 
     // So is one whose source could not be read, whatever the queries did.
     std::ostringstream unread;
     torvin::cli::writePrometheus(unread, {torvin::cli::QueryRun{}}, {{"bmc 127.0.0.1:9", "no answer"}}, 0.25);
-    EXPECT_EQ(seriesOf(unread.str(), "torvin_collection_success"), std::vector<std::string>{"torvin_collection_success 0"});
+    EXPECT_EQ(seriesOf(unread.str(), "torvin_collection_success"),
+              std::vector<std::string>{"torvin_collection_success 0"});
 }
 
 }  // namespace

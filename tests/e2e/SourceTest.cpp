@@ -47,7 +47,8 @@ TEST(Source, AMachineWithoutATableSaysSoOnceAndExitsFour) {
     const std::string tables = (machine.root() / "firmware/dmi/tables").string();
     const std::string line = "torvin: " + tables +
                              ": this machine shows no SMBIOS table; use --profile FILE or --smbios-dump FILE; "
-                             "sample profiles are in " + kSampleProfiles;
+                             "sample profiles are in " +
+                             kSampleProfiles;
     for (const std::vector<std::string>& source : {std::vector<std::string>{}, {"--live"}}) {
         SCOPED_TRACE(source.empty() ? "the default source" : "--live");
         std::vector<std::string> args{"query", "bios", "usb-device"};
@@ -92,10 +93,11 @@ TEST(Source, ATableRefusedToAUserWhoIsNotRootSaysRootIsNeeded) {
     ASSERT_EQ(problems.size(), 1u) << problems;
     EXPECT_EQ(problems[0]["source"], tables.string());
     const std::string reason = problems[0]["reason"];
-    EXPECT_EQ(reason.rfind("reading the SMBIOS table takes root (cannot read " + (tables / "smbios_entry_point").string() +
-                               ": Permission denied); run torvin as root, or use --profile FILE",
-                           0),
-              0u)
+    EXPECT_EQ(
+        reason.rfind("reading the SMBIOS table takes root (cannot read " + (tables / "smbios_entry_point").string() +
+                         ": Permission denied); run torvin as root, or use --profile FILE",
+                     0),
+        0u)
         << reason;
 }
 

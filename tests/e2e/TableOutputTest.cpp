@@ -110,8 +110,9 @@ TEST(TableFormat, LongTextsAreCutVisiblyAndMissingValuesShown) {
 TEST(TableFormat, TheFirstColumnIsWholeWhereTheWidthAllows) {
     const std::string name = "Node 1 : Veltro Marrow Adapter II Main VPD of the second chassis";
     QueryRun run;
-    run.instances = {{"VeltroSG_SPROMFirmwareVPDMain", {{"Name", name}, {"Version", "4"}, {"BuildNumber", "MRW1A5M"}}},
-                     {"VeltroSG_SPROMFirmwareVPDMain", {{"Name", "Node 2"}, {"Version", "5"}, {"BuildNumber", "MRW1A5N"}}}};
+    run.instances = {
+        {"VeltroSG_SPROMFirmwareVPDMain", {{"Name", name}, {"Version", "4"}, {"BuildNumber", "MRW1A5M"}}},
+        {"VeltroSG_SPROMFirmwareVPDMain", {{"Name", "Node 2"}, {"Version", "5"}, {"BuildNumber", "MRW1A5N"}}}};
     const std::string wide = table({run}, TableStyle{false, 100, 40});
     EXPECT_NE(wide.find("  " + name + "  4"), std::string::npos) << wide;
     const std::string narrow = table({run}, TableStyle{false, 60, 40});

@@ -9,7 +9,6 @@
 
 namespace spfw::test {
 
-
 // Sets an environment variable (or unsets it, for nullopt) for the lifetime
 // of the object; children started meanwhile inherit it.
 class ScopedEnv {

@@ -31,20 +31,33 @@ double PlaybookRun::torvinSeconds(const std::string& task) const {
 
 AnsibleWorkspace::AnsibleWorkspace(int forks) {
     const std::string d = dir().string();
-    dir_.writeText("ansible.cfg", "[defaults]\n"
-                                  "forks = " + std::to_string(forks) + "\n"
-                                  "gathering = explicit\n"
-                                  "fact_caching = jsonfile\n"
-                                  "fact_caching_connection = " + d + "/facts\n"
-                                  "stdout_callback = json\n"
-                                  "collections_path = " + d + "/collections\n"
-                                  "local_tmp = " + d + "/tmp\n"
-                                  "remote_tmp = " + d + "/tmp-hosts\n"
-                                  "interpreter_python = " SPFW_SYSTEM_PYTHON "\n"
-                                  "host_key_checking = False\n"
-                                  "retry_files_enabled = False\n"
-                                  "nocolor = True\n");
-    const auto built = run({SPFW_ANSIBLE_GALAXY, "collection", "build", SPFW_COLLECTION_DIR, "--output-path", d + "/dist"});
+    dir_.writeText("ansible.cfg",
+                   "[defaults]\n"
+                   "forks = " +
+                       std::to_string(forks) +
+                       "\n"
+                       "gathering = explicit\n"
+                       "fact_caching = jsonfile\n"
+                       "fact_caching_connection = " +
+                       d +
+                       "/facts\n"
+                       "stdout_callback = json\n"
+                       "collections_path = " +
+                       d +
+                       "/collections\n"
+                       "local_tmp = " +
+                       d +
+                       "/tmp\n"
+                       "remote_tmp = " +
+                       d +
+                       "/tmp-hosts\n"
+                       "interpreter_python = " SPFW_SYSTEM_PYTHON
+                       "\n"
+                       "host_key_checking = False\n"
+                       "retry_files_enabled = False\n"
+                       "nocolor = True\n");
+    const auto built =
+        run({SPFW_ANSIBLE_GALAXY, "collection", "build", SPFW_COLLECTION_DIR, "--output-path", d + "/dist"});
     if (built.exitCode != 0) {
         problem_ = "ansible-galaxy collection build failed: " + built.out + built.err;
         return;
@@ -76,7 +89,8 @@ PlaybookRun AnsibleWorkspace::play(const std::string& playbook, const std::files
     try {
         played.output = json::parse(played.result.out);
     } catch (const json::exception& e) {
-        ADD_FAILURE() << "ansible-playbook printed no JSON: " << e.what() << "\n" << played.result.out << played.result.err;
+        ADD_FAILURE() << "ansible-playbook printed no JSON: " << e.what() << "\n"
+                      << played.result.out << played.result.err;
     }
     return played;
 }

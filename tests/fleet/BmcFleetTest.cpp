@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include <fstream>
 #include <chrono>
+#include <fstream>
 #include <iostream>
 #include <memory>
 #include <sstream>
@@ -54,9 +54,8 @@ FleetBmc fleetBmc(int index) {
         const std::string serial = text("S", index, "-", f);
         bmc.fruSerials.push_back(serial);
         bmc.setup.frus.push_back(FruSetup{static_cast<std::uint8_t>(f), text("PSU", f), true,
-                                          fruImage(
-                                              BoardArea{"Acme Power", "PSU board", serial + "B", "BP-1"},
-                                              ProductArea{"Acme", "PSU 750W", "PP-750", serial})});
+                                          fruImage(BoardArea{"Acme Power", "PSU board", serial + "B", "BP-1"},
+                                                   ProductArea{"Acme", "PSU 750W", "PP-750", serial})});
     }
     return bmc;
 }
@@ -85,15 +84,15 @@ TEST(BmcFleet, OnePlayWithForksAsksEveryBmcAndTheDownOneFailsWithTheReason) {
     for (int i = 0; i < kBmcs; ++i) inventory << bmcs[i].host << " torvin_bmc=" << simulators[i]->address() << "\n";
     inventory << kDownHost << " torvin_bmc=127.0.0.1:" << freeUdpPort() << "\n"
               << "[bmcs:vars]\nansible_connection=local\ntorvin_source=bmc\ntorvin_profile=" << profile.string()
-              << "\ntorvin_bmc_user=" << kBmcUser << "\ntorvin_bmc_password="
-              << kBmcPassword << "\ntorvin_classes='[\"VeltroSG_Vexa\", \"VeltroSG_IPMIFRU\"]'\n"
+              << "\ntorvin_bmc_user=" << kBmcUser << "\ntorvin_bmc_password=" << kBmcPassword
+              << "\ntorvin_classes='[\"VeltroSG_Vexa\", \"VeltroSG_IPMIFRU\"]'\n"
               << "torvin_executable=" << SPFW_TORVIN << "\n";
     std::ofstream(workspace.dir() / "hosts.ini") << inventory.str();
 
     const PlaybookRun run = workspace.play("torvin.fleet.inventory", workspace.dir() / "hosts.ini",
                                            {"-e", "torvin_out=" + (workspace.dir() / "out").string()});
-    std::cout << "[fleet] " << kBmcs << " BMCs and one down, " << kBmcs + 1 << " forks: " << run.seconds << " s wall, torvin "
-              << run.torvinSeconds(kCollectTask) << " s added up over the hosts\n";
+    std::cout << "[fleet] " << kBmcs << " BMCs and one down, " << kBmcs + 1 << " forks: " << run.seconds
+              << " s wall, torvin " << run.torvinSeconds(kCollectTask) << " s added up over the hosts\n";
     EXPECT_EQ(run.result.exitCode, 2) << run.result.err;
 
     for (const FleetBmc& bmc : bmcs) {

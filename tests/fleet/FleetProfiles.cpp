@@ -11,8 +11,7 @@ using nlohmann::json;
 namespace {
 
 const json& sampleServer() {
-    static const json sample =
-        json::parse(readFile(std::string(SPFW_PROFILES_DIR) + "/default.json"));
+    static const json sample = json::parse(readFile(std::string(SPFW_PROFILES_DIR) + "/default.json"));
     return sample;
 }
 

@@ -69,8 +69,8 @@ protected:
         inventoryRun = std::make_unique<PlaybookRun>(workspace->play(
             "torvin.fleet.inventory", *workspace / "hosts.ini", {"-e", "torvin_out=" + (*workspace / "out").string()}));
         std::cout << "[fleet] inventory play of " << kHosts << " hosts, " << kForks
-                  << " forks: " << inventoryRun->seconds << " s wall, torvin " << inventoryRun->torvinSeconds(kCollectTask)
-                  << " s added up over the hosts\n";
+                  << " forks: " << inventoryRun->seconds << " s wall, torvin "
+                  << inventoryRun->torvinSeconds(kCollectTask) << " s added up over the hosts\n";
     }
     static void TearDownTestSuite() {
         inventoryRun.reset();
@@ -104,8 +104,8 @@ TEST_F(InventoryPlay, EveryHostsFactsAreWhatTorvinDeliversForItsProfile) {
         const json facts = json::parse(readFile(file));
 
         const auto start = std::chrono::steady_clock::now();
-        const auto query = runTorvin({"query", "--profile", (*workspace / ("profiles/" + server.host + ".json")).string(),
-                                      "--format", "json"});
+        const auto query = runTorvin(
+            {"query", "--profile", (*workspace / ("profiles/" + server.host + ".json")).string(), "--format", "json"});
         torvinSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         ASSERT_EQ(query.exitCode, 0) << query.err;
         EXPECT_EQ(facts["instances"], asFacts(query.json()["queries"][0]["instances"]));
@@ -162,7 +162,8 @@ TEST_F(InventoryPlay, DriftNamesExactlyTheHostsBehindTheMostCommonVersions) {
     while (std::getline(csv, line)) {
         if (!line.empty() && line.back() == '\r') line.pop_back();  // CSV rows end in CR LF
         if (line.find(",VeltroSG_SystemBIOSElement,1,System BIOS,") != std::string::npos) ++biosRows;
-        if (line.size() > 7 && line.compare(line.size() - 7, 7, ",behind") == 0) behindInCsv.insert(line.substr(0, line.find(',')));
+        if (line.size() > 7 && line.compare(line.size() - 7, 7, ",behind") == 0)
+            behindInCsv.insert(line.substr(0, line.find(',')));
     }
     EXPECT_EQ(biosRows, static_cast<std::size_t>(kHosts));
     EXPECT_EQ(behindInCsv, expected);
@@ -185,7 +186,8 @@ TEST_F(InventoryPlay, AnsibleDocShowsTheModules) {
             EXPECT_NE(doc.out.find(part), std::string::npos) << module << " has no " << part << "\n" << doc.out;
         }
     }
-    EXPECT_NE(workspace->run({SPFW_ANSIBLE_DOC, "torvin.fleet.torvin_facts"}).out.find("bmc_password"), std::string::npos);
+    EXPECT_NE(workspace->run({SPFW_ANSIBLE_DOC, "torvin.fleet.torvin_facts"}).out.find("bmc_password"),
+              std::string::npos);
 }
 
 }  // namespace

@@ -53,7 +53,8 @@ std::optional<std::string> scrape(std::uint16_t port) {
         if (write(fd, request.data(), request.size()) == static_cast<ssize_t>(request.size())) {
             std::string answer;
             std::array<char, 65536> chunk{};
-            for (ssize_t n; (n = read(fd, chunk.data(), chunk.size())) > 0;) answer.append(chunk.data(), static_cast<std::size_t>(n));
+            for (ssize_t n; (n = read(fd, chunk.data(), chunk.size())) > 0;)
+                answer.append(chunk.data(), static_cast<std::size_t>(n));
             const auto end = answer.find("\r\n\r\n");
             if (answer.rfind("HTTP/1.0 200", 0) == 0 && end != std::string::npos) body = answer.substr(end + 4);
         }

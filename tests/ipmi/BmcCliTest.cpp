@@ -25,7 +25,7 @@ struct PasswordFileSetup {
 
 struct UsageCase {
     const char* name;
-    std::vector<std::string> bmcArgs;         // "@FILE" stands for the password file
+    std::vector<std::string> bmcArgs;  // "@FILE" stands for the password file
     std::optional<PasswordFileSetup> file;
     bool passwordInEnvironment;
     std::string stderrPart;
@@ -74,12 +74,11 @@ INSTANTIATE_TEST_SUITE_P(
         UsageCase{"UnclosedBracket", {"--bmc", "[::1:623", "--bmc-user", "admin"}, {}, true, "]"},
         UsageCase{"NoUser", {"--bmc", "127.0.0.1"}, {}, true, "--bmc-user"},
         UsageCase{"UserWithoutBmc", {"--bmc-user", "admin"}, {}, true, "--bmc"},
-        UsageCase{"PasswordFileWithoutBmc", {"--bmc-password-file", "@FILE"}, PasswordFileSetup{kSecret}, false,
-                  "--bmc"},
+        UsageCase{
+            "PasswordFileWithoutBmc", {"--bmc-password-file", "@FILE"}, PasswordFileSetup{kSecret}, false, "--bmc"},
         UsageCase{"UserNameTooLong", {"--bmc", "127.0.0.1", "--bmc-user", "a-seventeen-bytes"}, {}, true, "16 bytes"},
         UsageCase{"NoPasswordAnywhere", kGoodBmc, {}, false, "TORVIN_BMC_PASSWORD is not set"},
-        UsageCase{"PasswordFileMissing", plus(kGoodBmc, {"--bmc-password-file", "@FILE"}), {}, true,
-                  "No such file"},
+        UsageCase{"PasswordFileMissing", plus(kGoodBmc, {"--bmc-password-file", "@FILE"}), {}, true, "No such file"},
         UsageCase{"PasswordFileOthersMayRead", plus(kGoodBmc, {"--bmc-password-file", "@FILE"}),
                   PasswordFileSetup{kSecret + "\n", 0644}, true, "others may read or write it"},
         UsageCase{"PasswordFileOthersMayWrite", plus(kGoodBmc, {"--bmc-password-file", "@FILE"}),

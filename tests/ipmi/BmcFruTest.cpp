@@ -16,7 +16,8 @@ namespace {
 
 // A server whose SP reports one power supply's VPD: the plug-in builds its own
 // VeltroSG_Vpd instance unless IPMI FRU data takes its place.
-const char* const kServerWithVpd = R"({"format": 1, "description": "Dot SP with one power supply", "machineType": "8870",
+const char* const kServerWithVpd =
+    R"({"format": 1, "description": "Dot SP with one power supply", "machineType": "8870",
   "sp": {"kind": "dot", "nodes": [{"counts": {"4.3.5.12": 1}, "dot": [
     {"path": "4.3.5.12.1", "data": "00 00 80 00",
      "answer": {"vpd": {"partNumber": "39Y7201", "fruNumber": "39Y7200", "serialNumber": "K1A0B3", "vendor": "ACPS",
@@ -50,23 +51,26 @@ TEST_P(FruThroughBmc, DecidesWhichVpdTheHostSees) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, FruThroughBmc,
-    testing::Values(
-        FruCase{"TwoDevices",
-                {{1, "PSU1", true, powerSupplyImage("S1")}, {2, "PSU2", true, powerSupplyImage("S2")}},
-                "spfirmwarevpd: There are 2 VeltroSG_IPMIFRU instances.", false},
-        FruCase{"OneOfTwoLocatedDevicesHasData",
-                {{1, "PSU1", true, powerSupplyImage("S1")}, {2, "PSU2", true, std::nullopt}},
-                "spfirmwarevpd: There is one VeltroSG_IPMIFRU instance.", false},
-        FruCase{"NoDevices", {}, "spfirmwarevpd: There is no VeltroSG_IPMIFRU instance.", true},
-        FruCase{"DataNoLocatorNames",
-                {{1, "", true, powerSupplyImage("S1")}, {2, "PSU2", true, std::nullopt}},
-                "spfirmwarevpd: There is no VeltroSG_IPMIFRU instance.", true}),
+    testing::Values(FruCase{"TwoDevices",
+                            {{1, "PSU1", true, powerSupplyImage("S1")}, {2, "PSU2", true, powerSupplyImage("S2")}},
+                            "spfirmwarevpd: There are 2 VeltroSG_IPMIFRU instances.",
+                            false},
+                    FruCase{"OneOfTwoLocatedDevicesHasData",
+                            {{1, "PSU1", true, powerSupplyImage("S1")}, {2, "PSU2", true, std::nullopt}},
+                            "spfirmwarevpd: There is one VeltroSG_IPMIFRU instance.",
+                            false},
+                    FruCase{"NoDevices", {}, "spfirmwarevpd: There is no VeltroSG_IPMIFRU instance.", true},
+                    FruCase{"DataNoLocatorNames",
+                            {{1, "", true, powerSupplyImage("S1")}, {2, "PSU2", true, std::nullopt}},
+                            "spfirmwarevpd: There is no VeltroSG_IPMIFRU instance.",
+                            true}),
     [](const testing::TestParamInfo<FruCase>& info) { return std::string(info.param.name); });
 
 // The class a user asks for by itself is answered by the BMC's FRUs.
 TEST(BmcFruInstances, AreWhatTheIpmiFruClassDelivers) {
     ASSERT_FALSE(SimulatedBmc::simulatorPath().empty()) << "ipmi_sim is not installed (Debian package openipmi)";
-    SimulatedBmc bmc(BmcSetup{false, {}, {{1, "PSU1", true, powerSupplyImage("S1")}, {2, "PSU2", true, powerSupplyImage("S2")}}});
+    SimulatedBmc bmc(
+        BmcSetup{false, {}, {{1, "PSU1", true, powerSupplyImage("S1")}, {2, "PSU2", true, powerSupplyImage("S2")}}});
     ASSERT_TRUE(bmc.ready()) << bmc.problem();
     const BmcRun run = runAgainstBmc(kServerWithVpd, BmcTarget{bmc.address(), bmc.passwordFile()}, {"ipmi-fru"});
     ASSERT_EQ(run.result.exitCode, 0) << run.result.err;
@@ -76,7 +80,8 @@ TEST(BmcFruInstances, AreWhatTheIpmiFruClassDelivers) {
     EXPECT_EQ(BmcRun::property(frus[1], "SerialNumber"), "S2");
 }
 
-std::map<std::string, NVeltroTorvin20::TCIMValue> propertiesOf(const boost::shared_ptr<NVeltroTorvin20::ICIMInstance>& i) {
+std::map<std::string, NVeltroTorvin20::TCIMValue> propertiesOf(
+    const boost::shared_ptr<NVeltroTorvin20::ICIMInstance>& i) {
     std::map<std::string, NVeltroTorvin20::TCIMValue> out;
     for (const auto& [name, value] : dynamic_cast<torvin::core::CimInstance&>(*i).properties()) out[name] = value;
     return out;
@@ -94,7 +99,7 @@ TEST(BmcFruInstances, CarryTheLocatorsNameAndTheInventorysFields) {
             // The board's fields stand in for what the product area leaves out.
             {4, "Planar", true, fruImage(BoardArea{"Veltro", "Planar X", "Y010UF", "44E5081"}, std::nullopt)},
             {5, "Fan", true, fruImage(BoardArea{"Veltro", "Fan board", "F1", "FB-2"}, ProductArea{"", noisy, "", ""})},
-            {3, "PSU1 again", true, std::nullopt},       // a second record for device 3: one device
+            {3, "PSU1 again", true, std::nullopt},        // a second record for device 3: one device
             {7, "Riser", false, powerSupplyImage("S7")},  // a SEEPROM on a private bus: not read
         }});
     ASSERT_TRUE(bmc.ready()) << bmc.problem();

@@ -58,9 +58,9 @@ nlohmann::json BmcRun::property(const nlohmann::json& instance, const std::strin
 BmcRun runAgainstBmc(const std::string& profileJson, const BmcTarget& target, const std::vector<std::string>& classes) {
     const spfw::test::TempProfile profile(profileJson);
     const std::string logFile = profile.dir() + "/torvin.log";
-    std::vector<std::string> args = {"query",      "--profile",   profile.path(), "--bmc",   target.address,
-                                     "--bmc-user", kBmcUser,      "--format",     "json",    "--log-level",
-                                     "9",          "--log",       logFile};
+    std::vector<std::string> args = {"query",      "--profile", profile.path(), "--bmc", target.address,
+                                     "--bmc-user", kBmcUser,    "--format",     "json",  "--log-level",
+                                     "9",          "--log",     logFile};
     if (!target.passwordFile.empty()) {
         args.push_back("--bmc-password-file");
         args.push_back(target.passwordFile);
@@ -81,9 +81,9 @@ BmcRun runAgainstBmc(const std::string& profileJson, const BmcTarget& target, co
 
 void expectPasswordNowhere(const BmcRun& run) {
     EXPECT_FALSE(run.logFileText.empty()) << "torvin wrote no log file";
-    for (const auto& [what, text] : {std::pair{"standard output", &run.result.out},
-                                     std::pair{"standard error", &run.result.err},
-                                     std::pair{"the log file", &run.logFileText}}) {
+    for (const auto& [what, text] :
+         {std::pair{"standard output", &run.result.out}, std::pair{"standard error", &run.result.err},
+          std::pair{"the log file", &run.logFileText}}) {
         EXPECT_EQ(text->find(kBmcPassword), std::string::npos) << "the password shows in " << what;
     }
 }

@@ -31,9 +31,9 @@ enum class Peer { simulator, simulatorWithoutModule, wrongPassword, nothingListe
 struct VexaCase {
     const char* name;
     Peer peer;
-    Bytes answer;             // what the device holds (completion code first)
-    std::string version;      // of the one VeltroSG_Vexa instance
-    std::string message;      // logged on the way
+    Bytes answer;         // what the device holds (completion code first)
+    std::string version;  // of the one VeltroSG_Vexa instance
+    std::string message;  // logged on the way
 };
 
 class VexaThroughBmc : public testing::TestWithParam<VexaCase> {};
@@ -67,12 +67,13 @@ TEST_P(VexaThroughBmc, ReportsTheCardsVersionOrTheDefault) {
         ASSERT_EQ(problems.size(), 2u) << problems;
         EXPECT_EQ(problems[0]["source"].get<std::string>().rfind("BMC " + target.address, 0), 0u) << problems;
         EXPECT_EQ(problems[1]["source"], "VeltroSG_Vexa");
-        EXPECT_NE(problems[1]["reason"].get<std::string>().find(std::string(kDefaultVersion) + " is the plug-in's default"),
-                  std::string::npos)
+        EXPECT_NE(
+            problems[1]["reason"].get<std::string>().find(std::string(kDefaultVersion) + " is the plug-in's default"),
+            std::string::npos)
             << problems;
         for (const auto& problem : problems) {
-            const std::string line = "torvin: " + problem["source"].get<std::string>() + ": " +
-                                     problem["reason"].get<std::string>() + "\n";
+            const std::string line =
+                "torvin: " + problem["source"].get<std::string>() + ": " + problem["reason"].get<std::string>() + "\n";
             EXPECT_NE(run.result.err.find(line), std::string::npos) << run.result.err;
         }
     } else {
@@ -95,27 +96,33 @@ const Bytes kGood = deviceAnswer(0x00, std::string("1.2.3-A") + std::string(9, '
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, VexaThroughBmc,
-    testing::Values(
-        VexaCase{"GoodVersionText", Peer::simulator, kGood, "1.2.3A", "Vexa - IPMI command was sent successfully."},
-        VexaCase{"DashesBlanksAndZeroBytesAreDropped", Peer::simulator,
-                 deviceAnswer(0x00, std::string("2.0 - 1\0\0 (b)[x]\0", 17)), "2.01(b)[x]",
-                 "Vexa - IPMI command was sent successfully."},
-        VexaCase{"ADeviceHoldingLessThanAskedFor", Peer::simulator, deviceAnswer(0x00, "4.5"), "4.5",
-                 "Vexa - IPMI command was sent successfully."},
-        VexaCase{"FirstByteNotPrintable", Peer::simulator, deviceAnswer(0x00, std::string("\x07" "1.2.3", 6)),
-                 kDefaultVersion, "Vexa - Ineffective response data."},
-        VexaCase{"FirstByteZero", Peer::simulator, deviceAnswer(0x00, std::string(16, '\0')), kDefaultVersion,
-                 "Vexa - Ineffective response data."},
-        VexaCase{"DeviceNaks", Peer::simulator, deviceAnswer(0x83, ""), kDefaultVersion,
-                 "Vexa - Incorrect completion code."},
-        VexaCase{"BusError", Peer::simulator, deviceAnswer(0x82, ""), kDefaultVersion,
-                 "Vexa - Incorrect completion code."},
-        VexaCase{"BmcWithoutTheCommand", Peer::simulatorWithoutModule, kGood, kDefaultVersion,
-                 "Vexa - Bad IPMI completion code."},
-        VexaCase{"WrongPassword", Peer::wrongPassword, kGood, kDefaultVersion,
-                 "Vexa - IPMI command failed to send successfully."},
-        VexaCase{"NothingListening", Peer::nothingListening, {}, kDefaultVersion,
-                 "Vexa - IPMI command failed to send successfully."}),
+    testing::Values(VexaCase{"GoodVersionText", Peer::simulator, kGood, "1.2.3A",
+                             "Vexa - IPMI command was sent successfully."},
+                    VexaCase{"DashesBlanksAndZeroBytesAreDropped", Peer::simulator,
+                             deviceAnswer(0x00, std::string("2.0 - 1\0\0 (b)[x]\0", 17)), "2.01(b)[x]",
+                             "Vexa - IPMI command was sent successfully."},
+                    VexaCase{"ADeviceHoldingLessThanAskedFor", Peer::simulator, deviceAnswer(0x00, "4.5"), "4.5",
+                             "Vexa - IPMI command was sent successfully."},
+                    VexaCase{"FirstByteNotPrintable", Peer::simulator,
+                             deviceAnswer(0x00, std::string("\x07"
+                                                            "1.2.3",
+                                                            6)),
+                             kDefaultVersion, "Vexa - Ineffective response data."},
+                    VexaCase{"FirstByteZero", Peer::simulator, deviceAnswer(0x00, std::string(16, '\0')),
+                             kDefaultVersion, "Vexa - Ineffective response data."},
+                    VexaCase{"DeviceNaks", Peer::simulator, deviceAnswer(0x83, ""), kDefaultVersion,
+                             "Vexa - Incorrect completion code."},
+                    VexaCase{"BusError", Peer::simulator, deviceAnswer(0x82, ""), kDefaultVersion,
+                             "Vexa - Incorrect completion code."},
+                    VexaCase{"BmcWithoutTheCommand", Peer::simulatorWithoutModule, kGood, kDefaultVersion,
+                             "Vexa - Bad IPMI completion code."},
+                    VexaCase{"WrongPassword", Peer::wrongPassword, kGood, kDefaultVersion,
+                             "Vexa - IPMI command failed to send successfully."},
+                    VexaCase{"NothingListening",
+                             Peer::nothingListening,
+                             {},
+                             kDefaultVersion,
+                             "Vexa - IPMI command failed to send successfully."}),
     [](const testing::TestParamInfo<VexaCase>& info) { return std::string(info.param.name); });
 
 TEST(BmcSession, OneSessionPerRunSharedByFruReadingAndRequestsAndClosedAtExit) {
@@ -123,8 +130,7 @@ TEST(BmcSession, OneSessionPerRunSharedByFruReadingAndRequestsAndClosedAtExit) {
     const Bytes fru = fruImage(BoardArea{"Veltro", "Planar", "Y1", "P1"}, std::nullopt);
     SimulatedBmc bmc(BmcSetup{true, kGood, {{1, "Planar", true, fru}}});
     ASSERT_TRUE(bmc.ready()) << bmc.problem();
-    const BmcRun run =
-        runAgainstBmc(kVexaMachine, BmcTarget{bmc.address(), bmc.passwordFile()}, {"VeltroSG_Vexa"});
+    const BmcRun run = runAgainstBmc(kVexaMachine, BmcTarget{bmc.address(), bmc.passwordFile()}, {"VeltroSG_Vexa"});
     ASSERT_EQ(run.result.exitCode, 0) << run.result.err;
     ASSERT_TRUE(run.logged("spfirmwarevpd: There is one VeltroSG_IPMIFRU instance.")) << run.result.err;
     ASSERT_EQ(run.instances("VeltroSG_Vexa").size(), 1u);

@@ -39,12 +39,13 @@ const std::string kProfile = std::string(SPFW_PROFILE_DIR) + "/default.json";
 INSTANTIATE_TEST_SUITE_P(
     Runs, FreeIpmiLoading,
     testing::Values(LoadingCase{"Version", {"--version"}, 0, false},
-                    LoadingCase{"SmbiosDump", {"query", "--smbios-dump", kDump, "VeltroSG_SystemBIOSElement"}, 0, false},
+                    LoadingCase{
+                        "SmbiosDump", {"query", "--smbios-dump", kDump, "VeltroSG_SystemBIOSElement"}, 0, false},
                     LoadingCase{"Profile", {"query", "--profile", kProfile}, 0, false},
                     // The password is read in the module: the refusal shows it was loaded.
                     LoadingCase{"Bmc",
-                                {"query", "--profile", kProfile, "--bmc", "127.0.0.1:9", "--bmc-user", "admin", "--bmc-password-file",
-                                 "/nonexistent/password"},
+                                {"query", "--profile", kProfile, "--bmc", "127.0.0.1:9", "--bmc-user", "admin",
+                                 "--bmc-password-file", "/nonexistent/password"},
                                 2,
                                 true}),
     [](const testing::TestParamInfo<LoadingCase>& info) { return std::string(info.param.name); });

@@ -66,8 +66,8 @@ private:
             // once forever and this thread spins.
             if (polled[0].revents & (POLLIN | POLLERR)) {
                 peerLength = sizeof peer;
-                const ssize_t n = recvfrom(socket_, packet.data(), packet.size(), 0, reinterpret_cast<sockaddr*>(&peer),
-                                           &peerLength);
+                const ssize_t n =
+                    recvfrom(socket_, packet.data(), packet.size(), 0, reinterpret_cast<sockaddr*>(&peer), &peerLength);
                 if (n < 0) continue;
                 ++received_;
                 const auto reply = [&](const std::uint8_t* bytes, std::size_t size) {
@@ -76,7 +76,9 @@ private:
                 const std::vector<std::uint8_t> big(60000, 0x06);
                 switch (behaviour_) {
                     case Behaviour::empty: reply(packet.data(), 0); break;
-                    case Behaviour::truncated: reply(packet.data(), std::min<std::size_t>(static_cast<std::size_t>(n), 9)); break;
+                    case Behaviour::truncated:
+                        reply(packet.data(), std::min<std::size_t>(static_cast<std::size_t>(n), 9));
+                        break;
                     case Behaviour::oversize: reply(big.data(), big.size()); break;
                     case Behaviour::echo: reply(packet.data(), static_cast<std::size_t>(n)); break;
                     case Behaviour::duplicated:
@@ -125,7 +127,8 @@ TEST_P(HostileBmcAnswers, AreDroppedAtABoundedRateAndNamed) {
     ASSERT_TRUE(simulator.ready()) << simulator.problem();
     const HostileBmc bmc(c.behaviour, static_cast<std::uint16_t>(std::stoi(simulator.address().substr(10))));
 
-    const BmcRun run = runAgainstBmc(kVexaMachine, BmcTarget{bmc.address(), simulator.passwordFile()}, {"VeltroSG_Vexa"});
+    const BmcRun run =
+        runAgainstBmc(kVexaMachine, BmcTarget{bmc.address(), simulator.passwordFile()}, {"VeltroSG_Vexa"});
     const std::string& err = run.result.err;
     EXPECT_EQ(err.find(": success"), std::string::npos) << err;
     // Before the bound: tens of thousands of packets in the 2 s of the timeout.
@@ -145,14 +148,15 @@ TEST_P(HostileBmcAnswers, AreDroppedAtABoundedRateAndNamed) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, HostileBmcAnswers,
-    testing::Values(
-        HostileCase{"Empty", Behaviour::empty, "malformed answers, dropped; no valid answer (the IPMI library: no "
-                                               "valid answer within 2 s)"},
-        HostileCase{"Truncated", Behaviour::truncated, "malformed answers, dropped; no valid answer"},
-        HostileCase{"Oversize", Behaviour::oversize, "malformed answers, dropped; no valid answer"},
-        HostileCase{"EchoedRequests", Behaviour::echo, "malformed answers, dropped; no valid answer"},
-        HostileCase{"DuplicatedAnswers", Behaviour::duplicated, ""},
-        HostileCase{"ReplayedAnswer", Behaviour::replayed, "answers again (duplicated or replayed), dropped"}),
+    testing::Values(HostileCase{"Empty", Behaviour::empty,
+                                "malformed answers, dropped; no valid answer (the IPMI library: no "
+                                "valid answer within 2 s)"},
+                    HostileCase{"Truncated", Behaviour::truncated, "malformed answers, dropped; no valid answer"},
+                    HostileCase{"Oversize", Behaviour::oversize, "malformed answers, dropped; no valid answer"},
+                    HostileCase{"EchoedRequests", Behaviour::echo, "malformed answers, dropped; no valid answer"},
+                    HostileCase{"DuplicatedAnswers", Behaviour::duplicated, ""},
+                    HostileCase{"ReplayedAnswer", Behaviour::replayed,
+                                "answers again (duplicated or replayed), dropped"}),
     [](const testing::TestParamInfo<HostileCase>& info) { return info.param.name; });
 
 }  // namespace

@@ -104,8 +104,8 @@ TEST(LiveDetection, TheSmbiosSourceGivenWinsOverTheRootsTable) {
     TempRoot root;
     root.smbiosTable("qemu-no-ipmi");
     for (const auto& [fixture, bmc] : {std::pair{"qemu-isa-ipmi-kcs", true}, std::pair{"qemu-no-ipmi", false}}) {
-        useLiveBackend(LiveBackendOptions{root.path(), torvin::smbios::DumpFile{kData / (std::string(fixture) +
-                                                                                   ".dmidecode-dump.bin")}});
+        useLiveBackend(LiveBackendOptions{
+            root.path(), torvin::smbios::DumpFile{kData / (std::string(fixture) + ".dmidecode-dump.bin")}});
         EXPECT_EQ(library().IsBMCMachine(), bmc) << fixture;
     }
 }

@@ -60,17 +60,21 @@ std::uint16_t nextProductId() {
 std::string lanConf(std::uint16_t port, const std::string& module, const fs::path& answer) {
     std::string conf = "name \"torvintest\"\n";
     if (!module.empty()) conf += "loadlib \"" + module + "\" \"" + answer.string() + "\"\n";
-    conf += "set_working_mc 0x20\n"
-            "  startlan 1\n"
-            "    addr 127.0.0.1 " + std::to_string(port) + "\n"
-            "    priv_limit admin\n"
-            "    allowed_auths_callback md5\n"
-            "    allowed_auths_user md5\n"
-            "    allowed_auths_operator md5\n"
-            "    allowed_auths_admin md5\n"
-            "    guid a123456789abcdefa123456789abcdef\n"
-            "  endlan\n"
-            "  user 2 true \"" + kBmcUser + "\" \"" + kBmcPassword + "\" admin 10 md5\n";
+    conf +=
+        "set_working_mc 0x20\n"
+        "  startlan 1\n"
+        "    addr 127.0.0.1 " +
+        std::to_string(port) +
+        "\n"
+        "    priv_limit admin\n"
+        "    allowed_auths_callback md5\n"
+        "    allowed_auths_user md5\n"
+        "    allowed_auths_operator md5\n"
+        "    allowed_auths_admin md5\n"
+        "    guid a123456789abcdefa123456789abcdef\n"
+        "  endlan\n"
+        "  user 2 true \"" +
+        kBmcUser + "\" \"" + kBmcPassword + "\" admin 10 md5\n";
     return conf;
 }
 
@@ -78,9 +82,8 @@ std::string lanConf(std::uint16_t port, const std::string& module, const fs::pat
 std::string locatorRecord(const FruSetup& fru) {
     const std::string& name = fru.locatorName;
     std::string line = "main_sdr_add 0x20 0x00 0x00 0x51 0x11 " + hex(11 + static_cast<unsigned>(name.size())) +
-                       " 0x20 " + hex(fru.id) + (fru.logical ? " 0x80" : " 0x00") +
-                       " 0x00 0x00 0x10 0x00 0x0a " + hex(fru.id) + " 0x00 " +
-                       hex(0xC0 | static_cast<unsigned>(name.size()));
+                       " 0x20 " + hex(fru.id) + (fru.logical ? " 0x80" : " 0x00") + " 0x00 0x00 0x10 0x00 0x0a " +
+                       hex(fru.id) + " 0x00 " + hex(0xC0 | static_cast<unsigned>(name.size()));
     for (const char c : name) line.append(" ").append(hex(static_cast<unsigned char>(c)));
     return line + "\n";
 }

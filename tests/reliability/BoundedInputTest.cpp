@@ -35,8 +35,8 @@ TEST(BoundedInput, AFifoOrADeviceAsASysfsAttributeIsSkippedWithoutBlocking) {
         ASSERT_EQ(mkfifo((usb / attribute).c_str(), 0644), 0);
         const std::string root = "TORVIN_ROOT=" + dir.path().string();
 
-        const auto capture = runBounded({"profile", "capture", "--smbios-dump", kSmallDump, "--out",
-                                         (dir / "server.json").string()}, {root});
+        const auto capture = runBounded(
+            {"profile", "capture", "--smbios-dump", kSmallDump, "--out", (dir / "server.json").string()}, {root});
         EXPECT_EQ(capture.exitCode, 0) << capture.err;
         const auto query = runBounded({"query", "--smbios-dump", kSmallDump, "--format", "json"}, {root});
         EXPECT_NE(query.exitCode, 124) << "the query hung on the FIFO";
@@ -80,7 +80,8 @@ TEST(BoundedInput, ASchemaFileThatIsAFifoADeviceOrHugeIsRefusedAndNothingBlocks)
         {"FIFO", [](const fs::path& f) { ASSERT_EQ(mkfifo(f.c_str(), 0644), 0); }, "not a regular file but a FIFO"},
         {"link to /dev/zero", [](const fs::path& f) { fs::create_symlink("/dev/zero", f); },
          "not a regular file but a character device"},
-        {"5 MiB file", [](const fs::path& f) {
+        {"5 MiB file",
+         [](const fs::path& f) {
              std::ofstream(f) << "";
              fs::resize_file(f, 5 * 1024 * 1024);
          },
@@ -94,8 +95,8 @@ TEST(BoundedInput, ASchemaFileThatIsAFifoADeviceOrHugeIsRefusedAndNothingBlocks)
         for (const char* command : {"classes", "query"}) {
             const auto r = runProgram({"timeout", "60", install.torvin().string(), command});
             EXPECT_EQ(r.exitCode, 3) << r.err;
-            EXPECT_EQ(r.err, "torvin: cannot read the class schema: " + file.string() + ": cannot be read: " + c.reason +
-                                 "\n");
+            EXPECT_EQ(r.err, "torvin: cannot read the class schema: " + file.string() +
+                                 ": cannot be read: " + c.reason + "\n");
         }
     }
 }
@@ -109,8 +110,8 @@ long childrenPeakKiB() {
 TEST(BoundedInput, ADumpOfHalfAMillionStructuresIsCutAtTheStructureCapInBoundedMemory) {
     TempDir dir;
     const fs::path dump = dir.write("many.bin", dump64(minimalStructures(500000)));
-    const auto r = runBounded({"query", "--smbios-dump", dump.string(), "--format", "json",
-                               "VeltroSG_SystemBIOSElement"});
+    const auto r =
+        runBounded({"query", "--smbios-dump", dump.string(), "--format", "json", "VeltroSG_SystemBIOSElement"});
     EXPECT_NE(r.exitCode, 124);
     const auto json = r.json();
     EXPECT_EQ(json["queries"][0]["instances"].size(), 65535u);
@@ -134,9 +135,10 @@ TEST(BoundedInput, ASysfsTableBeyondSixteenMebibytesIsCutAndTheMessageNamesTheCa
     const auto file = dump64(table);
     const fs::path tables = dir / "sys/firmware/dmi/tables";
     fs::create_directories(tables);
-    std::ofstream(tables / "smbios_entry_point", std::ios::binary).write(reinterpret_cast<const char*>(file.data()), 0x18);
-    std::ofstream(tables / "DMI", std::ios::binary).write(reinterpret_cast<const char*>(file.data()) + 32,
-                                                          static_cast<std::streamsize>(table.size()));
+    std::ofstream(tables / "smbios_entry_point", std::ios::binary)
+        .write(reinterpret_cast<const char*>(file.data()), 0x18);
+    std::ofstream(tables / "DMI", std::ios::binary)
+        .write(reinterpret_cast<const char*>(file.data()) + 32, static_cast<std::streamsize>(table.size()));
     const auto r = runBounded({"query", "--live", "--format", "json", "--log-level", "1", "VeltroSG_SystemBIOSElement"},
                               {"TORVIN_ROOT=" + dir.path().string()});
     EXPECT_NE(r.err.find((tables / "DMI").string() +

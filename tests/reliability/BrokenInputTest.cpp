@@ -66,10 +66,10 @@ constexpr std::size_t kIntermediate = 0x10;  // the _DMI_ part, 15 bytes
 Bytes biosStructure(const std::string& version) {
     Bytes s(0x18, 0);
     s[1] = 0x18;
-    s[4] = 1;  // vendor
-    s[5] = 2;  // version
+    s[4] = 1;     // vendor
+    s[5] = 2;     // version
     s[7] = 0xF0;  // segment F000h
-    s[8] = 3;  // release date
+    s[8] = 3;     // release date
     s[9] = 0x3F;
     for (const std::string& text : {std::string("Veltro"), version, std::string("03/29/2010")}) {
         s.insert(s.end(), text.begin(), text.end());
@@ -165,8 +165,8 @@ TEST(BrokenDump, IsWalkedAsFarAsItHoldsAndWhatIsWrongIsLogged) {
         SCOPED_TRACE(c.what);
         const TempProfile dir("{}");
         const std::string dump = dir.dir() + "/broken.bin";
-        std::ofstream(dump, std::ios::binary).write(reinterpret_cast<const char*>(c.file.data()),
-                                                    static_cast<std::streamsize>(c.file.size()));
+        std::ofstream(dump, std::ios::binary)
+            .write(reinterpret_cast<const char*>(c.file.data()), static_cast<std::streamsize>(c.file.size()));
         const auto r = runTorvin({"query", "--smbios-dump", dump, "--format", "json"});
         // A dump read in part, or not at all, is a source that could not be read.
         ASSERT_EQ(r.exitCode, c.logged.empty() ? 0 : 4) << r.err;

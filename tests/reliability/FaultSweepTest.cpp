@@ -167,9 +167,10 @@ protected:
         // A release date the host refuses is logged and left out; the BIOS
         // element is kept with the rest of its properties.
         nlohmann::json refusedDate = nlohmann::json::parse(*profile_);
-        refusedDate["host"]["faults"] = nlohmann::json::array(
-            {{{"op", "SetProperty"}, {"class", "VeltroSG_SystemBIOSElement"}, {"property", "ReleaseDate"},
-              {"times", "always"}}});
+        refusedDate["host"]["faults"] = nlohmann::json::array({{{"op", "SetProperty"},
+                                                                {"class", "VeltroSG_SystemBIOSElement"},
+                                                                {"property", "ReleaseDate"},
+                                                                {"times", "always"}}});
         TestHost dateHost(refusedDate.dump());
         reference_->addAccepted(dateHost.query(*classes_));
     }
@@ -211,8 +212,8 @@ std::vector<std::string> classesOf(const std::vector<Delivered>& instances) {
 TEST_F(FaultSweep, TheRichServerRunsEveryCollector) {
     const auto delivered = classesOf(reference_->main());
     for (const char* cls : {"VeltroSG_DiagnosticVPD", "VeltroSG_SystemBIOSElement", "VeltroSG_HardwareRevisionLevel",
-                                   "VeltroSG_Vpd", "VeltroSG_SPROMFirmwareVPDMain", "VeltroSG_SPROMFirmwareVPDBootROM",
-                                   "VeltroSG_Vexa", "VeltroSG_USBTapeFirmwareElement"}) {
+                            "VeltroSG_Vpd", "VeltroSG_SPROMFirmwareVPDMain", "VeltroSG_SPROMFirmwareVPDBootROM",
+                            "VeltroSG_Vexa", "VeltroSG_USBTapeFirmwareElement"}) {
         EXPECT_NE(std::find(delivered.begin(), delivered.end(), cls), delivered.end()) << cls;
     }
     EXPECT_GT(collectionCalls_, 100u);

@@ -27,8 +27,8 @@ TorvinResult runAsIs(std::vector<std::string> argv) { return runProgram(argv); }
 Run captureAndQuery(const fs::path& root, const fs::path& torvin, const fs::path& out, Runner run) {
     const std::string env = "TORVIN_ROOT=" + root.string();
     Run r;
-    r.capture = run({"env", env, torvin.string(), "profile", "capture", "--smbios-dump", kSmallDump, "--out",
-                     out.string()});
+    r.capture =
+        run({"env", env, torvin.string(), "profile", "capture", "--smbios-dump", kSmallDump, "--out", out.string()});
     r.query = run({"env", env, torvin.string(), "query", "--smbios-dump", kSmallDump, "--format", "json"});
     return r;
 }
@@ -56,7 +56,8 @@ TEST(FilesystemFault, ATapeWhoseAncestorHasALoopingIdVendorIsSkippedAndNamed) {
     const fs::path usb = makeTapeTree(dir.path());
     // The folder between the USB device and the tape: its idVendor links to itself.
     fs::create_symlink("idVendor", usb / "2-1:1.0/idVendor");
-    expectTapeSkipped(captureAndQuery(dir.path(), SPFW_TORVIN, dir / "server.json", runAsIs), "Too many levels of symbolic links");
+    expectTapeSkipped(captureAndQuery(dir.path(), SPFW_TORVIN, dir / "server.json", runAsIs),
+                      "Too many levels of symbolic links");
 }
 
 TEST(FilesystemFault, ATapeWhoseAncestorLinksIntoAFolderTheUserCannotReadIsSkippedAndNamed) {

@@ -83,7 +83,8 @@ fs::path makeTapeTree(const fs::path& root) {
 }
 
 void openToEveryone(const fs::path& dir) {
-    fs::permissions(dir, fs::perms::others_read | fs::perms::others_exec | fs::perms::group_read | fs::perms::group_exec,
+    fs::permissions(dir,
+                    fs::perms::others_read | fs::perms::others_exec | fs::perms::group_read | fs::perms::group_exec,
                     fs::perm_options::add);
 }
 

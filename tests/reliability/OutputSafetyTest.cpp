@@ -42,8 +42,10 @@ TEST(OutputSafety, LogRefusesEveryInputOfTheRunAndLeavesItWhole) {
         {plugin, {"--profile", profile.string()}, plugin.string()},
         {plugin, {"--profile", profile.string(), "--plugin", plugin.string()}, plugin.string()},
         {schema, {"--profile", profile.string()}, schema.string()},
-        {password, {"--profile", profile.string(), "--bmc", "127.0.0.1:1", "--bmc-user", "u", "--bmc-password-file",
-                    password.string()}, password.string()},
+        {password,
+         {"--profile", profile.string(), "--bmc", "127.0.0.1:1", "--bmc-user", "u", "--bmc-password-file",
+          password.string()},
+         password.string()},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.logName + " as the log of a run reading " + c.victim.string());
@@ -72,12 +74,14 @@ TEST(OutputSafety, LogAndOutRefuseAnEmptyNameAndLinksThatLeadNowhere) {
     };
     const Case cases[] = {
         {"", "an empty file name"},
-        {dangling.string(), dangling.string() + ": a symbolic link to nothing (" + (dir / "nowhere/target.json").string() + ")"},
+        {dangling.string(),
+         dangling.string() + ": a symbolic link to nothing (" + (dir / "nowhere/target.json").string() + ")"},
         {loop.string(), loop.string() + ": a symbolic link that loops"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE("name \"" + c.name + "\"");
-        const auto log = runProgram({"env", "-C", dir.path().string(), SPFW_TORVIN, "query", "--profile", kProfile, "--log", c.name});
+        const auto log = runProgram(
+            {"env", "-C", dir.path().string(), SPFW_TORVIN, "query", "--profile", kProfile, "--log", c.name});
         EXPECT_EQ(log.exitCode, 2);
         EXPECT_EQ(log.err, "torvin: --log: " + c.reason + "; nothing written\n");
         const auto capture = runProgram({"env", "-C", dir.path().string(), SPFW_TORVIN, "profile", "capture",
@@ -108,15 +112,23 @@ TEST(OutputSafety, OutputThatCannotBeWrittenIsAnErrorWithAMessage) {
     const Case cases[] = {
         {"stdout on a full disk", R"("$0" "$@" > /dev/full)", bigQuery,
          "torvin: standard output cannot be written: No space left on device; the output is lost\n"},
-        {"a table on a full disk", R"("$0" "$@" > /dev/full)", {"query", "--profile", kProfile},
+        {"a table on a full disk",
+         R"("$0" "$@" > /dev/full)",
+         {"query", "--profile", kProfile},
          "torvin: standard output cannot be written: No space left on device; the output is lost\n"},
-        {"closed stdout", R"("$0" "$@" >&-)", {"query", "--profile", kProfile},
+        {"closed stdout",
+         R"("$0" "$@" >&-)",
+         {"query", "--profile", kProfile},
          "torvin: standard output cannot be written: Bad file descriptor; the output is lost\n"},
         {"a reader that left", R"("$0" "$@" | true; exit "${PIPESTATUS[0]}")", bigQuery,
          "torvin: standard output cannot be written: Broken pipe; the output is lost\n"},
-        {"the log on a full disk", R"("$0" "$@" > /dev/null)", {"query", "--profile", kProfile, "--log", "/dev/full"},
+        {"the log on a full disk",
+         R"("$0" "$@" > /dev/null)",
+         {"query", "--profile", kProfile, "--log", "/dev/full"},
          "torvin: --log /dev/full: cannot be written: No space left on device; the log is incomplete\n"},
-        {"classes on a full disk", R"("$0" "$@" > /dev/full)", {"classes"},
+        {"classes on a full disk",
+         R"("$0" "$@" > /dev/full)",
+         {"classes"},
          "torvin: standard output cannot be written: No space left on device; the output is lost\n"},
     };
     for (const Case& c : cases) {
@@ -140,7 +152,8 @@ TEST(OutputSafety, TwoRunsWritingOneLogAtOnceLeaveOnlyWholeLines) {
         EXPECT_EQ(text.back(), '\n');
         std::istringstream lines(text);
         std::string l;
-        while (std::getline(lines, l)) ASSERT_TRUE(std::regex_match(l, line)) << "torn line in trial " << trial << ": " << l;
+        while (std::getline(lines, l))
+            ASSERT_TRUE(std::regex_match(l, line)) << "torn line in trial " << trial << ": " << l;
     }
 }
 

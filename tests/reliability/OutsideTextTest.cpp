@@ -86,7 +86,10 @@ namespace {
 // One tape drive neighbour whose description holds what a terminal would act on.
 const char* const kHostileTape = R"({"format": 1, "host": {"classes": {"VeltroSG_TapeDrive": [
     {"DeviceID": "T1", "Description": "csi \u009b2J nel \u0085 rlo \u202eabc lri \u2066x bel \u0007 é"}]}}})";
-const std::string kHostileDescription = "csi \xC2\x9B" "2J nel \xC2\x85 rlo \xE2\x80\xAE" "abc lri \xE2\x81\xA6x bel \x07 \xC3\xA9";
+const std::string kHostileDescription =
+    "csi \xC2\x9B"
+    "2J nel \xC2\x85 rlo \xE2\x80\xAE"
+    "abc lri \xE2\x81\xA6x bel \x07 \xC3\xA9";
 
 TEST(OutsideText, TableAndMofCellsEscapeC1ControlsAndBidiOverridesAndMofReadsBackTheSameText) {
     const TempProfile profile(kHostileTape);

@@ -16,8 +16,8 @@ std::vector<std::string> dumpNames(const std::filesystem::path& folder) {
 
 std::string dumpTestName(const std::string& fileName) {
     std::string name = fileName.substr(0, fileName.size() - std::string(".bin").size());
-    std::replace_if(name.begin(), name.end(), [](char c) { return !std::isalnum(static_cast<unsigned char>(c)); },
-                    '_');
+    std::replace_if(
+        name.begin(), name.end(), [](char c) { return !std::isalnum(static_cast<unsigned char>(c)); }, '_');
     return name;
 }
 

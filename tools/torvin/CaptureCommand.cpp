@@ -3,9 +3,9 @@
 #include <chrono>
 #include <cstdio>
 #include <cstring>
-#include <map>
 #include <fstream>
 #include <iostream>
+#include <map>
 #include <nlohmann/json.hpp>
 
 #include "CaptureSanitizer.h"
@@ -45,16 +45,16 @@ fs::path dumpPathFor(const fs::path& profile) {
 std::string utcDate() {
     const std::chrono::year_month_day day{std::chrono::floor<std::chrono::days>(std::chrono::system_clock::now())};
     char date[16];
-    std::snprintf(date, sizeof date, "%04d-%02u-%02u", static_cast<int>(day.year()),
-                  static_cast<unsigned>(day.month()), static_cast<unsigned>(day.day()));
+    std::snprintf(date, sizeof date, "%04d-%02u-%02u", static_cast<int>(day.year()), static_cast<unsigned>(day.month()),
+                  static_cast<unsigned>(day.day()));
     return date;
 }
 
 std::string defaultDescription(const CaptureOptions& options) {
     // A sanitized capture names no host: the name can tell whose machine it is.
     const std::string host = options.sanitize ? std::string("a machine") : hostName();
-    std::string text = (host.empty() ? std::string("this machine") : host) + ", captured by torvin " +
-                       TORVIN_VERSION + " on " + utcDate();
+    std::string text = (host.empty() ? std::string("this machine") : host) + ", captured by torvin " + TORVIN_VERSION +
+                       " on " + utcDate();
     if (!options.smbiosDump.empty()) text += ", SMBIOS from " + fs::path(options.smbiosDump).filename().string();
     return text;
 }
@@ -194,9 +194,8 @@ int runCapture(const CaptureOptions& options) {
     if (!loadSchema()) return kExitPluginFailed;
     useLiveMachine(options.smbiosDump.empty() ? std::nullopt : std::optional<fs::path>(options.smbiosDump));
     std::vector<std::string> unread;
-    torvin::spdriver::setUnreadSourceHandler([&unread](const std::string& peer, const std::string& reason) {
-        unread.push_back(peer + ": " + reason);
-    });
+    torvin::spdriver::setUnreadSourceHandler(
+        [&unread](const std::string& peer, const std::string& reason) { unread.push_back(peer + ": " + reason); });
     const bool ran = runPluginOnce();
     torvin::spdriver::setUnreadSourceHandler(nullptr);
     if (!ran) return kExitPluginFailed;
@@ -228,7 +227,8 @@ int runCapture(const CaptureOptions& options) {
     profile["sp"] = {{"kind", "none"},
                      {"bmc", library != nullptr && library->IsBMCMachine()},
                      {"ipmiDrivers", library != nullptr && library->IsIPMIDriversPresent()}};
-    if (ordered_json rules = ipmiRules(torvin::spdriver::trace()); !rules.empty()) profile["sp"]["ipmi"] = std::move(rules);
+    if (ordered_json rules = ipmiRules(torvin::spdriver::trace()); !rules.empty())
+        profile["sp"]["ipmi"] = std::move(rules);
     for (const char* name : {"VeltroSG_USBDevice", "VeltroSG_TapeDrive", "VeltroSG_IPMIFRU"}) {
         if (neighbours.count(name) != 0) profile["host"]["classes"][name] = instancesJson(neighbours[name]);
     }

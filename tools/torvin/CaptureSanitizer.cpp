@@ -52,7 +52,8 @@ void sanitizeUuid(torvin::smbios::RawStructure& s) {
 }
 
 // The instance part of a device identifier: what follows its last backslash.
-void sanitizeInstancePart(NVeltroTorvin20::TCIMValue& value, const std::function<std::string(const std::string&)>& replace) {
+void sanitizeInstancePart(NVeltroTorvin20::TCIMValue& value,
+                          const std::function<std::string(const std::string&)>& replace) {
     const std::string id = value.ToString();
     const auto cut = id.rfind('\\');
     if (cut == std::string::npos || cut + 1 == id.size()) return;
@@ -91,9 +92,9 @@ void CaptureSanitizer::sanitize(const std::string& className, std::vector<core::
             if (value.GetType() != NVeltroTorvin20::ECIMType::String || value.ToString().empty()) continue;
             if (className == "VeltroSG_IPMIFRU" && name == "SerialNumber") {
                 value = NVeltroTorvin20::TCIMValue(replacement(value.ToString()));
-            } else if (name == "DeviceID" && (className == "VeltroSG_USBDevice" ||
-                                              (className == "VeltroSG_TapeDrive" &&
-                                               value.ToString().starts_with("USBSTOR\\")))) {
+            } else if (name == "DeviceID" &&
+                       (className == "VeltroSG_USBDevice" ||
+                        (className == "VeltroSG_TapeDrive" && value.ToString().starts_with("USBSTOR\\")))) {
                 sanitizeInstancePart(value, replace);
             }
         }

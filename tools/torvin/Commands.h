@@ -23,7 +23,7 @@ struct QueryOptions {
     std::string profile;
     bool live = false;
     std::string smbiosDump;
-    std::string bmc;              // HOST[:PORT]; empty: IPMI as the profile or the machine answers it
+    std::string bmc;  // HOST[:PORT]; empty: IPMI as the profile or the machine answers it
     std::string bmcUser;
     std::string bmcPasswordFile;  // empty: the password is in TORVIN_BMC_PASSWORD
     std::vector<std::string> plugins;

@@ -76,8 +76,9 @@ ordered_json changedJson(const ChangedInstance& change) {
     }
     ordered_json properties = ordered_json::array();
     for (const std::string& name : change.properties) {
-        properties.push_back(
-            {{"name", name}, {"old", valueOf(*change.before, name.c_str())}, {"new", valueOf(*change.after, name.c_str())}});
+        properties.push_back({{"name", name},
+                              {"old", valueOf(*change.before, name.c_str())},
+                              {"new", valueOf(*change.after, name.c_str())}});
     }
     out["properties"] = std::move(properties);
     return out;
@@ -131,7 +132,8 @@ void writeTableDelta(std::ostream& out, const FirmwareDelta& delta) {
     for (const auto& [change, instances] : {std::pair{"added", &delta.added}, std::pair{"removed", &delta.removed}}) {
         for (const DocumentInstance* instance : *instances) {
             Row row = rowOf(change, *instance);
-            for (const char* property : {kVersion, kSerialNumber, kPartNumber}) row.push_back(cell(*instance, property));
+            for (const char* property : {kVersion, kSerialNumber, kPartNumber})
+                row.push_back(cell(*instance, property));
             row.emplace_back();
             rows.push_back(std::move(row));
         }

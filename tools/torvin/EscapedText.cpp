@@ -5,9 +5,7 @@
 
 namespace torvin::cli {
 
-namespace {
-
-}  // namespace
+namespace {}  // namespace
 
 // RFC 3629: no overlong forms, no surrogates, nothing above U+10FFFF.
 std::size_t utf8SequenceLength(const std::string& text, std::size_t i) {

@@ -18,9 +18,9 @@ struct ChangedInstance {
 // one server has several instances of the same identity, the n-th of A is
 // matched with the n-th of B.
 struct FirmwareDelta {
-    std::vector<ChangedInstance> changed;       // in A's order
-    std::vector<const DocumentInstance*> added;   // in B only, in B's order
-    std::vector<const DocumentInstance*> removed; // in A only, in A's order
+    std::vector<ChangedInstance> changed;          // in A's order
+    std::vector<const DocumentInstance*> added;    // in B only, in B's order
+    std::vector<const DocumentInstance*> removed;  // in A only, in A's order
     std::size_t unchanged = 0;
 
     bool equal() const { return changed.empty() && added.empty() && removed.empty(); }

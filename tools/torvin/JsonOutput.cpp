@@ -90,7 +90,9 @@ public:
         }
     }
 
-    void key(const char* name, int depth) { out_ << std::string(static_cast<std::size_t>(2 * depth), ' ') << '"' << name << "\": "; }
+    void key(const char* name, int depth) {
+        out_ << std::string(static_cast<std::size_t>(2 * depth), ' ') << '"' << name << "\": ";
+    }
 
 private:
     std::ostream& out_;

@@ -14,7 +14,8 @@ std::string outputRefusal(const std::string& name, const std::vector<fs::path>& 
     if (fs::is_symlink(link)) {
         const fs::file_status target = fs::status(path, ec);
         if (ec == std::errc::too_many_symbolic_link_levels) return name + ": a symbolic link that loops";
-        if (ec || !fs::exists(target)) return name + ": a symbolic link to nothing (" + fs::read_symlink(path, ec).string() + ")";
+        if (ec || !fs::exists(target))
+            return name + ": a symbolic link to nothing (" + fs::read_symlink(path, ec).string() + ")";
     }
     for (const fs::path& input : inputs) {
         if (fs::equivalent(path, input, ec)) return name + ": is " + input.string() + ", an input of this run";

@@ -11,7 +11,8 @@ std::vector<LoadedPlugin> loadPlugins(const std::vector<std::string>& libraries)
     for (const std::string& library : libraries) {
         for (NVeltroTorvin20::IPluginCallbacks* p : core::loadPlugin(library)) {
             auto* query = dynamic_cast<NVeltroTorvin20::IPluginBasicQueryCallbacks*>(p);
-            if (query == nullptr) throw core::PluginLoadError(library + ": its plug-in " + p->GetName() + " answers no query");
+            if (query == nullptr)
+                throw core::PluginLoadError(library + ": its plug-in " + p->GetName() + " answers no query");
             p->Initialize();
             plugins.push_back(LoadedPlugin{p, query});
         }

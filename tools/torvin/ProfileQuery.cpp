@@ -88,8 +88,11 @@ std::string queryProfile(const std::filesystem::path& profile) {
     int status = 0;
     while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
     }
-    if (tooLong) throw ProfileQueryError(file + ": the query printed more than " + std::to_string(kMaxDocumentBytes >> 20) + " MiB");
-    if (!WIFEXITED(status)) throw ProfileQueryError(file + ": the query was ended by signal " + std::to_string(WTERMSIG(status)));
+    if (tooLong)
+        throw ProfileQueryError(file + ": the query printed more than " + std::to_string(kMaxDocumentBytes >> 20) +
+                                " MiB");
+    if (!WIFEXITED(status))
+        throw ProfileQueryError(file + ": the query was ended by signal " + std::to_string(WTERMSIG(status)));
     if (WEXITSTATUS(status) != 0)
         throw ProfileQueryError(file + ": the query exited with " + std::to_string(WEXITSTATUS(status)));
     return text;

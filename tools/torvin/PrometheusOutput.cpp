@@ -73,13 +73,17 @@ void writePrometheus(std::ostream& out, const std::vector<QueryRun>& runs, const
     static const QueryRun kNoRun;
     const QueryRun& run = runs.empty() ? kNoRun : runs.back();
 
-    writeHeader(out, "torvin_firmware_info", "Firmware torvin found: one series per element, labelled with its version.");
+    writeHeader(out, "torvin_firmware_info",
+                "Firmware torvin found: one series per element, labelled with its version.");
     for (const DeliveredInstance& instance : run.instances) {
         if (instance.className == kVpdClass) continue;
-        writeSeries(out, "torvin_firmware_info",
-                    withProperties(instance, {{"version", "Version"}, {"build", "BuildNumber"}, {"manufacturer", "Manufacturer"}}));
+        writeSeries(
+            out, "torvin_firmware_info",
+            withProperties(instance,
+                           {{"version", "Version"}, {"build", "BuildNumber"}, {"manufacturer", "Manufacturer"}}));
     }
-    writeHeader(out, "torvin_vpd_info", "Field-replaceable parts torvin found: one series per part, labelled with its numbers.");
+    writeHeader(out, "torvin_vpd_info",
+                "Field-replaceable parts torvin found: one series per part, labelled with its numbers.");
     for (const DeliveredInstance& instance : run.instances) {
         if (instance.className != kVpdClass) continue;
         writeSeries(out, "torvin_vpd_info",
@@ -96,7 +100,8 @@ void writePrometheus(std::ostream& out, const std::vector<QueryRun>& runs, const
     for (const QueryRun& r : runs) success = success && !r.error;
     writeHeader(out, "torvin_collection_seconds", "Seconds torvin took to read its source and run the query.");
     out << "torvin_collection_seconds " << seconds.data() << '\n';
-    writeHeader(out, "torvin_collection_success", "1 when every query of the run succeeded and every source was read, else 0.");
+    writeHeader(out, "torvin_collection_success",
+                "1 when every query of the run succeeded and every source was read, else 0.");
     out << "torvin_collection_success " << (success ? 1 : 0) << '\n';
 }
 

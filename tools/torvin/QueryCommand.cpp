@@ -6,8 +6,8 @@
 
 #include "BmcOptions.h"
 #include "ClassNames.h"
-#include "EscapedText.h"
 #include "Commands.h"
+#include "EscapedText.h"
 #include "InstallLayout.h"
 #include "JsonOutput.h"
 #include "LiveMachine.h"
@@ -15,14 +15,14 @@
 #include "MofOutput.h"
 #include "OutputPath.h"
 #include "PluginRun.h"
-#include "profile/Profile.h"
 #include "ProgressLine.h"
 #include "PrometheusOutput.h"
-#include "TableOutput.h"
-#include "TerminalEscapes.h"
 #include "RunProblems.h"
 #include "RunSource.h"
 #include "SysfsAttribute.h"
+#include "TableOutput.h"
+#include "TerminalEscapes.h"
+#include "profile/Profile.h"
 #include "spdriver/BmcConnection.h"
 #include "spdriver/SPLibrary.h"
 #include "spdriver/UnreadSources.h"
@@ -204,8 +204,9 @@ int runQuery(const QueryOptions& options) {
         return kExitUsage;
     }
 
-    spdriver::setUnreadSourceHandler(
-        [](const std::string& peer, const std::string& reason) { reportRunProblem(RunProblem{peer, reason}); });
+    spdriver::setUnreadSourceHandler([](const std::string& peer, const std::string& reason) {
+        reportRunProblem(RunProblem{peer, reason});
+    });
 
     std::vector<LoadedPlugin> plugins;
     try {
@@ -263,8 +264,9 @@ int runQuery(const QueryOptions& options) {
     for (std::size_t r = 0; r < runs.size(); ++r) {
         if (!runs[r].error) continue;
         const QueryError& e = *runs[r].error;
-        std::cerr << "torvin: query " << (r + 1) << " failed: "
-                  << (e.status ? "status " + std::to_string(*e.status) + ": " : std::string()) << e.text << '\n';
+        std::cerr << "torvin: query " << (r + 1)
+                  << " failed: " << (e.status ? "status " + std::to_string(*e.status) + ": " : std::string()) << e.text
+                  << '\n';
         exit = kExitQueryFailed;
     }
     // Sources and reasons carry outside text (paths, a BMC's words): one line each, whatever they hold.

@@ -4,8 +4,8 @@
 #if defined(_WIN32)
 #include <io.h>
 #else
-#include <csignal>
 #include <unistd.h>
+#include <csignal>
 #endif
 
 #include <array>
@@ -46,8 +46,10 @@ private:
         while (at < pptr() && error_ == 0) {
             const auto n = ::write(kStdout, at, static_cast<unsigned>(pptr() - at));
             if (n < 0 && errno == EINTR) continue;
-            if (n <= 0) error_ = n < 0 ? errno : EIO;
-            else at += n;
+            if (n <= 0)
+                error_ = n < 0 ? errno : EIO;
+            else
+                at += n;
         }
         setp(buffer_.data(), buffer_.data() + buffer_.size());
         return error_ == 0;

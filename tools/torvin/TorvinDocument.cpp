@@ -15,7 +15,8 @@ const json& member(const json& object, const char* key, json::value_t type, cons
     const auto it = object.find(key);
     const std::string at = path + "." + key;
     if (it == object.end()) fail(name, path, std::string("has no \"") + key + "\"");
-    if (it->type() != type) fail(name, at, std::string("is not ") + (type == json::value_t::array ? "an array" : "a string"));
+    if (it->type() != type)
+        fail(name, at, std::string("is not ") + (type == json::value_t::array ? "an array" : "a string"));
     return *it;
 }
 
@@ -64,10 +65,12 @@ std::vector<DocumentInstance> readTorvinDocument(const json& doc, const std::str
             const std::string propertyPath = path + ".properties[" + std::to_string(p) + "]";
             const json& property = properties[p];
             if (!property.is_object()) fail(name, propertyPath, "is not an object");
-            const std::string propertyName = member(property, "name", json::value_t::string, name, propertyPath).get<std::string>();
+            const std::string propertyName =
+                member(property, "name", json::value_t::string, name, propertyPath).get<std::string>();
             const auto value = property.find("value");
             if (value == property.end()) fail(name, propertyPath, "has no \"value\"");
-            if (!isPropertyValue(*value)) fail(name, propertyPath + ".value", "is not a string, number, boolean or null");
+            if (!isPropertyValue(*value))
+                fail(name, propertyPath + ".value", "is not a string, number, boolean or null");
             read.properties.emplace_back(propertyName, *value);
         }
         out.push_back(std::move(read));

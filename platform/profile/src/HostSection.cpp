@@ -11,8 +11,8 @@ using NVeltroTorvin20::TCIMValue;
 
 namespace {
 
-const char* const kFaultOps[] = {"GetClass",     "CreateInstance", "SetProperty",        "GetProperty", "GetValue",
-                                 "GetValueText", "EnumerateInstances", "Deliver", "any"};
+const char* const kFaultOps[] = {"GetClass",     "CreateInstance",     "SetProperty", "GetProperty", "GetValue",
+                                 "GetValueText", "EnumerateInstances", "Deliver",     "any"};
 
 // A neighbour's property value, typed by what the schema declares.
 TCIMValue propertyValue(const Node& value, ECIMType type) {
@@ -22,10 +22,12 @@ TCIMValue propertyValue(const Node& value, ECIMType type) {
         case ECIMType::UInt8: return TCIMValue(static_cast<unsigned char>(value.integerIn(0, 0xFF)));
         case ECIMType::UInt16: return TCIMValue(static_cast<unsigned short>(value.integerIn(0, 0xFFFF)));
         case ECIMType::UInt64:
-            return TCIMValue(static_cast<unsigned long long>(value.integerIn(0, std::numeric_limits<std::int64_t>::max())));
+            return TCIMValue(
+                static_cast<unsigned long long>(value.integerIn(0, std::numeric_limits<std::int64_t>::max())));
         case ECIMType::DateTime: {
             const std::string text = value.text();
-            if (!TCIMDateTime::isValidText(text)) value.fail("expected a CIM datetime such as \"20100329000000.000000+000\"");
+            if (!TCIMDateTime::isValidText(text))
+                value.fail("expected a CIM datetime such as \"20100329000000.000000+000\"");
             return TCIMValue(TCIMDateTime(text));
         }
         case ECIMType::Null: break;

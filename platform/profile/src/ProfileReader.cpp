@@ -39,8 +39,7 @@ int hexDigit(char c) {
 
 }  // namespace
 
-Node::Node(const nlohmann::json& json, std::string file, std::filesystem::path baseDir,
-           std::string pointer)
+Node::Node(const nlohmann::json& json, std::string file, std::filesystem::path baseDir, std::string pointer)
     : json_(&json), file_(std::move(file)), baseDir_(std::move(baseDir)), pointer_(std::move(pointer)) {}
 
 void Node::fail(const std::string& what) const {
@@ -116,8 +115,8 @@ std::int64_t Node::integer() const {
 std::int64_t Node::integerIn(std::int64_t low, std::int64_t high) const {
     std::int64_t v = integer();
     if (v < low || v > high) {
-        fail("expected an integer from " + std::to_string(low) + " to " + std::to_string(high) +
-             ", found " + std::to_string(v));
+        fail("expected an integer from " + std::to_string(low) + " to " + std::to_string(high) + ", found " +
+             std::to_string(v));
     }
     return v;
 }
@@ -140,8 +139,7 @@ std::vector<std::uint8_t> Node::hex() const {
         int hi = hexDigit(s[i]);
         int lo = i + 1 < s.size() ? hexDigit(s[i + 1]) : -1;
         if (hi < 0 || lo < 0) {
-            fail("bad hex at character " + std::to_string(i + 1) +
-                 ": expected pairs of hex digits such as \"00 7F\"");
+            fail("bad hex at character " + std::to_string(i + 1) + ": expected pairs of hex digits such as \"00 7F\"");
         }
         bytes.push_back(static_cast<std::uint8_t>(hi * 16 + lo));
         i += 2;

@@ -132,14 +132,10 @@ sm::StructureEntry parseStructure(const Node& node, std::uint16_t handle) {
     }
     const Node type = node.at("type");
     switch (type.integer()) {
-    case 0:
-        return biosInformation(node, handle);
-    case 1:
-        return systemInformation(node, handle);
-    case 11:
-        return oemStrings(node, handle);
-    default:
-        type.fail("a structure written out by field is type 0, 1 or 11; write other types as hex");
+        case 0: return biosInformation(node, handle);
+        case 1: return systemInformation(node, handle);
+        case 11: return oemStrings(node, handle);
+        default: type.fail("a structure written out by field is type 0, 1 or 11; write other types as hex");
     }
 }
 

@@ -10,9 +10,7 @@ using namespace torvin::spdriver;
 
 std::string textField(const Node& object, const char* key) { return object.textOr(key, ""); }
 
-std::uint8_t byteValue(const Node& node) {
-    return static_cast<std::uint8_t>(node.integerIn(0, 255));
-}
+std::uint8_t byteValue(const Node& node) { return static_cast<std::uint8_t>(node.integerIn(0, 255)); }
 
 std::uint8_t byteField(const Node& object, const char* key) {
     const auto field = object.get(key);
@@ -29,26 +27,23 @@ std::vector<std::uint8_t> hexField(const Node& object, const char* key, std::siz
 
 std::vector<std::uint8_t> firmware(const Node& n) {
     n.expectObject({"buildNumber", "fileName", "checksum", "buildDate", "version", "partNumber"});
-    return layOut(FirmwareAnswer{textField(n, "buildNumber"), textField(n, "fileName"),
-                                 byteField(n, "checksum"), textField(n, "buildDate"),
-                                 byteField(n, "version"), textField(n, "partNumber")});
+    return layOut(FirmwareAnswer{textField(n, "buildNumber"), textField(n, "fileName"), byteField(n, "checksum"),
+                                 textField(n, "buildDate"), byteField(n, "version"), textField(n, "partNumber")});
 }
 
 std::vector<std::uint8_t> record(const Node& n) {
-    n.expectObject({"header", "signature", "length", "buildNumber", "serialNumber", "uniqueId",
-                    "machineTypeModel", "checksum", "buildDate", "fileName", "version"});
+    n.expectObject({"header", "signature", "length", "buildNumber", "serialNumber", "uniqueId", "machineTypeModel",
+                    "checksum", "buildDate", "fileName", "version"});
     return layOut(FirmwareVpdRecordAnswer{
-        textField(n, "header"), textField(n, "signature"), byteField(n, "length"),
-        textField(n, "buildNumber"), textField(n, "serialNumber"), textField(n, "uniqueId"),
-        textField(n, "machineTypeModel"), byteField(n, "checksum"), textField(n, "buildDate"),
-        textField(n, "fileName"), byteField(n, "version")});
+        textField(n, "header"), textField(n, "signature"), byteField(n, "length"), textField(n, "buildNumber"),
+        textField(n, "serialNumber"), textField(n, "uniqueId"), textField(n, "machineTypeModel"),
+        byteField(n, "checksum"), textField(n, "buildDate"), textField(n, "fileName"), byteField(n, "version")});
 }
 
 std::vector<std::uint8_t> vpd(const Node& n) {
     n.expectObject({"partNumber", "fruNumber", "serialNumber", "vendor", "slot"});
     return layOut(ComponentVpdAnswer{textField(n, "partNumber"), textField(n, "fruNumber"),
-                                     textField(n, "serialNumber"), textField(n, "vendor"),
-                                     textField(n, "slot")});
+                                     textField(n, "serialNumber"), textField(n, "vendor"), textField(n, "slot")});
 }
 
 std::vector<std::uint8_t> planar(const Node& n) {
@@ -58,9 +53,9 @@ std::vector<std::uint8_t> planar(const Node& n) {
 
 std::vector<std::uint8_t> dimm(const Node& n) {
     n.expectObject({"manufacturer", "location", "partNumber", "revision", "serial"});
-    return layOut(DimmSpdAnswer{hexField(n, "manufacturer", kDimmManufacturerWidth),
-                                byteField(n, "location"), textField(n, "partNumber"),
-                                textField(n, "revision"), hexField(n, "serial", kDimmSerialWidth)});
+    return layOut(DimmSpdAnswer{hexField(n, "manufacturer", kDimmManufacturerWidth), byteField(n, "location"),
+                                textField(n, "partNumber"), textField(n, "revision"),
+                                hexField(n, "serial", kDimmSerialWidth)});
 }
 
 }  // namespace

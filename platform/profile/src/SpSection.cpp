@@ -1,8 +1,8 @@
 #include <algorithm>
 #include <climits>
 
-#include "profile/Profile.h"
 #include "SpAnswerSection.h"
+#include "profile/Profile.h"
 
 namespace torvin::profile {
 
@@ -103,8 +103,8 @@ IpmiRule ipmiRule(const Node& node) {
 }  // namespace
 
 SimulatedServer parseSpSection(const Node& node) {
-    node.expectObject({"kind", "reachable", "pellStop", "rookLibrary", "bmc", "ipmiDrivers", "qbmc",
-                       "bmcNodes", "dotCommandList", "latencyMs", "nodes", "osric", "ipmi"});
+    node.expectObject({"kind", "reachable", "pellStop", "rookLibrary", "bmc", "ipmiDrivers", "qbmc", "bmcNodes",
+                       "dotCommandList", "latencyMs", "nodes", "osric", "ipmi"});
     SimulatedServer server;
     if (auto k = node.get("kind")) server.kind = kind(*k);
     server.reachable = node.booleanOr("reachable", server.reachable);

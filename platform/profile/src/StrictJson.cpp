@@ -15,7 +15,7 @@ using nlohmann::json;
 struct Frame {
     bool object = false;
     std::set<std::string> keys;
-    std::string key;      // an object's latest key
+    std::string key;        // an object's latest key
     std::size_t count = 0;  // an array's elements begun so far
 };
 
@@ -44,9 +44,7 @@ json parseStrictJson(const std::string& text, const std::string& name) {
                 frames.push_back(Frame{event == json::parse_event_t::object_start, {}, {}, 0});
                 break;
             case json::parse_event_t::object_end:
-            case json::parse_event_t::array_end:
-                frames.pop_back();
-                break;
+            case json::parse_event_t::array_end: frames.pop_back(); break;
             case json::parse_event_t::key: {
                 const std::string key = parsed.get<std::string>();
                 if (!frames.back().keys.insert(key).second) {

@@ -42,11 +42,11 @@ bool checksumHolds(std::span<const std::uint8_t> covered, const char* what, std:
 
 // The length byte must be one that firmware is known to write, and the bytes
 // it announces must all be there.
-bool lengthHolds(std::span<const std::uint8_t> bytes, std::size_t lengthOffset, std::size_t low,
-                 std::size_t high, std::size_t needed, const char* what, std::string& problem) {
+bool lengthHolds(std::span<const std::uint8_t> bytes, std::size_t lengthOffset, std::size_t low, std::size_t high,
+                 std::size_t needed, const char* what, std::string& problem) {
     if (bytes.size() <= lengthOffset) {
-        problem = std::string("the ") + what + " entry point is cut off after " + std::to_string(bytes.size()) +
-                  " bytes";
+        problem =
+            std::string("the ") + what + " entry point is cut off after " + std::to_string(bytes.size()) + " bytes";
         return false;
     }
     const std::size_t length = bytes[lengthOffset];

@@ -12,14 +12,11 @@ using NVeltroTorvin20::ETorvinStatusCode;
 
 ETorvinStatusCode codeOf(int error) {
     switch (error) {
-    case ENOENT:
-    case ENOTDIR:
-        return NVeltroTorvin20::eTorvinSourceMissing;
-    case EACCES:
-    case EPERM:
-        return NVeltroTorvin20::eTorvinAccessDenied;
-    default:
-        return NVeltroTorvin20::eTorvinFailure;
+        case ENOENT:
+        case ENOTDIR: return NVeltroTorvin20::eTorvinSourceMissing;
+        case EACCES:
+        case EPERM: return NVeltroTorvin20::eTorvinAccessDenied;
+        default: return NVeltroTorvin20::eTorvinFailure;
     }
 }
 

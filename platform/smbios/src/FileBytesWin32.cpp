@@ -21,13 +21,14 @@ FileBytes failure(const std::filesystem::path& file, NVeltroTorvin20::ETorvinSta
 
 FileBytes failure(const std::filesystem::path& file, DWORD error) {
     switch (error) {
-    case ERROR_FILE_NOT_FOUND:
-    case ERROR_PATH_NOT_FOUND:
-        return failure(file, NVeltroTorvin20::eTorvinSourceMissing, std::generic_category().message(ENOENT));
-    case ERROR_ACCESS_DENIED:
-        return failure(file, NVeltroTorvin20::eTorvinAccessDenied, std::generic_category().message(EACCES));
-    default:
-        return failure(file, NVeltroTorvin20::eTorvinFailure, std::system_category().message(static_cast<int>(error)));
+        case ERROR_FILE_NOT_FOUND:
+        case ERROR_PATH_NOT_FOUND:
+            return failure(file, NVeltroTorvin20::eTorvinSourceMissing, std::generic_category().message(ENOENT));
+        case ERROR_ACCESS_DENIED:
+            return failure(file, NVeltroTorvin20::eTorvinAccessDenied, std::generic_category().message(EACCES));
+        default:
+            return failure(file, NVeltroTorvin20::eTorvinFailure,
+                           std::system_category().message(static_cast<int>(error)));
     }
 }
 

@@ -3,9 +3,9 @@
 #include "smbios/SmbiosSource.h"
 #include "smbios/smbios.h"
 
-#include "torvincore/Log.h"
 #include "TableCache.h"
 #include "TableWalk.h"
+#include "torvincore/Log.h"
 
 namespace {
 
@@ -49,7 +49,8 @@ TTorvinStatusCode smBiosLoad(TPluginManagerProvider* /*provider*/, void** handle
     *handle = nullptr;
     std::shared_ptr<const torvin::smbios::LoadedTable> table = torvin::smbios::loadTableOnce(configuredSource());
     if (table->code != eTorvinSuccess) {
-        if (!table->problem.empty()) torvin::core::logLibraryMessage("SMBIOS library", kSeverityFailure, table->problem);
+        if (!table->problem.empty())
+            torvin::core::logLibraryMessage("SMBIOS library", kSeverityFailure, table->problem);
         return table->code;
     }
     if (table->hasTable) *handle = new torvin::smbios::TableWalk(std::move(table));

@@ -100,8 +100,8 @@ LoadedTable load(const DumpFile& dump) {
     }
     LoadedTable loaded = fromBytes(table.bytes, limitsOf(*ep), name);
     if (cut && table.bytes.size() == length && !countReached(loaded, *ep)) {
-        loaded.problem = name + ": the entry point announces " + std::to_string(ep->tableLength) + " table bytes; " +
-                         cutAtCap();
+        loaded.problem =
+            name + ": the entry point announces " + std::to_string(ep->tableLength) + " table bytes; " + cutAtCap();
         return loaded;
     }
     // A 32-bit entry point gives the table's exact length (a 64-bit one only

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
-#include "torvincore/Log.h"
 #include "HexText.h"
+#include "torvincore/Log.h"
 
 namespace torvin::smbios {
 
@@ -41,10 +41,11 @@ ETorvinStatusCode TableWalk::readOn(unsigned char* buffer, std::size_t capacity)
         const auto& structure = std::get<RawStructure>(entry);
         if (structure.type() != *type_) continue;
         if (structure.bytes.size() > capacity) {
-            core::logLibraryMessage("SMBIOS library", kSeverityDegraded, "the type " + std::to_string(*type_) + " structure at handle " +
-                                           hexText(structure.handle(), 4) + " is " +
-                                           std::to_string(structure.bytes.size()) + " bytes, more than the buffer's " +
-                                           std::to_string(capacity) + "; that read fails");
+            core::logLibraryMessage("SMBIOS library", kSeverityDegraded,
+                                    "the type " + std::to_string(*type_) + " structure at handle " +
+                                        hexText(structure.handle(), 4) + " is " +
+                                        std::to_string(structure.bytes.size()) + " bytes, more than the buffer's " +
+                                        std::to_string(capacity) + "; that read fails");
             return NVeltroTorvin20::eTorvinFailure;
         }
         std::copy(structure.bytes.begin(), structure.bytes.end(), buffer);

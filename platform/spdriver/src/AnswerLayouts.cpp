@@ -75,8 +75,7 @@ std::vector<std::uint8_t> layOut(const PlanarVpdAnswer& a) {
 std::vector<std::uint8_t> layOut(const DimmSpdAnswer& a) {
     std::vector<std::uint8_t> out(kDimmSpdSize, 0);
     std::copy(kDdr2BaseBytes.begin(), kDdr2BaseBytes.end(), out.begin());
-    out[63] = static_cast<std::uint8_t>(
-        std::accumulate(kDdr2BaseBytes.begin(), kDdr2BaseBytes.end(), 0u) & 0xFFu);
+    out[63] = static_cast<std::uint8_t>(std::accumulate(kDdr2BaseBytes.begin(), kDdr2BaseBytes.end(), 0u) & 0xFFu);
     put(out, 64, kDimmManufacturerWidth, a.manufacturer);
     out[72] = a.location;
     put(out, 73, 18, a.partNumber);

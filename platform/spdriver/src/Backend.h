@@ -32,16 +32,14 @@ public:
     virtual int GetNumberBMCNode() = 0;
 
     // Writes at most answer.size() bytes; on true `length` is the SP's length.
-    virtual bool sendDotCommand(const NVeltroTorvin20::dotCmd& command, int node,
-                                std::span<std::uint8_t> answer, int& length) = 0;
+    virtual bool sendDotCommand(const NVeltroTorvin20::dotCmd& command, int node, std::span<std::uint8_t> answer,
+                                int& length) = 0;
     virtual bool buildDotCommandList(const DotCommandLists& lists) = 0;
     // path: the component path as given, at least four elements.
-    virtual int getComponentdotCmdList(std::span<const std::uint8_t> path,
-                                       const DotCommandLists& lists) = 0;
+    virtual int getComponentdotCmdList(std::span<const std::uint8_t> path, const DotCommandLists& lists) = 0;
     // buffer: the caller's whole buffer; its first requestLength bytes are the
     // request. On true the response is in buffer and `length` at most its size.
-    virtual bool sendIPMICommand(std::span<std::uint8_t> buffer, std::size_t requestLength,
-                                 int& length, bool flag) = 0;
+    virtual bool sendIPMICommand(std::span<std::uint8_t> buffer, std::size_t requestLength, int& length, bool flag) = 0;
     virtual bool sendOsricCommand(const NVeltroTorvin20::OsricCmd& command,
                                   std::span<std::uint8_t, NVeltroTorvin20::SPLibrary::kOsricAnswerSize> answer,
                                   int& length) = 0;

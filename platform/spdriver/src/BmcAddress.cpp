@@ -15,10 +15,10 @@ std::string quoted(std::string_view text) { return "\"" + std::string(text) + "\
 void checkHost(std::string_view host, std::string_view text) {
     if (host.empty()) throw BmcConfigError("BMC address " + quoted(text) + ": no host");
     if (host.size() > kMaxHostLength) throw BmcConfigError("BMC address: the host is longer than 253 characters");
-    const bool printable = std::all_of(host.begin(), host.end(), [](char c) {
-        return c > ' ' && c < 0x7F && c != '[' && c != ']' && c != '/';
-    });
-    if (!printable) throw BmcConfigError("BMC address " + quoted(text) + ": the host holds a character a host name cannot");
+    const bool printable = std::all_of(host.begin(), host.end(),
+                                       [](char c) { return c > ' ' && c < 0x7F && c != '[' && c != ']' && c != '/'; });
+    if (!printable)
+        throw BmcConfigError("BMC address " + quoted(text) + ": the host holds a character a host name cannot");
 }
 
 std::uint16_t parsePort(std::string_view port, std::string_view text) {

@@ -16,7 +16,15 @@ constexpr std::uint8_t kMasterWriteRead = 0x52;
 constexpr std::size_t kMaxLayoutData = 0xFF;
 
 // Byte 4 holds the command in a request and the completion code in a response.
-enum Offset : std::size_t { kVersion = 0, kAddress = 1, kNetFn = 2, kLun = 3, kCommandOrCode = 4, kCount = 5, kStatus = 8 };
+enum Offset : std::size_t {
+    kVersion = 0,
+    kAddress = 1,
+    kNetFn = 2,
+    kLun = 3,
+    kCommandOrCode = 4,
+    kCount = 5,
+    kStatus = 8
+};
 
 bool isBusStatus(std::uint8_t code) { return code >= 0x81 && code <= 0x84; }
 
@@ -61,8 +69,7 @@ std::optional<IpmiRequest> requestFromLayout(std::span<const std::uint8_t> reque
 std::optional<std::size_t> writeResponseLayout(const IpmiRequest& request, const IpmiResponse& response,
                                                std::span<std::uint8_t> buffer) {
     if (buffer.size() < kLayoutHeaderSize) return std::nullopt;
-    const std::size_t count =
-        std::min({response.data.size(), buffer.size() - kLayoutHeaderSize, kMaxLayoutData});
+    const std::size_t count = std::min({response.data.size(), buffer.size() - kLayoutHeaderSize, kMaxLayoutData});
     std::fill_n(buffer.begin(), kLayoutHeaderSize, 0);
     buffer[kVersion] = kLayoutVersion;
     buffer[kAddress] = kBmcAddress;

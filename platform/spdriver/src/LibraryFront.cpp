@@ -31,8 +31,7 @@ std::span<std::uint8_t> listBuffer(std::uint8_t* list) {
     return {list, static_cast<std::size_t>(SPLibrary::kDotCommandListSize)};
 }
 
-torvin::spdriver::DotCommandLists lists(std::uint8_t* list1, std::uint8_t* list2,
-                                        std::uint8_t* list3) {
+torvin::spdriver::DotCommandLists lists(std::uint8_t* list1, std::uint8_t* list2, std::uint8_t* list3) {
     return {listBuffer(list1), listBuffer(list2), listBuffer(list3)};
 }
 
@@ -50,40 +49,32 @@ bool SPLibrary::isDotcommand() { return recordQuery("isDotcommand", activeBacken
 bool SPLibrary::checkSPComm() { return recordQuery("checkSPComm", activeBackend().checkSPComm()); }
 bool SPLibrary::isOsric() { return recordQuery("isOsric", activeBackend().isOsric()); }
 bool SPLibrary::isPellStop() { return recordQuery("isPellStop", activeBackend().isPellStop()); }
-bool SPLibrary::isRooklibrary() {
-    return recordQuery("isRooklibrary", activeBackend().isRooklibrary());
-}
+bool SPLibrary::isRooklibrary() { return recordQuery("isRooklibrary", activeBackend().isRooklibrary()); }
 bool SPLibrary::IsBMCMachine() { return recordQuery("IsBMCMachine", activeBackend().IsBMCMachine()); }
 bool SPLibrary::IsIPMIDriversPresent() {
     return recordQuery("IsIPMIDriversPresent", activeBackend().IsIPMIDriversPresent());
 }
-bool SPLibrary::IsQBMCMachine() {
-    return recordQuery("IsQBMCMachine", activeBackend().IsQBMCMachine());
-}
+bool SPLibrary::IsQBMCMachine() { return recordQuery("IsQBMCMachine", activeBackend().IsQBMCMachine()); }
 int SPLibrary::discoverSPs() { return recordCount("discoverSPs", activeBackend().discoverSPs()); }
-int SPLibrary::GetNumberBMCNode() {
-    return recordCount("GetNumberBMCNode", activeBackend().GetNumberBMCNode());
-}
+int SPLibrary::GetNumberBMCNode() { return recordCount("GetNumberBMCNode", activeBackend().GetNumberBMCNode()); }
 
-bool SPLibrary::sendDotCommand(dotCmd* command, std::uint8_t* answer, int* length, int node,
-                               int answerSize) {
+bool SPLibrary::sendDotCommand(dotCmd* command, std::uint8_t* answer, int* length, int node, int answerSize) {
     bool ok = false;
     if (command != nullptr && answer != nullptr && length != nullptr) {
         const std::span<std::uint8_t> buffer(answer, static_cast<std::size_t>(std::max(answerSize, 0)));
         ok = activeBackend().sendDotCommand(*command, node, buffer, *length);
     }
-    recordCall({"sendDotCommand", node, command ? command->path() : Bytes{},
-                command ? command->data() : Bytes{}, ok, {}});
+    recordCall(
+        {"sendDotCommand", node, command ? command->path() : Bytes{}, command ? command->data() : Bytes{}, ok, {}});
     return ok;
 }
 
 bool SPLibrary::buildDotCommandList(std::uint8_t* list1, std::uint8_t* list2, std::uint8_t* list3) {
-    return recordQuery("buildDotCommandList",
-                       activeBackend().buildDotCommandList(lists(list1, list2, list3)));
+    return recordQuery("buildDotCommandList", activeBackend().buildDotCommandList(lists(list1, list2, list3)));
 }
 
-int SPLibrary::getComponentdotCmdList(std::uint8_t* path, int pathLength, std::uint8_t* list1,
-                                      std::uint8_t* list2, std::uint8_t* list3) {
+int SPLibrary::getComponentdotCmdList(std::uint8_t* path, int pathLength, std::uint8_t* list1, std::uint8_t* list2,
+                                      std::uint8_t* list3) {
     // A component is named by its first four path elements.
     constexpr std::size_t kComponentElements = 4;
     const Bytes given = path != nullptr && pathLength > 0 ? Bytes(path, path + pathLength) : Bytes{};
@@ -114,8 +105,8 @@ bool SPLibrary::sendOsricCommand(OsricCmd* command, int* length, std::uint8_t* a
         ok = activeBackend().sendOsricCommand(
             *command, std::span<std::uint8_t, kOsricAnswerSize>(answer, kOsricAnswerSize), *length);
     }
-    recordCall({"sendOsricCommand", -1, command ? command->header() : Bytes{},
-                command ? command->data() : Bytes{}, ok, {}});
+    recordCall(
+        {"sendOsricCommand", -1, command ? command->header() : Bytes{}, command ? command->data() : Bytes{}, ok, {}});
     return ok;
 }
 

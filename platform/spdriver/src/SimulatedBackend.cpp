@@ -45,8 +45,8 @@ void SimulatedBackend::waitLatency() const {
     sleepForLatency(std::chrono::nanoseconds(static_cast<std::int64_t>(ms * 1e6)));
 }
 
-bool SimulatedBackend::sendDotCommand(const NVeltroTorvin20::dotCmd& command, int node,
-                                      std::span<std::uint8_t> answer, int& length) {
+bool SimulatedBackend::sendDotCommand(const NVeltroTorvin20::dotCmd& command, int node, std::span<std::uint8_t> answer,
+                                      int& length) {
     waitLatency();
     if (node < 0 || static_cast<std::size_t>(node) >= server_.nodes.size()) return false;
     const std::vector<DotEntry>& entries = server_.nodes[static_cast<std::size_t>(node)].dot;
@@ -76,8 +76,7 @@ bool SimulatedBackend::buildDotCommandList(const DotCommandLists&) {
     return server_.dotCommandList;
 }
 
-int SimulatedBackend::getComponentdotCmdList(std::span<const std::uint8_t> path,
-                                             const DotCommandLists&) {
+int SimulatedBackend::getComponentdotCmdList(std::span<const std::uint8_t> path, const DotCommandLists&) {
     // The query names no node. The plug-in asks once per component and node,
     // in node order, after building the list; so the n-th query for a
     // component since then is answered from node n.
@@ -90,8 +89,7 @@ int SimulatedBackend::getComponentdotCmdList(std::span<const std::uint8_t> path,
     return found == counts.end() ? -1 : found->second;
 }
 
-bool SimulatedBackend::sendIPMICommand(std::span<std::uint8_t> buffer, std::size_t requestLength,
-                                       int& length, bool) {
+bool SimulatedBackend::sendIPMICommand(std::span<std::uint8_t> buffer, std::size_t requestLength, int& length, bool) {
     waitLatency();
     const std::span<const std::uint8_t> request = buffer.first(requestLength);
     for (const IpmiRule& rule : server_.ipmi) {
@@ -101,16 +99,15 @@ bool SimulatedBackend::sendIPMICommand(std::span<std::uint8_t> buffer, std::size
         }
         if (!rule.ok) return false;
         copyInto(rule.response, buffer);
-        length = std::min(rule.length.value_or(clampToInt(rule.response.size())),
-                          clampToInt(buffer.size()));
+        length = std::min(rule.length.value_or(clampToInt(rule.response.size())), clampToInt(buffer.size()));
         return true;
     }
     return false;
 }
 
-bool SimulatedBackend::sendOsricCommand(
-    const NVeltroTorvin20::OsricCmd&,
-    std::span<std::uint8_t, NVeltroTorvin20::SPLibrary::kOsricAnswerSize> answer, int& length) {
+bool SimulatedBackend::sendOsricCommand(const NVeltroTorvin20::OsricCmd&,
+                                        std::span<std::uint8_t, NVeltroTorvin20::SPLibrary::kOsricAnswerSize> answer,
+                                        int& length) {
     waitLatency();
     if (!server_.osric || !server_.osric->ok) return false;
     copyInto(server_.osric->bytes, answer);

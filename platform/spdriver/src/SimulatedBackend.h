@@ -24,13 +24,11 @@ public:
     bool IsQBMCMachine() override;
     int discoverSPs() override;
     int GetNumberBMCNode() override;
-    bool sendDotCommand(const NVeltroTorvin20::dotCmd& command, int node,
-                        std::span<std::uint8_t> answer, int& length) override;
+    bool sendDotCommand(const NVeltroTorvin20::dotCmd& command, int node, std::span<std::uint8_t> answer,
+                        int& length) override;
     bool buildDotCommandList(const DotCommandLists& lists) override;
-    int getComponentdotCmdList(std::span<const std::uint8_t> path,
-                               const DotCommandLists& lists) override;
-    bool sendIPMICommand(std::span<std::uint8_t> buffer, std::size_t requestLength, int& length,
-                         bool flag) override;
+    int getComponentdotCmdList(std::span<const std::uint8_t> path, const DotCommandLists& lists) override;
+    bool sendIPMICommand(std::span<std::uint8_t> buffer, std::size_t requestLength, int& length, bool flag) override;
     bool sendOsricCommand(const NVeltroTorvin20::OsricCmd& command,
                           std::span<std::uint8_t, NVeltroTorvin20::SPLibrary::kOsricAnswerSize> answer,
                           int& length) override;

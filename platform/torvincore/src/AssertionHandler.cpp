@@ -4,10 +4,10 @@
 // process dying.
 #include <boost/assert.hpp>
 
+#include "torvin/Export.h"
 #include "torvin/ILogger.h"
 #include "torvin/TRootObject.h"
 #include "torvin/TTorvinException.h"
-#include "torvin/Export.h"
 
 namespace boost {
 
@@ -20,8 +20,8 @@ TORVINCORE_API void assertion_failed(char const* expr, char const* function, cha
                                             std::string("assertion failed: ") + (expr ? expr : ""));
 }
 
-TORVINCORE_API void assertion_failed_msg(char const* expr, char const* msg, char const* function,
-                                         char const* file, long line) {
+TORVINCORE_API void assertion_failed_msg(char const* expr, char const* msg, char const* function, char const* file,
+                                         long line) {
     (void)msg;
     assertion_failed(expr, function, file, line);
 }

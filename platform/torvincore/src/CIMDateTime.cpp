@@ -45,8 +45,8 @@ TCIMDateTime::TCIMDateTime(const std::string& text) {
     utcOffset_ = text[21] == '-' ? -offset : offset;
 }
 
-void TCIMDateTime::Set(unsigned year, unsigned month, unsigned day, unsigned hour, unsigned minute,
-                       unsigned second, unsigned microseconds, int utcOffsetMinutes) {
+void TCIMDateTime::Set(unsigned year, unsigned month, unsigned day, unsigned hour, unsigned minute, unsigned second,
+                       unsigned microseconds, int utcOffsetMinutes) {
     year_ = year;
     month_ = month;
     day_ = day;
@@ -78,13 +78,12 @@ std::string TCIMDateTime::ToString() const {
     return text;
 }
 
-ETorvinStatusCode fdrSetDateTime(TCIMDateTime* dateTime, unsigned short year, unsigned short month,
-                                 unsigned int day, unsigned short hour, unsigned short minute,
-                                 unsigned short second, unsigned int microseconds, short utcOffsetMinutes) {
+ETorvinStatusCode fdrSetDateTime(TCIMDateTime* dateTime, unsigned short year, unsigned short month, unsigned int day,
+                                 unsigned short hour, unsigned short minute, unsigned short second,
+                                 unsigned int microseconds, short utcOffsetMinutes) {
     if (dateTime == nullptr) return eTorvinInvalidArgument;
-    if (year < 1 || year > 9999 || month < 1 || month > 12 || day < 1 || day > daysInMonth(year, month) ||
-        hour > 23 || minute > 59 || second > 59 || microseconds > 999999 || utcOffsetMinutes < -999 ||
-        utcOffsetMinutes > 999) {
+    if (year < 1 || year > 9999 || month < 1 || month > 12 || day < 1 || day > daysInMonth(year, month) || hour > 23 ||
+        minute > 59 || second > 59 || microseconds > 999999 || utcOffsetMinutes < -999 || utcOffsetMinutes > 999) {
         return eTorvinFailure;
     }
     dateTime->Set(year, month, day, hour, minute, second, microseconds, utcOffsetMinutes);

@@ -45,8 +45,7 @@ std::string inRadix(unsigned long long value, int radix) {
 }
 
 [[noreturn]] void wrongType(const char* wanted, ECIMType held) {
-    throw TTorvinException(eTorvinInvalidArgument,
-                           std::string("value is ") + cimTypeName(held) + ", not " + wanted);
+    throw TTorvinException(eTorvinInvalidArgument, std::string("value is ") + cimTypeName(held) + ", not " + wanted);
 }
 
 }  // namespace

@@ -33,9 +33,9 @@ void FaultInjector::check(const char* op, const std::string& className, const st
         if (fire) {
             std::string where = std::string(op) + " " + className;
             if (!property.empty()) where += "." + property;
-            throw NVeltroTorvin20::TTorvinException(NVeltroTorvin20::eTorvinInjectedFault,
-                                                    "injected fault at host call " +
-                                                        std::to_string(calls_) + ": " + where);
+            throw NVeltroTorvin20::TTorvinException(
+                NVeltroTorvin20::eTorvinInjectedFault,
+                "injected fault at host call " + std::to_string(calls_) + ": " + where);
         }
     }
 }

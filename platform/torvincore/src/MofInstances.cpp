@@ -72,7 +72,8 @@ private:
                 break;
             case ECIMType::Boolean:
                 if (token.kind == MofToken::Kind::Identifier && sameMofWord(token.text, "true")) return TCIMValue(true);
-                if (token.kind == MofToken::Kind::Identifier && sameMofWord(token.text, "false")) return TCIMValue(false);
+                if (token.kind == MofToken::Kind::Identifier && sameMofWord(token.text, "false"))
+                    return TCIMValue(false);
                 break;
             case ECIMType::UInt8: return TCIMValue(static_cast<unsigned char>(integer(token, property, 0xFF)));
             case ECIMType::UInt16: return TCIMValue(static_cast<unsigned short>(integer(token, property, 0xFFFF)));

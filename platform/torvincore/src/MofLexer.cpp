@@ -98,8 +98,7 @@ MofToken MofLexer::next() {
     if (std::isalpha(static_cast<unsigned char>(c)) || c == '_' || c == '#') {
         MofToken token{MofToken::Kind::Identifier, "", line_};
         token.text += text_[pos_++];
-        while (pos_ < text_.size() &&
-               (std::isalnum(static_cast<unsigned char>(text_[pos_])) || text_[pos_] == '_')) {
+        while (pos_ < text_.size() && (std::isalnum(static_cast<unsigned char>(text_[pos_])) || text_[pos_] == '_')) {
             token.text += text_[pos_++];
         }
         return token;

@@ -59,9 +59,7 @@ class Instance final : public CimInstance, public boost::enable_shared_from_this
 public:
     // Room for every declared property at once: a builder sets most of them,
     // and growing the list one property at a time moved it several times.
-    Instance(Impl& om, const ClassDecl& decl) : om_(om), decl_(decl) {
-        properties_.reserve(decl.properties.size());
-    }
+    Instance(Impl& om, const ClassDecl& decl) : om_(om), decl_(decl) { properties_.reserve(decl.properties.size()); }
 
     const std::string& className() const override { return decl_.name; }
     const std::vector<std::pair<std::string, TCIMValue>>& properties() const override { return properties_; }
@@ -74,8 +72,7 @@ public:
     boost::shared_ptr<ICIMProperty> GetProperty(const std::string& name, CallContext) override {
         om_.faults.check("GetProperty", decl_.name, name);
         if (decl_.findProperty(name) == nullptr) {
-            throw TTorvinException(NVeltroTorvin20::eTorvinNotFound,
-                                   decl_.name + " has no property " + name);
+            throw TTorvinException(NVeltroTorvin20::eTorvinNotFound, decl_.name + " has no property " + name);
         }
         for (const auto& [n, v] : properties_) {
             if (n == name) return boost::shared_ptr<ICIMProperty>(new Property(om_, decl_.name, name, v));
@@ -92,13 +89,12 @@ public:
     void store(const std::string& name, const TCIMValue& value) {
         const PropertyDecl* p = decl_.findProperty(name);
         if (p == nullptr) {
-            throw TTorvinException(NVeltroTorvin20::eTorvinNotFound,
-                                   decl_.name + " has no property " + name);
+            throw TTorvinException(NVeltroTorvin20::eTorvinNotFound, decl_.name + " has no property " + name);
         }
         if (value.GetType() != p->type) {
-            throw TTorvinException(NVeltroTorvin20::eTorvinInvalidArgument,
-                                   decl_.name + "." + name + " is " + cimTypeName(p->type) + ", not " +
-                                       cimTypeName(value.GetType()));
+            throw TTorvinException(
+                NVeltroTorvin20::eTorvinInvalidArgument,
+                decl_.name + "." + name + " is " + cimTypeName(p->type) + ", not " + cimTypeName(value.GetType()));
         }
         for (auto& [n, v] : properties_) {
             if (n == name) {
@@ -134,7 +130,8 @@ public:
     void EnumerateInstances(NVeltroTorvin20::TInstanceCallback callback, bool, CallContext) override {
         om_.faults.check("EnumerateInstances", name_);
         const ClassDecl& decl = declaration();
-        const std::vector<NeighbourInstance> data = servedInstances(om_, name_).value_or(std::vector<NeighbourInstance>{});
+        const std::vector<NeighbourInstance> data =
+            servedInstances(om_, name_).value_or(std::vector<NeighbourInstance>{});
         for (const NeighbourInstance& item : data) {
             boost::shared_ptr<Instance> instance(new Instance(om_, decl));
             for (const auto& [name, value] : item) instance->store(name, value);

@@ -21,7 +21,8 @@ void openForGood(const std::filesystem::path& library) {
     // The library's DllMain runs its load handler, which registers the plug-in.
     if (LoadLibraryW(library.c_str()) == nullptr) {
         const DWORD why = GetLastError();
-        throw PluginLoadError(library.string() + ": cannot be loaded: " + std::system_category().message(static_cast<int>(why)));
+        throw PluginLoadError(library.string() +
+                              ": cannot be loaded: " + std::system_category().message(static_cast<int>(why)));
     }
 #else
     // The library's constructor runs its load handler, which registers the

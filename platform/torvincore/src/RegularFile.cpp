@@ -59,7 +59,8 @@ bool RegularFile::read(std::uint64_t offset, std::size_t maxBytes, std::string& 
     while (got < maxBytes) {
         const std::size_t want = std::min(kChunk, maxBytes - got);
         bytes.resize(got + want);
-        const ssize_t n = ::pread(static_cast<int>(handle_), bytes.data() + got, want, static_cast<off_t>(offset + got));
+        const ssize_t n =
+            ::pread(static_cast<int>(handle_), bytes.data() + got, want, static_cast<off_t>(offset + got));
         if (n < 0 && errno == EINTR) continue;
         if (n < 0) {
             const int e = errno;
@@ -73,6 +74,5 @@ bool RegularFile::read(std::uint64_t offset, std::size_t maxBytes, std::string& 
     bytes.resize(got);
     return true;
 }
-
 
 }  // namespace torvin::core

@@ -18,8 +18,10 @@ FileText readRegularFile(const std::filesystem::path& file, std::size_t maxBytes
     }
     // One byte past the cap tells a file that grew since its fstat.
     if (in.size() > maxBytes || !in.read(0, maxBytes + 1, text.bytes) || text.bytes.size() > maxBytes) {
-        if (in.isOpen()) text.problem = "larger than the " + sizeText(maxBytes) + " torvin reads of " + what;
-        else text.problem = in.problem();
+        if (in.isOpen())
+            text.problem = "larger than the " + sizeText(maxBytes) + " torvin reads of " + what;
+        else
+            text.problem = in.problem();
         text.bytes.clear();
     }
     return text;

@@ -38,7 +38,9 @@ RegularFile::RegularFile(const std::filesystem::path& file) {
     handle_ = reinterpret_cast<std::intptr_t>(in);
 }
 
-RegularFile::~RegularFile() { if (handle_ != -1) delete reinterpret_cast<std::ifstream*>(handle_); }
+RegularFile::~RegularFile() {
+    if (handle_ != -1) delete reinterpret_cast<std::ifstream*>(handle_);
+}
 
 bool RegularFile::read(std::uint64_t offset, std::size_t maxBytes, std::string& bytes) {
     bytes.clear();

@@ -38,8 +38,8 @@ constexpr std::size_t kMaxSchemaFile = 4 * 1024 * 1024;
 
 class MofParser : MofTokenReader {
 public:
-    MofParser(const std::string& text, const std::string& source, const Schema& schema,
-              std::vector<ClassDecl>& classes, std::vector<QualifierDecl>& qualifiers)
+    MofParser(const std::string& text, const std::string& source, const Schema& schema, std::vector<ClassDecl>& classes,
+              std::vector<QualifierDecl>& qualifiers)
         : MofTokenReader(text, source), schema_(schema), classes_(classes), qualifiers_(qualifiers) {}
 
     void parseFile() {
@@ -68,10 +68,12 @@ private:
         QualifierDecl decl;
         decl.name = identifier("a qualifier name");
         for (const QualifierDecl& q : schema_.qualifiers()) {
-            if (sameMofWord(q.name, decl.name.c_str())) lexer_.fail(line, "qualifier " + decl.name + " is declared twice");
+            if (sameMofWord(q.name, decl.name.c_str()))
+                lexer_.fail(line, "qualifier " + decl.name + " is declared twice");
         }
         for (const QualifierDecl& q : qualifiers_) {
-            if (sameMofWord(q.name, decl.name.c_str())) lexer_.fail(line, "qualifier " + decl.name + " is declared twice");
+            if (sameMofWord(q.name, decl.name.c_str()))
+                lexer_.fail(line, "qualifier " + decl.name + " is declared twice");
         }
         expectPunct(":");
         const int typeLine = token_.line;

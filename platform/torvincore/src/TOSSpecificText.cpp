@@ -24,7 +24,8 @@ bool TOSSpecific::getBIDString(const unsigned char* strings, char* out, int size
         const auto* nul = static_cast<const unsigned char*>(std::memchr(at, 0, static_cast<std::size_t>(end - at)));
         if (nul == nullptr) return false;
         if (number == index) {
-            const std::size_t length = std::min(static_cast<std::size_t>(nul - at), static_cast<std::size_t>(outSize - 1));
+            const std::size_t length =
+                std::min(static_cast<std::size_t>(nul - at), static_cast<std::size_t>(outSize - 1));
             std::memcpy(out, at, length);
             out[length] = '\0';
             return true;

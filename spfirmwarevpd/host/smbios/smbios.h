@@ -16,8 +16,7 @@ SMBIOS_API TTorvinStatusCode smBiosLoad(TPluginManagerProvider* provider, void**
 // Copies the first structure of `type` (formatted area, then its string set
 // with the closing NULs) into buffer. *length is the buffer's capacity on the
 // way in and is left unchanged, so a walk can keep passing the same variable.
-SMBIOS_API TTorvinStatusCode smBiosGetFirst(void* handle, int type, unsigned char* buffer,
-                                            int* length);
+SMBIOS_API TTorvinStatusCode smBiosGetFirst(void* handle, int type, unsigned char* buffer, int* length);
 // The next structure of the type named in the last smBiosGetFirst.
 SMBIOS_API TTorvinStatusCode smBiosGetNext(void* handle, unsigned char* buffer, int* length);
 // Releases the handle and sets it to null.

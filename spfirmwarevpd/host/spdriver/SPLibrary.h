@@ -11,8 +11,7 @@ namespace NVeltroTorvin20 {
 // a negative length counts as 0.
 class SPDRIVER_API dotCmd {
 public:
-    dotCmd(std::uint8_t kind, int pathLength, int dataLength, const std::uint8_t* path,
-           const std::uint8_t* data);
+    dotCmd(std::uint8_t kind, int pathLength, int dataLength, const std::uint8_t* path, const std::uint8_t* data);
     ~dotCmd();
 
     std::uint8_t kind() const { return kind_; }
@@ -28,8 +27,8 @@ private:
 // One Osric request to a Quell service processor.
 class SPDRIVER_API OsricCmd {
 public:
-    OsricCmd(std::uint8_t b0, std::uint8_t b1, std::uint8_t b2, std::uint8_t b3,
-             const std::uint8_t* data, int dataLength, bool flag1, bool flag2);
+    OsricCmd(std::uint8_t b0, std::uint8_t b1, std::uint8_t b2, std::uint8_t b3, const std::uint8_t* data,
+             int dataLength, bool flag1, bool flag2);
     ~OsricCmd();
 
     const std::vector<std::uint8_t>& header() const { return header_; }
@@ -65,12 +64,11 @@ public:
 
     // answer: caller's buffer of answerSize bytes; nothing is written past it.
     // On true, *length is the answer's length as the SP reports it.
-    bool sendDotCommand(dotCmd* command, std::uint8_t* answer, int* length, int node,
-                        int answerSize);
+    bool sendDotCommand(dotCmd* command, std::uint8_t* answer, int* length, int node, int answerSize);
     // Three caller-owned 4096-byte buffers.
     bool buildDotCommandList(std::uint8_t* list1, std::uint8_t* list2, std::uint8_t* list3);
-    int getComponentdotCmdList(std::uint8_t* path, int pathLength, std::uint8_t* list1,
-                               std::uint8_t* list2, std::uint8_t* list3);
+    int getComponentdotCmdList(std::uint8_t* path, int pathLength, std::uint8_t* list1, std::uint8_t* list2,
+                               std::uint8_t* list3);
     // buffer: `size` bytes holding the request; on true the response and its
     // length in *length (never more than size).
     bool sendIPMICommand(std::uint8_t* buffer, int* length, int size, bool flag);

@@ -23,10 +23,8 @@ public:
     virtual ~ICIMInstance();
     // Answers the query under way with this instance.
     virtual void Deliver(CallContext context) = 0;
-    virtual boost::shared_ptr<ICIMProperty> GetProperty(const std::string& name,
-                                                        CallContext context) = 0;
-    virtual void SetProperty(const std::string& name, const TCIMValue& value,
-                             CallContext context) = 0;
+    virtual boost::shared_ptr<ICIMProperty> GetProperty(const std::string& name, CallContext context) = 0;
+    virtual void SetProperty(const std::string& name, const TCIMValue& value, CallContext context) = 0;
 };
 
 using TInstanceCallback = boost::function<bool(boost::shared_ptr<ICIMInstance>)>;

@@ -18,9 +18,8 @@ TORVINCORE_API void fdrWriteLog(int severity, const char* text);
 
 // Fills *dateTime; returns eTorvinFailure (3) for a date or time that does not
 // exist and eTorvinInvalidArgument for a null pointer.
-TORVINCORE_API ETorvinStatusCode fdrSetDateTime(TCIMDateTime* dateTime, unsigned short year,
-                                                unsigned short month, unsigned int day,
-                                                unsigned short hour, unsigned short minute,
+TORVINCORE_API ETorvinStatusCode fdrSetDateTime(TCIMDateTime* dateTime, unsigned short year, unsigned short month,
+                                                unsigned int day, unsigned short hour, unsigned short minute,
                                                 unsigned short second, unsigned int microseconds,
                                                 short utcOffsetMinutes);
 

@@ -18,8 +18,8 @@ public:
     std::string ToString() const;
 
     // Sets every field; the caller (fdrSetDateTime) has checked the ranges.
-    void Set(unsigned year, unsigned month, unsigned day, unsigned hour, unsigned minute,
-             unsigned second, unsigned microseconds, int utcOffsetMinutes);
+    void Set(unsigned year, unsigned month, unsigned day, unsigned hour, unsigned minute, unsigned second,
+             unsigned microseconds, int utcOffsetMinutes);
 
     unsigned year() const { return year_; }
     unsigned month() const { return month_; }

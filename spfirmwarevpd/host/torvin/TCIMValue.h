@@ -18,14 +18,14 @@ TORVINCORE_API const char* cimTypeName(ECIMType type);
 class TORVINCORE_API TCIMValue {
 public:
     TCIMValue() = default;
-    TCIMValue(const std::string& text);        // NOLINT(google-explicit-constructor)
-    TCIMValue(std::string&& text);             // NOLINT(google-explicit-constructor) takes the text over
-    TCIMValue(const char* text);               // NOLINT(google-explicit-constructor)
-    TCIMValue(unsigned char value);            // NOLINT(google-explicit-constructor)
-    TCIMValue(unsigned short value);           // NOLINT(google-explicit-constructor)
-    TCIMValue(unsigned long long value);       // NOLINT(google-explicit-constructor)
-    TCIMValue(bool value);                     // NOLINT(google-explicit-constructor)
-    TCIMValue(const TCIMDateTime& value);      // NOLINT(google-explicit-constructor)
+    TCIMValue(const std::string& text);    // NOLINT(google-explicit-constructor)
+    TCIMValue(std::string&& text);         // NOLINT(google-explicit-constructor) takes the text over
+    TCIMValue(const char* text);           // NOLINT(google-explicit-constructor)
+    TCIMValue(unsigned char value);        // NOLINT(google-explicit-constructor)
+    TCIMValue(unsigned short value);       // NOLINT(google-explicit-constructor)
+    TCIMValue(unsigned long long value);   // NOLINT(google-explicit-constructor)
+    TCIMValue(bool value);                 // NOLINT(google-explicit-constructor)
+    TCIMValue(const TCIMDateTime& value);  // NOLINT(google-explicit-constructor)
 
     ECIMType GetType() const;
     bool IsNull() const { return GetType() == ECIMType::Null; }
@@ -36,8 +36,8 @@ public:
 
     // Integer values give their low 8 bits; any other type throws
     // TTorvinException.
-    operator unsigned char() const;            // NOLINT(google-explicit-constructor)
-    operator std::string() const;              // NOLINT(google-explicit-constructor)
+    operator unsigned char() const;  // NOLINT(google-explicit-constructor)
+    operator std::string() const;    // NOLINT(google-explicit-constructor)
 
     // Typed access for the host side; each throws TTorvinException when the
     // value holds another type.
@@ -49,9 +49,7 @@ public:
     bool operator==(const TCIMValue& other) const = default;
 
 private:
-    std::variant<std::monostate, std::string, std::uint8_t, std::uint16_t, std::uint64_t, bool,
-                 TCIMDateTime>
-        value_;
+    std::variant<std::monostate, std::string, std::uint8_t, std::uint16_t, std::uint64_t, bool, TCIMDateTime> value_;
 };
 
 }  // namespace NVeltroTorvin20

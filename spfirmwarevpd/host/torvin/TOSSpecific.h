@@ -16,8 +16,7 @@ public:
     // and writes no more than `outSize` bytes of `out`, NUL included; a longer
     // string is cut. Returns false, leaving `out` untouched, when the number is
     // 0 or the string does not lie complete within `size` bytes.
-    static bool getBIDString(const unsigned char* strings, char* out, int size, int index,
-                             int outSize);
+    static bool getBIDString(const unsigned char* strings, char* out, int size, int index, int outSize);
 
     // Cleans a firmware text in place (rules in the implementation).
     static bool removeNonAlpaNumeric(std::string& text);

@@ -35,8 +35,8 @@ static void reply(unsigned char *rdata, unsigned int *rdata_len, unsigned char c
     *rdata_len = 1;
 }
 
-static void handleMasterWriteRead(lmc_data_t *mc, msg_t *msg, unsigned char *rdata,
-                                  unsigned int *rdata_len, void *cb_data) {
+static void handleMasterWriteRead(lmc_data_t *mc, msg_t *msg, unsigned char *rdata, unsigned int *rdata_len,
+                                  void *cb_data) {
     (void)mc;
     (void)cb_data;
     if (msg->len < 3) {

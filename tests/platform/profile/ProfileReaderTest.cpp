@@ -39,7 +39,8 @@ TEST(ProfileNumbers, NumbersNoIntegerCanHoldAreFaultsOfTheProfile) {
 }
 
 TEST(ProfileNumbers, AWholeNumberWrittenAsADoubleIsAnInteger) {
-    EXPECT_EQ(torvin::profile::parseProfile(R"({"format": 1.0, "sp": {"bmcNodes": 2e1}})", "x.json", ".").sp.bmcNodes, 20);
+    EXPECT_EQ(torvin::profile::parseProfile(R"({"format": 1.0, "sp": {"bmcNodes": 2e1}})", "x.json", ".").sp.bmcNodes,
+              20);
 }
 
 }  // namespace spfw::test

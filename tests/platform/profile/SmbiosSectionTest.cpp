@@ -7,8 +7,8 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
-#include "profile/Profile.h"
 #include "SmbiosFixtures.h"
+#include "profile/Profile.h"
 
 namespace spfw::test {
 namespace {
@@ -49,8 +49,7 @@ class SmbiosSectionTest : public ::testing::Test {
 protected:
     sm::Source parse(const std::string& jsonText) {
         json_ = nlohmann::json::parse(jsonText);
-        return torvin::profile::parseSmbiosSection(
-            torvin::profile::Node(json_, "server.json", dir.path(), "/smbios"));
+        return torvin::profile::parseSmbiosSection(torvin::profile::Node(json_, "server.json", dir.path(), "/smbios"));
     }
     std::string errorOf(const std::string& jsonText) {
         try {
@@ -130,8 +129,8 @@ TEST_F(SmbiosSectionTest, TypedStructuresDecodeWithDmidecode) {
     table = concat({table, endOfTable(3)});
     const auto dump = dir.write("typed.bin", dumpFile(entryPoint64(static_cast<std::uint32_t>(table.size())), table));
     const auto ask = [&](const std::string& option) {
-        const std::string command = std::string("'") + SPFW_DMIDECODE + "' --from-dump '" + dump.string() + "' " +
-                                    option + " 2>&1";
+        const std::string command =
+            std::string("'") + SPFW_DMIDECODE + "' --from-dump '" + dump.string() + "' " + option + " 2>&1";
         const std::unique_ptr<FILE, int (*)(FILE*)> pipe(::popen(command.c_str(), "r"), ::pclose);
         std::string out;
         char text[256];
@@ -162,8 +161,8 @@ TEST_F(SmbiosSectionTest, NamesTheFault) {
         {R"({"dump": "table.bin", "load": "nullHandle"})", "/smbios: expected exactly one of"},
         {R"({"dumps": "table.bin"})", R"(/smbios/dumps: unknown key "dumps")"},
         {R"({"dump": 3})", "/smbios/dump: expected text"},
-        {R"({"dump": "absent.bin"})", "/smbios/dump: dump file " + (dir.path() / "absent.bin").string() +
-                                          " does not exist"},
+        {R"({"dump": "absent.bin"})",
+         "/smbios/dump: dump file " + (dir.path() / "absent.bin").string() + " does not exist"},
         {R"({"dump": "table.bin", "code": 3})", R"(/smbios/code: unknown key "code")"},
         {R"({"load": "fail"})", R"(/smbios: missing required key "code")"},
         {R"({"load": "fail", "code": 0})", "/smbios/code: expected an integer from 1 to 2147483647, found 0"},

@@ -27,14 +27,10 @@ std::string errorOf(const std::string& sp) {
 }
 
 // A section whose one node has one DOT entry with these fields.
-std::string withDot(const std::string& fields) {
-    return R"({"kind": "dot", "nodes": [{"dot": [{)" + fields + "}]}]}";
-}
+std::string withDot(const std::string& fields) { return R"({"kind": "dot", "nodes": [{"dot": [{)" + fields + "}]}]}"; }
 
 // A section whose one DOT entry answers with this JSON.
-std::string withAnswer(const std::string& answer) {
-    return withDot(R"("path": "4.3.5.7", "answer": )" + answer);
-}
+std::string withAnswer(const std::string& answer) { return withDot(R"("path": "4.3.5.7", "answer": )" + answer); }
 
 Bytes answerOf(const std::string& answer) { return parse(withAnswer(answer)).nodes.at(0).dot.at(0).answer; }
 
@@ -104,30 +100,32 @@ TEST_P(SpTypedAnswer, IsLaidOutAsTheLibraryLaysItOut) { EXPECT_EQ(answerOf(GetPa
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, SpTypedAnswer,
-    testing::Values(
-        TypedCase{"firmware",
-                  R"({"firmware": {"buildNumber": "BLD1234", "fileName": "SP.BIN", "checksum": 171,
+    testing::Values(TypedCase{"firmware",
+                              R"({"firmware": {"buildNumber": "BLD1234", "fileName": "SP.BIN", "checksum": 171,
                      "buildDate": "03/29/10", "version": 7, "partNumber": "PN1"}})",
-                  layOut(FirmwareAnswer{"BLD1234", "SP.BIN", 171, "03/29/10", 7, "PN1"})},
-        TypedCase{"firmwareMissingFields", R"({"firmware": {}})", Bytes(kFirmwareAnswerSize, 0)},
-        TypedCase{"hardwareLevel", R"({"hardwareLevel": 255})", Bytes{255}},
-        TypedCase{"record",
-                  R"({"record": {"header": "HD", "signature": "SIG", "length": 69,
+                              layOut(FirmwareAnswer{"BLD1234", "SP.BIN", 171, "03/29/10", 7, "PN1"})},
+                    TypedCase{"firmwareMissingFields", R"({"firmware": {}})", Bytes(kFirmwareAnswerSize, 0)},
+                    TypedCase{"hardwareLevel", R"({"hardwareLevel": 255})", Bytes{255}},
+                    TypedCase{"record",
+                              R"({"record": {"header": "HD", "signature": "SIG", "length": 69,
                      "buildNumber": "B1", "serialNumber": "S1", "uniqueId": "U1",
                      "machineTypeModel": "8837AC1", "checksum": 1, "buildDate": "2010-03-29",
                      "fileName": "F1", "version": 49}})",
-                  layOut(FirmwareVpdRecordAnswer{"HD", "SIG", 69, "B1", "S1", "U1", "8837AC1", 1,
-                                                 "2010-03-29", "F1", 49})},
-        TypedCase{"vpdWithNulInText",
-                  R"({"vpd": {"partNumber": "P\u00001", "fruNumber": "F", "serialNumber": "S",
+                              layOut(FirmwareVpdRecordAnswer{"HD", "SIG", 69, "B1", "S1", "U1", "8837AC1", 1,
+                                                             "2010-03-29", "F1", 49})},
+                    TypedCase{"vpdWithNulInText",
+                              R"({"vpd": {"partNumber": "P\u00001", "fruNumber": "F", "serialNumber": "S",
                      "vendor": "V", "slot": "3"}})",
-                  layOut(ComponentVpdAnswer{std::string("P\0" "1", 3), "F", "S", "V", "3"})},
-        TypedCase{"planar", R"({"planar": {"serialNumber": "S", "partNumber": "P"}})",
-                  layOut(PlanarVpdAnswer{"S", "P"})},
-        TypedCase{"dimm",
-                  R"({"dimm": {"manufacturer": "7F 98", "location": 84, "partNumber": "KVR",
+                              layOut(ComponentVpdAnswer{std::string("P\0"
+                                                                    "1",
+                                                                    3),
+                                                        "F", "S", "V", "3"})},
+                    TypedCase{"planar", R"({"planar": {"serialNumber": "S", "partNumber": "P"}})",
+                              layOut(PlanarVpdAnswer{"S", "P"})},
+                    TypedCase{"dimm",
+                              R"({"dimm": {"manufacturer": "7F 98", "location": 84, "partNumber": "KVR",
                      "revision": "A0", "serial": "12AB007F"}})",
-                  layOut(DimmSpdAnswer{{0x7F, 0x98}, 84, "KVR", "A0", {0x12, 0xAB, 0x00, 0x7F}})}),
+                              layOut(DimmSpdAnswer{{0x7F, 0x98}, 84, "KVR", "A0", {0x12, 0xAB, 0x00, 0x7F}})}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(SpSectionGood, OsricTextAndHexAnswers) {
@@ -192,7 +190,8 @@ INSTANTIATE_TEST_SUITE_P(
         MalformedCase{"flagNotBoolean", R"({"reachable": "yes"})", "/sp/reachable: expected a boolean, found text"},
         MalformedCase{"negativeBmcNodes", R"({"bmcNodes": -1})",
                       "/sp/bmcNodes: expected an integer from 0 to 2147483647, found -1"},
-        MalformedCase{"negativeLatency", R"({"latencyMs": -0.5})", "/sp/latencyMs: expected milliseconds from 0 to 60000"},
+        MalformedCase{"negativeLatency", R"({"latencyMs": -0.5})",
+                      "/sp/latencyMs: expected milliseconds from 0 to 60000"},
         MalformedCase{"latencyNotNumber", R"({"latencyMs": "5"})", "/sp/latencyMs: expected a number, found text"},
         MalformedCase{"nodesNotArray", R"({"nodes": {}})", "/sp/nodes: expected an array, found an object"},
         MalformedCase{"unknownNodeKey", R"({"nodes": [{"dots": []}]})", "/sp/nodes/0/dots: unknown key \"dots\""},
@@ -219,12 +218,15 @@ INSTANTIATE_TEST_SUITE_P(
                       "/sp/nodes/0/dot/0/fail: expected an integer from 0 to 2147483647, found -1"},
         MalformedCase{"answerNumber", withAnswer("5"),
                       "/sp/nodes/0/dot/0/answer: expected hex text or a typed answer such as {\"firmware\": {...}}"},
-        MalformedCase{"answerBadHex", withAnswer(R"("0G")"),
-                      "/sp/nodes/0/dot/0/answer: bad hex at character 1: expected pairs of hex digits such as \"00 7F\""},
-        MalformedCase{"answerNoType", withAnswer("{}"),
-                      "/sp/nodes/0/dot/0/answer: expected exactly one of firmware, hardwareLevel, record, vpd, planar, dimm"},
-        MalformedCase{"answerTwoTypes", withAnswer(R"({"firmware": {}, "planar": {}})"),
-                      "/sp/nodes/0/dot/0/answer: expected exactly one of firmware, hardwareLevel, record, vpd, planar, dimm"},
+        MalformedCase{
+            "answerBadHex", withAnswer(R"("0G")"),
+            "/sp/nodes/0/dot/0/answer: bad hex at character 1: expected pairs of hex digits such as \"00 7F\""},
+        MalformedCase{
+            "answerNoType", withAnswer("{}"),
+            "/sp/nodes/0/dot/0/answer: expected exactly one of firmware, hardwareLevel, record, vpd, planar, dimm"},
+        MalformedCase{
+            "answerTwoTypes", withAnswer(R"({"firmware": {}, "planar": {}})"),
+            "/sp/nodes/0/dot/0/answer: expected exactly one of firmware, hardwareLevel, record, vpd, planar, dimm"},
         MalformedCase{"answerUnknownType", withAnswer(R"({"bios": {}})"),
                       "/sp/nodes/0/dot/0/answer/bios: unknown key \"bios\""},
         MalformedCase{"firmwareUnknownField", withAnswer(R"({"firmware": {"build": "x"}})"),
@@ -239,7 +241,8 @@ INSTANTIATE_TEST_SUITE_P(
                       "/sp/nodes/0/dot/0/answer/hardwareLevel: expected an integer, found text"},
         MalformedCase{"vpdNotObject", withAnswer(R"({"vpd": "x"})"),
                       "/sp/nodes/0/dot/0/answer/vpd: expected an object, found text"},
-        MalformedCase{"dimmManufacturerTooLong", withAnswer(R"({"dimm": {"manufacturer": "7F 7F 7F 7F 7F 7F 7F 7F 01"}})"),
+        MalformedCase{"dimmManufacturerTooLong",
+                      withAnswer(R"({"dimm": {"manufacturer": "7F 7F 7F 7F 7F 7F 7F 7F 01"}})"),
                       "/sp/nodes/0/dot/0/answer/dimm/manufacturer: expected at most 8 bytes"},
         MalformedCase{"dimmSerialTooLong", withAnswer(R"({"dimm": {"serial": "0102030405"}})"),
                       "/sp/nodes/0/dot/0/answer/dimm/serial: expected at most 4 bytes"},

@@ -82,24 +82,34 @@ INSTANTIATE_TEST_SUITE_P(
         RawCase{"version_2_walks_past_type_127", rawSmbiosData(2, endBeforeLast()), 0, kBothOemStrings, ""},
         RawCase{"bytes_after_the_announced_length_are_not_read",
                 rawSmbiosData(2, concat({sampleTable(), Bytes{0xFF, 0x02}}), kSampleLength), 0, kBothOemStrings, ""},
-        RawCase{"announced_length_ends_the_walk", rawSmbiosData(2, sampleTable(), kThirdAt), 0, kFirstOemStrings,
-                ""},
+        RawCase{"announced_length_ends_the_walk", rawSmbiosData(2, sampleTable(), kThirdAt), 0, kFirstOemStrings, ""},
         RawCase{"empty_table", rawSmbiosData(3, {}), 0, {{5, 0}}, ""}),
     [](const auto& info) { return std::string(info.param.name); });
 
 INSTANTIATE_TEST_SUITE_P(
     Malformed, SmbiosRawDataTest,
-    ::testing::Values(
-        RawCase{"no_bytes", {}, 8, {}, "the data ends after 0 bytes, inside its 8-byte header"},
-        RawCase{"cut_inside_the_header", firstBytes(rawSmbiosData(3, sampleTable()), 7), 8, {},
-                "the data ends after 7 bytes, inside its 8-byte header"},
-        RawCase{"announced_length_beyond_the_data", rawSmbiosData(3, sampleTable(), kSampleLength + 1), 8, {},
-                "the header announces a table of 65 bytes, but only 64 follow it"},
-        // A length near 4 GiB must be refused, not trusted.
-        RawCase{"announced_length_huge", rawSmbiosData(3, sampleTable(), 0xFFFFFFFF), 8, {},
-                "the header announces a table of 4294967295 bytes, but only 64 follow it"},
-        RawCase{"announced_length_cuts_a_structure", rawSmbiosData(2, sampleTable(), kThirdAt + 4), 0,
-                {{0, 1}, {3, 0}}, "structure 3 at table offset 0x0030 is broken"}),
+    ::testing::Values(RawCase{"no_bytes", {}, 8, {}, "the data ends after 0 bytes, inside its 8-byte header"},
+                      RawCase{"cut_inside_the_header",
+                              firstBytes(rawSmbiosData(3, sampleTable()), 7),
+                              8,
+                              {},
+                              "the data ends after 7 bytes, inside its 8-byte header"},
+                      RawCase{"announced_length_beyond_the_data",
+                              rawSmbiosData(3, sampleTable(), kSampleLength + 1),
+                              8,
+                              {},
+                              "the header announces a table of 65 bytes, but only 64 follow it"},
+                      // A length near 4 GiB must be refused, not trusted.
+                      RawCase{"announced_length_huge",
+                              rawSmbiosData(3, sampleTable(), 0xFFFFFFFF),
+                              8,
+                              {},
+                              "the header announces a table of 4294967295 bytes, but only 64 follow it"},
+                      RawCase{"announced_length_cuts_a_structure",
+                              rawSmbiosData(2, sampleTable(), kThirdAt + 4),
+                              0,
+                              {{0, 1}, {3, 0}},
+                              "structure 3 at table offset 0x0030 is broken"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // The real tables: wrapped as Windows would hand them out, each reads

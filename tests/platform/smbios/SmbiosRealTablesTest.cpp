@@ -41,8 +41,8 @@ std::vector<HandleAndType> dmidecodeWalk(const fs::path& dump) {
     while (std::fgets(text, sizeof text, pipe.get()) != nullptr) {
         std::cmatch m;
         if (std::regex_search(text, m, line)) {
-            walk.push_back({static_cast<unsigned>(std::stoul(m[1], nullptr, 16)),
-                            static_cast<unsigned>(std::stoul(m[2]))});
+            walk.push_back(
+                {static_cast<unsigned>(std::stoul(m[1], nullptr, 16)), static_cast<unsigned>(std::stoul(m[2]))});
         }
     }
     return walk;

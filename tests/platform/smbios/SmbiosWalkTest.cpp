@@ -45,13 +45,17 @@ TEST_P(SmbiosWalkCases, GivesTheStructuresOfTheTypeInTableOrderThenTheCode) {
 INSTANTIATE_TEST_SUITE_P(
     Tables, SmbiosWalkCases,
     ::testing::Values(
-        WalkCase{"type_11_among_others", {biosStructure(0), oemStructure(1, {"A"}), oemStructure(2, {"B", "C"}), biosStructure(3)}, 11,
+        WalkCase{"type_11_among_others",
+                 {biosStructure(0), oemStructure(1, {"A"}), oemStructure(2, {"B", "C"}), biosStructure(3)},
+                 11,
                  {{0, 1}, {0, 2}, {5, 0}}},
         WalkCase{"type_0", {biosStructure(0), oemStructure(1, {"A"}), biosStructure(3)}, 0, {{0, 0}, {0, 3}, {5, 0}}},
         WalkCase{"no_structure_of_the_type", {biosStructure(0)}, 11, {{5, 0}}},
         WalkCase{"empty_table", {}, 0, {{5, 0}}},
         // A forced read stands for a structure of every type; its buffer is zeroed.
-        WalkCase{"failing_read_in_a_walk", {oemStructure(1, {"A"}), sm::ReadCode{3}, oemStructure(2, {"B"})}, 11,
+        WalkCase{"failing_read_in_a_walk",
+                 {oemStructure(1, {"A"}), sm::ReadCode{3}, oemStructure(2, {"B"})},
+                 11,
                  {{0, 1}, {3, 0}}},
         WalkCase{"failing_read_met_by_another_type", {oemStructure(1, {"A"}), sm::ReadCode{3}}, 0, {{3, 0}}},
         WalkCase{"forced_end", {sm::ReadCode{5}, oemStructure(1, {"A"})}, 11, {{5, 0}}},
@@ -184,7 +188,8 @@ TEST_F(SmbiosWalkTest, CloseReleasesAndNullsTheHandle) {
 
 TEST_F(SmbiosWalkTest, ReadAllStructuresLeavesFailingReadsOut) {
     std::string problem = "stale";
-    const auto all = sm::readAllStructures(sm::Structures{{oemStructure(1, {"A"}), sm::ReadCode{3}, biosStructure(2)}}, problem);
+    const auto all =
+        sm::readAllStructures(sm::Structures{{oemStructure(1, {"A"}), sm::ReadCode{3}, biosStructure(2)}}, problem);
     EXPECT_EQ(handlesOf(all), (std::vector<std::uint16_t>{1, 2}));
     EXPECT_EQ(all[1].bytes, biosStructure(2));
     EXPECT_EQ(problem, "");

@@ -30,45 +30,49 @@ struct LayoutCase {
 
 class AnswerLayout : public testing::TestWithParam<LayoutCase> {};
 
-TEST_P(AnswerLayout, PutsEveryFieldAtTheOffsetThePluginReads) {
-    EXPECT_EQ(GetParam().laidOut, GetParam().expected);
-}
+TEST_P(AnswerLayout, PutsEveryFieldAtTheOffsetThePluginReads) { EXPECT_EQ(GetParam().laidOut, GetParam().expected); }
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, AnswerLayout,
     testing::Values(
-        LayoutCase{"firmwareFull",
-                   layOut(FirmwareAnswer{"BLD1234", "SPFILE01.BIN", 0xAB, "03/29/10", 7, "PN123456"}),
-                   image(40, {{0, "BLD1234"}, {10, "SPFILE01.BIN"}, {22, "\xAB"}, {23, "03/29/10"},
-                              {31, "\x07"}, {32, "PN123456"}})},
+        LayoutCase{
+            "firmwareFull", layOut(FirmwareAnswer{"BLD1234", "SPFILE01.BIN", 0xAB, "03/29/10", 7, "PN123456"}),
+            image(
+                40,
+                {{0, "BLD1234"}, {10, "SPFILE01.BIN"}, {22, "\xAB"}, {23, "03/29/10"}, {31, "\x07"}, {32, "PN123456"}})},
         LayoutCase{"firmwareCutAndPadded",
                    layOut(FirmwareAnswer{"BLD12345678", "F", 0, "2010-03-29", 0, "PN123456789"}),
                    image(40, {{0, "BLD1234"}, {10, "F"}, {23, "2010-03-"}, {32, "PN123456"}})},
         LayoutCase{"firmwareEmpty", layOut(FirmwareAnswer{}), Bytes(40, 0)},
         LayoutCase{"hardwareLevel", layOut(HardwareLevelAnswer{0x45}), Bytes{0x45}},
         LayoutCase{"recordFull",
-                   layOut(FirmwareVpdRecordAnswer{"HDR", "SIGN", 69, "BUILD0001X", "SER0001X",
-                                                  "UNIQUE00001X", "8837AC1X", 0x5A, "03/29/2010",
-                                                  "BIOSFILE.ROMX", 0x31}),
-                   image(69, {{0, "HD"}, {2, "SIG"}, {5, "E"}, {13, "BUILD0001"}, {22, "SER0001"},
-                              {29, "UNIQUE00001"}, {40, "8837AC1"}, {47, "\x5A"}, {48, "03/29/20"},
-                              {56, "BIOSFILE.ROM"}, {68, "1"}})},
+                   layOut(FirmwareVpdRecordAnswer{"HDR", "SIGN", 69, "BUILD0001X", "SER0001X", "UNIQUE00001X",
+                                                  "8837AC1X", 0x5A, "03/29/2010", "BIOSFILE.ROMX", 0x31}),
+                   image(69, {{0, "HD"},
+                              {2, "SIG"},
+                              {5, "E"},
+                              {13, "BUILD0001"},
+                              {22, "SER0001"},
+                              {29, "UNIQUE00001"},
+                              {40, "8837AC1"},
+                              {47, "\x5A"},
+                              {48, "03/29/20"},
+                              {56, "BIOSFILE.ROM"},
+                              {68, "1"}})},
         LayoutCase{"recordWithNulInside",
-                   layOut(FirmwareVpdRecordAnswer{{}, {}, 0, {}, std::string("AB\0CD", 5), {}, {}, 0,
-                                                  {}, {}, 0}),
+                   layOut(FirmwareVpdRecordAnswer{{}, {}, 0, {}, std::string("AB\0CD", 5), {}, {}, 0, {}, {}, 0}),
                    image(69, {{22, std::string("AB\0CD", 5)}})},
         LayoutCase{"componentVpd",
                    layOut(ComponentVpdAnswer{"PARTNUMBER12X", "FRUNUMBER12X", "SERIALX", "VENDX", "3X"}),
-                   image(55, {{14, "PARTNUMBER12"}, {26, "FRUNUMBER12X"}, {38, "SERIAL"}, {50, "VEND"},
-                              {54, "3"}})},
+                   image(55, {{14, "PARTNUMBER12"}, {26, "FRUNUMBER12X"}, {38, "SERIAL"}, {50, "VEND"}, {54, "3"}})},
         LayoutCase{"componentVpdEmpty", layOut(ComponentVpdAnswer{}), Bytes(55, 0)},
         LayoutCase{"planar", layOut(PlanarVpdAnswer{"SER123X", "PLANARPART1X"}),
                    image(18, {{0, "SER123"}, {6, "PLANARPART1X"}})}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(DimmLayout, IsASoundDdr2ImageWithTheModuleBytesInPlace) {
-    const Bytes spd = layOut(DimmSpdAnswer{{0x7F, 0x98, 0, 0, 0, 0, 0, 0, 0xEE, 0xEE}, 'T',
-                                           "KVR667D2N5/1GXXXXXX", "A0X", {0x12, 0xAB, 0x00, 0x7F, 0xEE}});
+    const Bytes spd = layOut(DimmSpdAnswer{
+        {0x7F, 0x98, 0, 0, 0, 0, 0, 0, 0xEE, 0xEE}, 'T', "KVR667D2N5/1GXXXXXX", "A0X", {0x12, 0xAB, 0x00, 0x7F, 0xEE}});
 
     ASSERT_EQ(spd.size(), kDimmSpdSize);
     EXPECT_EQ(spd[2], 0x08) << "DDR2 SDRAM";

@@ -42,17 +42,16 @@ TEST_P(DotAnswerCopy, StaysWithinTheCallersSizeAndReportsTheProfilesLength) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, DotAnswerCopy,
-    testing::Values(CopyCase{"fits", 40, std::nullopt, 2048, 40, 40},
-                    CopyCase{"lengthBeyondBuffer", 40, 5000, 16, 16, 5000},
-                    CopyCase{"answerLongerThanBuffer", 3000, std::nullopt, 2048, 2048, 3000},
-                    CopyCase{"shortLengthStillCopiesAll", 40, 2, 2048, 40, 2},
-                    CopyCase{"negativeLength", 40, -1, 2048, 40, -1},
-                    CopyCase{"emptyAnswer", 0, std::nullopt, 2048, 0, 0},
-                    CopyCase{"zeroSize", 40, std::nullopt, 0, 0, 40},
-                    CopyCase{"negativeSize", 40, std::nullopt, -5, 0, 40}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cases, DotAnswerCopy,
+                         testing::Values(CopyCase{"fits", 40, std::nullopt, 2048, 40, 40},
+                                         CopyCase{"lengthBeyondBuffer", 40, 5000, 16, 16, 5000},
+                                         CopyCase{"answerLongerThanBuffer", 3000, std::nullopt, 2048, 2048, 3000},
+                                         CopyCase{"shortLengthStillCopiesAll", 40, 2, 2048, 40, 2},
+                                         CopyCase{"negativeLength", 40, -1, 2048, 40, -1},
+                                         CopyCase{"emptyAnswer", 0, std::nullopt, 2048, 0, 0},
+                                         CopyCase{"zeroSize", 40, std::nullopt, 0, 0, 40},
+                                         CopyCase{"negativeSize", 40, std::nullopt, -5, 0, 40}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 struct MatchCase {
     const char* name;
@@ -177,8 +176,7 @@ TEST(DotArguments, NullPointersFailWithoutWriting) {
     EXPECT_FALSE(library().sendDotCommand(&command, answer.data(), nullptr, 0, 16));
     EXPECT_EQ(length, kLengthBefore);
     EXPECT_EQ(answer, Bytes(16, kUntouched));
-    EXPECT_TRUE(library().sendDotCommand(&command, answer.data(), &length, 0, 16))
-        << "a null data pointer is no data";
+    EXPECT_TRUE(library().sendDotCommand(&command, answer.data(), &length, 0, 16)) << "a null data pointer is no data";
 }
 
 TEST(DotCommandRequest, CopiesItsBytesAndTakesNegativeLengthsAsNone) {
@@ -205,8 +203,8 @@ TEST(DotCommandList, ReturnsTheProfilesFlagAndWritesNothing) {
 
 int countOf(Bytes path) {
     Bytes list(SPLibrary::kDotCommandListSize, 0);
-    return library().getComponentdotCmdList(path.data(), static_cast<int>(path.size()), list.data(),
-                                            list.data(), list.data());
+    return library().getComponentdotCmdList(path.data(), static_cast<int>(path.size()), list.data(), list.data(),
+                                            list.data());
 }
 
 struct CountCase {
@@ -225,15 +223,13 @@ TEST_P(ComponentCounts, ComeFromTheFirstFourPathElements) {
     EXPECT_EQ(countOf(GetParam().path), GetParam().count);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, ComponentCounts,
-                         testing::Values(CountCase{"listed", {4, 3, 5, 11, 1}, 4},
-                                         CountCase{"lastElementIgnored", {4, 3, 5, 11, 9}, 4},
-                                         CountCase{"fourElements", {4, 3, 5, 11}, 4},
-                                         CountCase{"zero", {4, 3, 5, 12, 1}, 0},
-                                         CountCase{"negative", {4, 3, 5, 14, 1}, -3},
-                                         CountCase{"notListed", {4, 3, 5, 13, 1}, -1},
-                                         CountCase{"tooShort", {4, 3, 5}, -1}),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ComponentCounts,
+    testing::Values(CountCase{"listed", {4, 3, 5, 11, 1}, 4}, CountCase{"lastElementIgnored", {4, 3, 5, 11, 9}, 4},
+                    CountCase{"fourElements", {4, 3, 5, 11}, 4}, CountCase{"zero", {4, 3, 5, 12, 1}, 0},
+                    CountCase{"negative", {4, 3, 5, 14, 1}, -3}, CountCase{"notListed", {4, 3, 5, 13, 1}, -1},
+                    CountCase{"tooShort", {4, 3, 5}, -1}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST(ComponentCounts, TheNthQuerySinceTheListWasBuiltIsAnsweredFromNodeN) {
     SimulatedServer server = oneNode({});

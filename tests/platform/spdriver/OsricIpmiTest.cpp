@@ -69,12 +69,10 @@ TEST_P(OsricCopy, CopiesAtMostTheAnswerBufferAndReportsTheLengthAsIs) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, OsricCopy,
-                         testing::Values(OsricCase{"short", 9, 6, 9},
-                                         OsricCase{"fillsTheBuffer", 255, 252, 255},
+                         testing::Values(OsricCase{"short", 9, 6, 9}, OsricCase{"fillsTheBuffer", 255, 252, 255},
                                          OsricCase{"longerThanTheBuffer", 400, 397, 255},
                                          OsricCase{"lengthBeyond252", 20, 1000, 20},
-                                         OsricCase{"negativeLength", 20, -4, 20},
-                                         OsricCase{"empty", 0, 0, 0}),
+                                         OsricCase{"negativeLength", 20, -4, 20}, OsricCase{"empty", 0, 0, 0}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST(Osric, NullArgumentsFail) {
@@ -105,8 +103,7 @@ IpmiReply sendIpmi(const Bytes& request, int size = 256, std::optional<int> leng
     return reply;
 }
 
-const Bytes kVexaRequest = {0x01, 0x20, 0x06, 0x00, 0x52, 0x06, 0x00, 0x00,
-                            0x00, 0xF5, 0x68, 0x10, 0x1D, 0x01, 0x00};
+const Bytes kVexaRequest = {0x01, 0x20, 0x06, 0x00, 0x52, 0x06, 0x00, 0x00, 0x00, 0xF5, 0x68, 0x10, 0x1D, 0x01, 0x00};
 
 struct RuleCase {
     const char* name;
@@ -118,10 +115,9 @@ class IpmiRules : public testing::TestWithParam<RuleCase> {};
 
 TEST_P(IpmiRules, TheFirstRuleWhoseRequestIsAPrefixAnswers) {
     SimulatedServer server;
-    server.ipmi = {IpmiRule{{0x01, 0x20, 0x06, 0x00, 0x52}, true, {0xA1}, {}},
-                   IpmiRule{{0x01, 0x20, 0x06}, false, {0xA2}, {}},
-                   IpmiRule{{0x01, 0x20, 0x06, 0x00, 0x52, 0x06}, true, {0xA3}, {}},
-                   IpmiRule{{0x02}, true, {0xA4}, {}}};
+    server.ipmi = {
+        IpmiRule{{0x01, 0x20, 0x06, 0x00, 0x52}, true, {0xA1}, {}}, IpmiRule{{0x01, 0x20, 0x06}, false, {0xA2}, {}},
+        IpmiRule{{0x01, 0x20, 0x06, 0x00, 0x52, 0x06}, true, {0xA3}, {}}, IpmiRule{{0x02}, true, {0xA4}, {}}};
     useSimulatedServer(server);
     const RuleCase& c = GetParam();
 
@@ -176,8 +172,8 @@ TEST_P(IpmiBounds, TheResponseAndItsLengthStayWithinTheSize) {
         const std::uint8_t before = i == 0 ? 0x01 : i == 1 ? 0x20 : kUntouched;
         ASSERT_EQ(reply.buffer[i], before) << "byte " << i;
     }
-    EXPECT_TRUE(std::equal(response.begin(), response.begin() + static_cast<std::ptrdiff_t>(c.copied),
-                           reply.buffer.begin()));
+    EXPECT_TRUE(
+        std::equal(response.begin(), response.begin() + static_cast<std::ptrdiff_t>(c.copied), reply.buffer.begin()));
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, IpmiBounds,

@@ -30,8 +30,8 @@ struct DotReply {
 // without data a pointer to one zero byte with data length 0.
 inline DotReply sendDot(int node, const Bytes& path, const Bytes& data = {}, int answerSize = 2048) {
     const std::uint8_t zero = 0;
-    NVeltroTorvin20::dotCmd command(2, static_cast<int>(path.size()), static_cast<int>(data.size()),
-                                    path.data(), data.empty() ? &zero : data.data());
+    NVeltroTorvin20::dotCmd command(2, static_cast<int>(path.size()), static_cast<int>(data.size()), path.data(),
+                                    data.empty() ? &zero : data.data());
     DotReply reply;
     reply.buffer.assign(static_cast<std::size_t>(answerSize > 0 ? answerSize : 0) + kCanary, kUntouched);
     reply.ok = library().sendDotCommand(&command, reply.buffer.data(), &reply.length, node, answerSize);

@@ -4,8 +4,8 @@
 
 using namespace spfw::test;
 using torvin::spdriver::SimulatedServer;
-using torvin::spdriver::TraceEntry;
 using torvin::spdriver::trace;
+using torvin::spdriver::TraceEntry;
 using torvin::spdriver::useSimulatedServer;
 
 namespace {
@@ -105,7 +105,8 @@ TEST(Trace, KeepsWhatAnIpmiRequestGot) {
         int length = static_cast<int>(c.request.size());
         sp.sendIPMICommand(buffer.data(), &length, c.size, true);
         ASSERT_FALSE(trace().empty());
-        EXPECT_EQ(trace().back().data, Bytes(c.request.begin(), c.request.begin() + std::min<int>(c.size, c.request.size())));
+        EXPECT_EQ(trace().back().data,
+                  Bytes(c.request.begin(), c.request.begin() + std::min<int>(c.size, c.request.size())));
         EXPECT_EQ(trace().back().answer, c.answer);
     }
 }

@@ -14,7 +14,8 @@ namespace {
 // as "c" (create), "n" (Name) and "d" (Node) per instance.
 std::string run(std::vector<Fault> faults) {
     Schema schema;
-    schema.addMof("[Provider(\"P\")] class A { string Name; uint8 Node; }; [Provider(\"P\")] class B { string Name; };", "t.mof");
+    schema.addMof("[Provider(\"P\")] class A { string Name; uint8 Node; }; [Provider(\"P\")] class B { string Name; };",
+                  "t.mof");
     ObjectManager& om = ObjectManager::instance();
     om.setSchema(std::move(schema));
     HostConfig config;

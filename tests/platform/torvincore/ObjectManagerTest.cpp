@@ -12,10 +12,11 @@ namespace {
 
 ObjectManager& configured(HostConfig config = {}) {
     Schema schema;
-    schema.addMof(R"([Provider("P")] class Served { string Name; uint8 Node; uint16 State; datetime When; boolean B; uint64 Big; };
+    schema.addMof(
+        R"([Provider("P")] class Served { string Name; uint8 Node; uint16 State; datetime When; boolean B; uint64 Big; };
                     class Neighbour { string Description; uint8 SourceNode; };
                     class AbsentNeighbour { string Description; };)",
-                  "test.mof");
+        "test.mof");
     ObjectManager& om = ObjectManager::instance();
     om.setSchema(std::move(schema));
     om.configure(std::move(config));
@@ -38,11 +39,15 @@ TEST(ObjectManager, SetPropertyChecksNameAndType) {
     instance->SetProperty("B", TCIMValue(true), CallContext());
     instance->SetProperty("Big", TCIMValue(1ULL), CallContext());
     // Every CIM type refused where another is declared.
-    EXPECT_THROW(instance->SetProperty("Node", TCIMValue(static_cast<unsigned short>(1)), CallContext()), TTorvinException);
-    EXPECT_THROW(instance->SetProperty("State", TCIMValue(static_cast<unsigned char>(1)), CallContext()), TTorvinException);
+    EXPECT_THROW(instance->SetProperty("Node", TCIMValue(static_cast<unsigned short>(1)), CallContext()),
+                 TTorvinException);
+    EXPECT_THROW(instance->SetProperty("State", TCIMValue(static_cast<unsigned char>(1)), CallContext()),
+                 TTorvinException);
     EXPECT_THROW(instance->SetProperty("Name", TCIMValue(true), CallContext()), TTorvinException);
-    EXPECT_THROW(instance->SetProperty("When", TCIMValue("20100329000000.000000+000"), CallContext()), TTorvinException);
-    EXPECT_THROW(instance->SetProperty("Big", TCIMValue(static_cast<unsigned short>(1)), CallContext()), TTorvinException);
+    EXPECT_THROW(instance->SetProperty("When", TCIMValue("20100329000000.000000+000"), CallContext()),
+                 TTorvinException);
+    EXPECT_THROW(instance->SetProperty("Big", TCIMValue(static_cast<unsigned short>(1)), CallContext()),
+                 TTorvinException);
     EXPECT_THROW(instance->SetProperty("Undeclared", TCIMValue("x"), CallContext()), TTorvinException);
 }
 
@@ -65,17 +70,20 @@ TEST(ObjectManager, PropertiesKeepSetOrderAndUnsetReadsNull) {
 
 TEST(ObjectManager, ClassesPresentAndAbsent) {
     HostConfig config;
-    config.classes["Neighbour"] = {{{"Description", TCIMValue("B")}, {"SourceNode", TCIMValue(static_cast<unsigned char>(2))}},
-                                   {{"Description", TCIMValue("A")}}};
+    config.classes["Neighbour"] = {
+        {{"Description", TCIMValue("B")}, {"SourceNode", TCIMValue(static_cast<unsigned char>(2))}},
+        {{"Description", TCIMValue("A")}}};
     ObjectManager& om = configured(config);
     auto ns = om.rootNamespace();
     EXPECT_THROW(ns->GetClass("Undeclared", CallContext()), TTorvinException);
     EXPECT_THROW(ns->GetClass("AbsentNeighbour", CallContext()), TTorvinException);
     std::vector<boost::shared_ptr<ICIMInstance>> found;
-    ns->GetClass("Neighbour", CallContext())->EnumerateInstances(TAddToVectorCallback<ICIMInstance>(found), true, CallContext());
+    ns->GetClass("Neighbour", CallContext())
+        ->EnumerateInstances(TAddToVectorCallback<ICIMInstance>(found), true, CallContext());
     ASSERT_EQ(found.size(), 2u);
     EXPECT_EQ(found[0]->GetProperty("Description", CallContext())->GetValueText(), "B");
-    EXPECT_EQ(static_cast<unsigned char>(found[0]->GetProperty("SourceNode", CallContext())->GetValue(CallContext())), 2);
+    EXPECT_EQ(static_cast<unsigned char>(found[0]->GetProperty("SourceNode", CallContext())->GetValue(CallContext())),
+              2);
     EXPECT_EQ(found[1]->GetProperty("Description", CallContext())->GetValueText(), "A");
 }
 

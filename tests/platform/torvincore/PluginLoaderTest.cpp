@@ -11,7 +11,8 @@ TEST(PluginLoader, ReportsWhyALibraryGivesNoPlugin) {
         loadPlugin("/nonexistent/plugin.so");
         ADD_FAILURE() << "a missing library loaded";
     } catch (const PluginLoadError& e) {
-        EXPECT_NE(std::string(e.what()).find("/nonexistent/plugin.so: cannot be loaded"), std::string::npos) << e.what();
+        EXPECT_NE(std::string(e.what()).find("/nonexistent/plugin.so: cannot be loaded"), std::string::npos)
+            << e.what();
     }
     try {
         loadPlugin(SPFW_SILENT_PLUGIN);

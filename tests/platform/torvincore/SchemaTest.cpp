@@ -35,9 +35,9 @@ TEST(Schema, ReadsTheProjectSchema) {
     };
     const std::vector<std::string> softwareElement{"Name", "SoftwareElementID", "SoftwareElementState",
                                                    "TargetOperatingSystem", "Version"};
-    for (const char* c : {"VeltroSG_SystemBIOSElement", "VeltroSG_DiagnosticVPD", "VeltroSG_SPROMFirmwareVPDMain",
-                          "VeltroSG_SPROMFirmwareVPDBootROM", "VeltroSG_HardwareRevisionLevel",
-                          "VeltroSG_USBTapeFirmwareElement"}) {
+    for (const char* c :
+         {"VeltroSG_SystemBIOSElement", "VeltroSG_DiagnosticVPD", "VeltroSG_SPROMFirmwareVPDMain",
+          "VeltroSG_SPROMFirmwareVPDBootROM", "VeltroSG_HardwareRevisionLevel", "VeltroSG_USBTapeFirmwareElement"}) {
         EXPECT_EQ(keysOf(c), softwareElement) << c;
     }
     EXPECT_EQ(keysOf("VeltroSG_Vexa"), (std::vector<std::string>{"SoftwareElementID", "SoftwareElementState",
@@ -61,7 +61,8 @@ TEST(Schema, SubsetOfMofSyntax) {
         /* another
            comment */
         [Provider("P")] class Derived : Base { datetime When; boolean Flag; uint64 Size; uint8 Node; };
-    )", "inline.mof");
+    )",
+                  "inline.mof");
     const ClassDecl* derived = schema.find("Derived");
     ASSERT_NE(derived, nullptr);
     EXPECT_EQ(derived->superclass, "Base");
@@ -80,7 +81,8 @@ TEST(Schema, QualifierDeclarationsAndKeys) {
         QUALIFIER Key : boolean = false, Scope(property, reference);
         qualifier Units : string, Scope(property);
         [provider("Q")] class C { [Key] string A; [KEY(true)] uint8 B; [Key(false)] string C; [Units("s")] uint16 D; };
-    )", "q.mof");
+    )",
+                  "q.mof");
     const ClassDecl* c = schema.find("C");
     ASSERT_NE(c, nullptr);
     EXPECT_EQ(c->provider, "Q") << "qualifier names are not case-sensitive";
@@ -114,7 +116,8 @@ TEST(Schema, MalformedTextNamesSourceAndLineAndAddsNothing) {
         {"Qualifier P : string = null;", "x.mof:1: expected ',', found ';'"},
         {"Qualifier P : string = null, Scope class;", "x.mof:1: expected '(', found 'class'"},
         {"Qualifier P :\n real99, Scope(any);", "x.mof:2: unsupported qualifier type 'real99'"},
-        {"Qualifier P : string, Scope(any);\nQualifier p : string, Scope(any);", "x.mof:2: qualifier p is declared twice"},
+        {"Qualifier P : string, Scope(any);\nQualifier p : string, Scope(any);",
+         "x.mof:2: qualifier p is declared twice"},
         {"Qualifier P : string, Scope(any), Flavour(ToSubclass);", "x.mof:1: expected 'flavor', found 'Flavour'"},
     };
     for (const Case& c : cases) {

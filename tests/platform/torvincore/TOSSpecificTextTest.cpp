@@ -40,10 +40,10 @@ TEST(VersionText, CleaningEdgeCases) {
         {"", ""},
         {"-[]-", ""},
         {"\x01\x7f\xff", ""},
-        {"A\tB", "AB"},                          // control bytes go, even inside
-        {"x -[BUILD1-2.0", "BUILD1-2.0"},        // cut before its "]"
-        {"(beta)", "beta"},                      // no "(" left for the ")"
-        {"1.0 (rc1))", "1.0 (rc1)"},             // one "(" keeps one ")"
+        {"A\tB", "AB"},                    // control bytes go, even inside
+        {"x -[BUILD1-2.0", "BUILD1-2.0"},  // cut before its "]"
+        {"(beta)", "beta"},                // no "(" left for the ")"
+        {"1.0 (rc1))", "1.0 (rc1)"},       // one "(" keeps one ")"
     };
     for (const Case& c : cases) {
         std::string text = c.raw;
@@ -56,11 +56,7 @@ TEST(VersionText, SplitNeedsADigitAfterTheLastDash) {
     struct Case {
         std::string text, version, build;
     } const cases[] = {
-        {"A-B-1.2", "1.2", "A-B"},
-        {"A-1.2-B", "A-1.2-B", ""},
-        {"A-", "A-", ""},
-        {"-1", "1", ""},
-        {"", "", ""},
+        {"A-B-1.2", "1.2", "A-B"}, {"A-1.2-B", "A-1.2-B", ""}, {"A-", "A-", ""}, {"-1", "1", ""}, {"", "", ""},
     };
     for (const Case& c : cases) {
         std::string version = c.text;

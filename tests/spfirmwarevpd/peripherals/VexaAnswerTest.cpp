@@ -95,8 +95,11 @@ INSTANTIATE_TEST_SUITE_P(
         VexaAnswerCase{"BusCompletionCodeIsCheckedFirst", answer({0, 0, 0, 0, 0xC1, 0, 0, 0, 0x82}, "1.2.3"),
                        std::nullopt, kDefaultVersion, "Vexa - Incorrect completion code."},
         VexaAnswerCase{"BlankIsTheLowestPrintableFirstByte", answer({}, " 2.0"), std::nullopt, "2.0", nullptr},
-        VexaAnswerCase{"DelIsNotPrintable", answer({}, "\x7F" "2.0"), std::nullopt, kDefaultVersion,
-                       "Vexa - Ineffective response data."},
+        VexaAnswerCase{"DelIsNotPrintable",
+                       answer({},
+                              "\x7F"
+                              "2.0"),
+                       std::nullopt, kDefaultVersion, "Vexa - Ineffective response data."},
         // A printable answer that keeps no character is the default version,
         // stored once.
         VexaAnswerCase{"NothingKept", answer({}, "~ - ~"), std::nullopt, kDefaultVersion, nullptr},
@@ -107,7 +110,8 @@ INSTANTIATE_TEST_SUITE_P(
         VexaAnswerCase{"LengthEndsTheData", answer({}, "1.2.3"), static_cast<int>(kDataOffset) + 3, "1.2", nullptr},
         // The answer may fill the 256-byte buffer; its last byte is read, and
         // nothing beyond it.
-        VexaAnswerCase{"DataToTheBuffersEnd", [] {
+        VexaAnswerCase{"DataToTheBuffersEnd",
+                       [] {
                            Bytes full(256, '.');
                            std::fill(full.begin(), full.begin() + kDataOffset, 0);
                            full.back() = 'Z';

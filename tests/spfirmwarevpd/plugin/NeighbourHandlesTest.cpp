@@ -106,8 +106,7 @@ TEST(NeighbourHandles, EmptyClassHandleIsAClassThatCannotBeLookedUp) {
 
 TEST(NeighbourHandles, EmptyInstanceHandleFailsTheEnumeration) {
     TestHost host(kNoSp);
-    EXPECT_THROW(host.plugin().checkVexa(serving("VeltroSG_USBDevice", {std::nullopt, kVexaDevice})),
-                 TTorvinException);
+    EXPECT_THROW(host.plugin().checkVexa(serving("VeltroSG_USBDevice", {std::nullopt, kVexaDevice})), TTorvinException);
     EXPECT_FALSE(host.plugin().vexaPresent);
 
     EXPECT_THROW(host.plugin().checkIpmiFru(serving("VeltroSG_IPMIFRU", {std::nullopt})), TTorvinException);
@@ -115,11 +114,10 @@ TEST(NeighbourHandles, EmptyInstanceHandleFailsTheEnumeration) {
 
     EXPECT_THROW(host.plugin().getUSBTapeFirmware(serving("VeltroSG_TapeDrive", {std::nullopt})), TTorvinException);
 
-    const auto computer = std::map<std::string, TCIMValue>{
-        {"SourceNode", TCIMValue(static_cast<unsigned char>(1))}, {"Description", TCIMValue("A")}};
-    EXPECT_TRUE(
-        spfirmwarevpd::readNodeDescriptions(serving("VeltroSG_Marrow_ComputerSystem", {computer, std::nullopt}))
-            .empty());
+    const auto computer = std::map<std::string, TCIMValue>{{"SourceNode", TCIMValue(static_cast<unsigned char>(1))},
+                                                           {"Description", TCIMValue("A")}};
+    EXPECT_TRUE(spfirmwarevpd::readNodeDescriptions(serving("VeltroSG_Marrow_ComputerSystem", {computer, std::nullopt}))
+                    .empty());
 }
 
 TEST(NeighbourHandles, EmptyPropertyHandleIsAPropertyThatCannotBeRead) {

@@ -37,10 +37,10 @@ unsigned statusOf(TestHost& host, const std::vector<std::string>& classes) {
 
 TEST(QueryDispatch, ClassesAnsweredInListOrder) {
     TestHost host(kVexaServer);
-    const auto delivered = host.query({"VeltroSG_USBTapeFirmwareElement", "VeltroSG_Vexa", "VeltroSG_SystemBIOS",
-                                       "VeltroSG_USBTapeFirmwareElement"});
+    const auto delivered = host.query(
+        {"VeltroSG_USBTapeFirmwareElement", "VeltroSG_Vexa", "VeltroSG_SystemBIOS", "VeltroSG_USBTapeFirmwareElement"});
     EXPECT_EQ(classesOf(delivered), (std::vector<std::string>{"VeltroSG_USBTapeFirmwareElement", "VeltroSG_Vexa",
-                                                               "VeltroSG_USBTapeFirmwareElement"}));
+                                                              "VeltroSG_USBTapeFirmwareElement"}));
 }
 
 TEST(QueryDispatch, UnservedClassStopsTheListWithStatus2) {

@@ -3,8 +3,8 @@
 #include <string>
 #include <vector>
 
-#include <boost/pointer_cast.hpp>
 #include <gtest/gtest.h>
+#include <boost/pointer_cast.hpp>
 
 #include "SmbiosProfile.h"
 #include "spdriver/SPLibrary.h"
@@ -40,12 +40,12 @@ std::vector<Delivered> collectDiagnostics(TestHost& host, const std::string& mac
 TEST(DiagnosticsFromOemStrings, OneElementPerDiagnosticsKeyVersionFromTheKey) {
     const json smbios = structures({oemStructure({
         "Veltro Diagnostics -[DIAG77A-2.10]-",
-        "Veltro Diagnostics -[DIAG99Z-9.99]-",                               // same key: first one kept
+        "Veltro Diagnostics -[DIAG99Z-9.99]-",                             // same key: first one kept
         "Veltro Preboot Diagnostics (DSA) 1.00.55 -[A3YT55AUS-1.00.55]-",  // version already in the value
-        "$DS Preboot Diagnostics (DSA) 3.33 -[DSYT83D]-",                   // version from the key
-        "$DS Diags -[X1Y2-beta]-",                                           // not a version
-        "$DS -[]-",                                                          // empty version part
-        "$DSX 1.0 -[NODIAG-1.0]-",                                           // "$DS" without its blank
+        "$DS Preboot Diagnostics (DSA) 3.33 -[DSYT83D]-",                  // version from the key
+        "$DS Diags -[X1Y2-beta]-",                                         // not a version
+        "$DS -[]-",                                                        // empty version part
+        "$DSX 1.0 -[NODIAG-1.0]-",                                         // "$DS" without its blank
         "Veltro Tessal System Management Processor -[TSP100-3.1]-",
     })});
     TestHost host(profileText("5301", smbios));
@@ -100,7 +100,8 @@ TEST(DiagnosticsFromOemStrings, RefusedStepDropsOnlyThatElement) {
 }
 
 TEST(DiagnosticsFromServiceProcessors, OneElementPerNodeOfAMultiNodeSystem) {
-    const json record1 = recordAnswer("4.3.5.1.1", "DIAG1.BIN", {{"header", "DV"}, {"signature", "$DS"}, {"version", 50}});
+    const json record1 =
+        recordAnswer("4.3.5.1.1", "DIAG1.BIN", {{"header", "DV"}, {"signature", "$DS"}, {"version", 50}});
     const json record2 = recordAnswer("4.3.5.1.1", "DIAG2.BIN");
     struct Case {
         const char* what;
@@ -117,8 +118,10 @@ TEST(DiagnosticsFromServiceProcessors, OneElementPerNodeOfAMultiNodeSystem) {
         {"no dot commands", "5341", with(dotServer({{record1}, {record2}}), {{"kind", "osric"}}), {}},
         {"library absent", "5341", {{"kind", "absent"}}, {}},
         {"first node fails", "5341", dotServer({{with(record1, {{"fail", "always"}})}, {record2}}), {"DIAG2.BIN"}},
-        {"first node answers zeros", "5341",
-         dotServer({{{{"path", "4.3.5.1.1"}, {"answer", std::string(69 * 2, '0')}}}, {record2}}), {"DIAG2.BIN"}},
+        {"first node answers zeros",
+         "5341",
+         dotServer({{{{"path", "4.3.5.1.1"}, {"answer", std::string(69 * 2, '0')}}}, {record2}}),
+         {"DIAG2.BIN"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -138,8 +141,8 @@ TEST(DiagnosticsFromServiceProcessors, NodeCountCappedAt255) {
 }
 
 TEST(DiagnosticsFromServiceProcessors, PropertiesInOrderFromTheRecord) {
-    const json record = recordAnswer("4.3.5.1.1", "DIAG.BIN",
-                                     {{"header", "DV"}, {"signature", "$DS"}, {"buildNumber", "DIAG77A"}, {"version", 50}});
+    const json record = recordAnswer(
+        "4.3.5.1.1", "DIAG.BIN", {{"header", "DV"}, {"signature", "$DS"}, {"buildNumber", "DIAG77A"}, {"version", 50}});
     TestHost host(profileText("5342", structures({}), dotServer({{record}, {record}})));
     const auto stored = collectDiagnostics(host, "5342");
     ASSERT_EQ(stored.size(), 2u);
@@ -195,8 +198,8 @@ TEST(DiagnosticsFromServiceProcessors, RefusedStepEndsTheNodeLoop) {
         const json fault = property != nullptr
                                ? json{{"op", "SetProperty"}, {"class", kDiag}, {"property", property}, {"nth", 2}}
                                : json{{"op", "CreateInstance"}, {"class", kDiag}, {"nth", 2}};
-        TestHost host(profileText("5341", structures({}), dotServer({{record}, {record}, {record}}),
-                                  {{"faults", {fault}}}));
+        TestHost host(
+            profileText("5341", structures({}), dotServer({{record}, {record}, {record}}), {{"faults", {fault}}}));
         host.plugin().machineType = "5341";
         unsigned status = 99;
         host.plugin().getDiagsVpdFromSP(status, host.ns(), NVeltroTorvin20::SPLibrary::GetSplibraryInstance(0));
@@ -215,8 +218,8 @@ TEST(DiagnosticsVersionText, DigitsAndPointsBeforeTheFirstNul) {
         std::size_t length;
         bool version;
     } cases[] = {
-        {"1.05", 4, true}, {"", 0, true},     {nullptr, 0, true}, {"1.0a", 4, false},
-        {"1.0a", 3, true}, {"1.0\0x", 5, true}, {"-1", 2, false}, {" ", 1, false},
+        {"1.05", 4, true}, {"", 0, true},       {nullptr, 0, true}, {"1.0a", 4, false},
+        {"1.0a", 3, true}, {"1.0\0x", 5, true}, {"-1", 2, false},   {" ", 1, false},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(SPFirmwareVpd::isVersionText(c.text, c.length), c.version)

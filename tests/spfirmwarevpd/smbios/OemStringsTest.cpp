@@ -21,7 +21,8 @@ const char* const kNext = "SMBIOSInfo::getSMBIOSInfo - Retrieving the next SMBIO
 const char* const kFailed = "SMBIOSInfo::getSMBIOSInfo - smbios read operation failed! ";
 const char* const kEnd = "SMBIOSInfo::getSMBIOSInfo - read all smbios structures available for type 11";
 const char* const kNullHandle =
-    "SMBIOSInfo::getSMBIOSInfo - Invalid handle to extended BIOS data area. Unable to retrieve information from SMBIOS.";
+    "SMBIOSInfo::getSMBIOSInfo - Invalid handle to extended BIOS data area. Unable to retrieve information from "
+    "SMBIOS.";
 
 struct WalkCase {
     const char* what;
@@ -35,19 +36,37 @@ TEST(OemStringsWalk, MessagesStatusAndWhatIsRead) {
     const json oemA = oemStructure({"A"});
     const json oemB = oemStructure({"B"});
     const WalkCase cases[] = {
-        {"library cannot be loaded", {{"load", "fail"}, {"code", 6}}, 3,
-         {{3, kEnter}, {0, "getType11: Unable to open SMBIOS lib error = 6"}}, {}},
+        {"library cannot be loaded",
+         {{"load", "fail"}, {"code", 6}},
+         3,
+         {{3, kEnter}, {0, "getType11: Unable to open SMBIOS lib error = 6"}},
+         {}},
         {"null handle", {{"load", "nullHandle"}}, 0, {{3, kEnter}, {0, kNullHandle}, {3, kExit}}, {}},
-        {"no OEM strings structure", structures({biosStructure()}), 0,
-         {{3, kEnter}, {3, kFirst}, {3, kEnd}, {3, kExit}}, {}},
-        {"two structures", structures({oemA, biosStructure(), oemB}), 0,
-         {{3, kEnter}, {3, kFirst}, {3, kNext}, {3, kNext}, {3, kEnd}, {3, kExit}}, {{"A", "A"}, {"B", "B"}}},
-        {"failed read ends the walk", structures({oemA, {{"readCode", 3}}, oemB}), 0,
-         {{3, kEnter}, {3, kFirst}, {3, kNext}, {3, kFailed}, {3, kExit}}, {{"A", "A"}}},
-        {"end code in the middle", structures({oemA, {{"readCode", 5}}, oemB}), 0,
-         {{3, kEnter}, {3, kFirst}, {3, kNext}, {3, kEnd}, {3, kExit}}, {{"A", "A"}}},
-        {"other code ends the walk silently", structures({{{"readCode", 8}}, oemB}), 0,
-         {{3, kEnter}, {3, kFirst}, {3, kExit}}, {}},
+        {"no OEM strings structure",
+         structures({biosStructure()}),
+         0,
+         {{3, kEnter}, {3, kFirst}, {3, kEnd}, {3, kExit}},
+         {}},
+        {"two structures",
+         structures({oemA, biosStructure(), oemB}),
+         0,
+         {{3, kEnter}, {3, kFirst}, {3, kNext}, {3, kNext}, {3, kEnd}, {3, kExit}},
+         {{"A", "A"}, {"B", "B"}}},
+        {"failed read ends the walk",
+         structures({oemA, {{"readCode", 3}}, oemB}),
+         0,
+         {{3, kEnter}, {3, kFirst}, {3, kNext}, {3, kFailed}, {3, kExit}},
+         {{"A", "A"}}},
+        {"end code in the middle",
+         structures({oemA, {{"readCode", 5}}, oemB}),
+         0,
+         {{3, kEnter}, {3, kFirst}, {3, kNext}, {3, kEnd}, {3, kExit}},
+         {{"A", "A"}}},
+        {"other code ends the walk silently",
+         structures({{{"readCode", 8}}, oemB}),
+         0,
+         {{3, kEnter}, {3, kFirst}, {3, kExit}},
+         {}},
     };
     for (const WalkCase& c : cases) {
         SCOPED_TRACE(c.what);
@@ -67,8 +86,8 @@ TEST(OemStringsKeys, EveryRowOfTheTableFirstValueWins) {
         oemStructure({"Veltro Tessal Systems Management Processor -[TSP100-3.1]-",
                       "Veltro Tessal System Management Processor -[TSP200]-",
                       "Veltro Kelvar Systems Management Processor 1.2", "Veltro Kelvar System Management Processor 7"}),
-        oemStructure({"Veltro Marrow Adapter 2 -[MRW1-1.0]-", "Veltro Marrow Adapter", "Veltro Marrow Adapter 2 - other",
-                      "Veltro Marrow Adapter -[Veltro Diagnostics]-"}),
+        oemStructure({"Veltro Marrow Adapter 2 -[MRW1-1.0]-", "Veltro Marrow Adapter",
+                      "Veltro Marrow Adapter 2 - other", "Veltro Marrow Adapter -[Veltro Diagnostics]-"}),
         oemStructure({" ", "\t \t", "Dell System", "5[0000]"}),
         oemStructure({}),
     });
@@ -101,8 +120,7 @@ TEST(OemStringsKeys, HostileStructuresStayInsideTheirWindow) {
         // read as 65 strings).
         {"no room for the count", {{"hex", "0B 04 00 00 41 00 00"}}, {}},
         {"count above the strings", {{"hex", "0B 05 00 00 09 41 00 00"}}, {{"A", "A"}}},
-        {"string cut to 99 characters", oemStructure({long150}),
-         {{std::string(99, 'L'), std::string(99, 'L')}}},
+        {"string cut to 99 characters", oemStructure({long150}), {{std::string(99, 'L'), std::string(99, 'L')}}},
         {"string ends past the window, and so do the later ones", oemStructure({long1030, "Veltro Diagnostics"}), {}},
     };
     for (const Case& c : cases) {
@@ -126,8 +144,8 @@ TEST(MachineType, StoredAsTheHostGivesItAndVexaTypesFoundInside) {
     const struct {
         const char* type;
         bool vexa;
-    } cases[] = {{"5301", true}, {"5312", true}, {"ab5310cd", true}, {"", false},
-                 {"5300", false}, {"5313", false}, {"530", false}, {"53 01", false}};
+    } cases[] = {{"5301", true},  {"5312", true},  {"ab5310cd", true}, {"", false},
+                 {"5300", false}, {"5313", false}, {"530", false},     {"53 01", false}};
     for (const auto& c : cases) {
         EXPECT_EQ(spfirmwarevpd::SPFirmwareVpd::isVexaMachineType(c.type), c.vexa) << '"' << c.type << '"';
     }

@@ -76,8 +76,8 @@ class RealMachine : public ::testing::TestWithParam<std::string> {};
 TEST_P(RealMachine, BiosElementsAgreeWithDmidecode) {
     ASSERT_TRUE(fs::exists(SPFW_DMIDECODE)) << "dmidecode is needed at " << SPFW_DMIDECODE;
     const fs::path dump = kDumps / GetParam();
-    const TorvinResult run = runTorvin({"query", "--smbios-dump", dump.string(), "--format", "json",
-                                        "VeltroSG_SystemBIOSElement"});
+    const TorvinResult run =
+        runTorvin({"query", "--smbios-dump", dump.string(), "--format", "json", "VeltroSG_SystemBIOSElement"});
     ASSERT_EQ(run.exitCode, 0) << run.err;
     const auto delivered = run.json()["queries"][0]["instances"];
     const auto printed = dmidecodeBlocks(dump, 0);
@@ -90,8 +90,8 @@ TEST_P(RealMachine, BiosElementsAgreeWithDmidecode) {
         EXPECT_EQ(asDmidecodePrints(bios["Manufacturer"].get<std::string>()), fieldOf(p, "Vendor"));
         // What the element says of the version comes from that string and no other.
         const std::string build = bios["BuildNumber"];
-        const std::string version = build.empty() ? bios["Version"].get<std::string>()
-                                                  : build + "-" + bios["Version"].get<std::string>();
+        const std::string version =
+            build.empty() ? bios["Version"].get<std::string>() : build + "-" + bios["Version"].get<std::string>();
         EXPECT_NE(fieldOf(p, "Version").find(version), std::string::npos) << version;
         // dmidecode prints no Address for a segment of 0.
         const std::string address = fieldOf(p, "Address");

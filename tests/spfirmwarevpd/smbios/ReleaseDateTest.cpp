@@ -17,26 +17,20 @@ struct Ymd {
 };
 
 struct DateCase {
-    json releaseDate;        // null: the structure has no date string
-    std::optional<Ymd> date; // empty: no ReleaseDate
-    bool refused;            // the host refused the date as not existing
+    json releaseDate;         // null: the structure has no date string
+    std::optional<Ymd> date;  // empty: no ReleaseDate
+    bool refused;             // the host refused the date as not existing
 };
 
 TEST(ReleaseDate, TextsAndTheDatesTheyGive) {
     const DateCase cases[] = {
-        {"03/29/2010", Ymd{2010, 3, 29}, false},
-        {"2010-03-29", Ymd{2010, 3, 29}, false},
-        {"03-29-2010", Ymd{2010, 3, 29}, false},
-        {"03/29/99", Ymd{1999, 3, 29}, false},
-        {"03/29/50", Ymd{2050, 3, 29}, false},
-        {"03/29/51", Ymd{1951, 3, 29}, false},
-        {"01/05/11  ", Ymd{2011, 1, 5}, false},  // blank-padded two-digit year
-        {"3/29/2010", std::nullopt, false},
-        {"03/29-2010", std::nullopt, false},      // "-" in no known place
-        {"Oct 17 2016", std::nullopt, false},
-        {nullptr, std::nullopt, false},
-        {"02/30/2010", std::nullopt, true},
-        {"7/8/2019", std::nullopt, true},         // day "/2" reads as 0
+        {"03/29/2010", Ymd{2010, 3, 29}, false}, {"2010-03-29", Ymd{2010, 3, 29}, false},
+        {"03-29-2010", Ymd{2010, 3, 29}, false}, {"03/29/99", Ymd{1999, 3, 29}, false},
+        {"03/29/50", Ymd{2050, 3, 29}, false},   {"03/29/51", Ymd{1951, 3, 29}, false},
+        {"01/05/11  ", Ymd{2011, 1, 5}, false},                                        // blank-padded two-digit year
+        {"3/29/2010", std::nullopt, false},      {"03/29-2010", std::nullopt, false},  // "-" in no known place
+        {"Oct 17 2016", std::nullopt, false},    {nullptr, std::nullopt, false},
+        {"02/30/2010", std::nullopt, true},      {"7/8/2019", std::nullopt, true},  // day "/2" reads as 0
     };
     for (const DateCase& c : cases) {
         SCOPED_TRACE(c.releaseDate.dump());

@@ -58,12 +58,13 @@ inline json dotServer(const std::vector<json>& nodeAnswers, const json& changes 
     json nodes = json::array();
     // Compilers differ on whether {{answer}} is an array of one answer or the
     // answer itself; both mean one node answering that command.
-    for (const json& answers : nodeAnswers) nodes.push_back({{"dot", answers.is_array() ? answers : json::array({answers})}});
+    for (const json& answers : nodeAnswers)
+        nodes.push_back({{"dot", answers.is_array() ? answers : json::array({answers})}});
     return with({{"kind", "dot"}, {"nodes", nodes}}, changes);
 }
 
-inline std::string profileText(const std::string& machineType, const json& smbios,
-                               const json& sp = {{"kind", "none"}}, const json& host = json::object()) {
+inline std::string profileText(const std::string& machineType, const json& smbios, const json& sp = {{"kind", "none"}},
+                               const json& host = json::object()) {
     return json{{"format", 1}, {"machineType", machineType}, {"smbios", smbios}, {"sp", sp}, {"host", host}}.dump();
 }
 

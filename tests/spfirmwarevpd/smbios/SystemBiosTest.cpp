@@ -27,7 +27,8 @@ std::vector<std::string> texts(const std::vector<Delivered>& delivered, const st
 std::vector<int> biosRecordNodes() {
     std::vector<int> nodes;
     for (const auto& call : torvin::spdriver::trace()) {
-        if (call.call == "sendDotCommand" && call.path == std::vector<std::uint8_t>{4, 3, 5, 1}) nodes.push_back(call.node);
+        if (call.call == "sendDotCommand" && call.path == std::vector<std::uint8_t>{4, 3, 5, 1})
+            nodes.push_back(call.node);
     }
     return nodes;
 }
@@ -170,19 +171,29 @@ TEST(SystemBios, WalkOutcomes) {
         std::vector<std::pair<int, std::string>> messages;  // each logged
         bool collectFailed;
     } const cases[] = {
-        {"library cannot be loaded", {{"load", "fail"}, {"code", 7}}, 0,
-         {{0, "getBIOSstructure: Unable to open SMBIOS lib error = 7"}}, true},
+        {"library cannot be loaded",
+         {{"load", "fail"}, {"code", 7}},
+         0,
+         {{0, "getBIOSstructure: Unable to open SMBIOS lib error = 7"}},
+         true},
         {"null handle",
          {{"load", "nullHandle"}},
          0,
-         {{0, "SMBIOSInfo::getSMBIOSInfo - Invalid handle to extended BIOS data area. Unable to retrieve information "
-              "from SMBIOS."},
+         {{0,
+           "SMBIOSInfo::getSMBIOSInfo - Invalid handle to extended BIOS data area. Unable to retrieve information "
+           "from SMBIOS."},
           {3, "Exiting SPFirmwareVpd::getBIOSstructure()"}},
          false},
-        {"failed read builds nothing and ends the walk", structures({{{"readCode", 3}}, biosStructure()}), 0,
-         {{3, "SMBIOSInfo::getSMBIOSInfo - smbios read operation failed! "}}, false},
-        {"end of the structures", structures({biosStructure(), biosStructure()}), 2,
-         {{3, "SMBIOSInfo::getSMBIOSInfo - read all smbios structures available for type 0"}}, false},
+        {"failed read builds nothing and ends the walk",
+         structures({{{"readCode", 3}}, biosStructure()}),
+         0,
+         {{3, "SMBIOSInfo::getSMBIOSInfo - smbios read operation failed! "}},
+         false},
+        {"end of the structures",
+         structures({biosStructure(), biosStructure()}),
+         2,
+         {{3, "SMBIOSInfo::getSMBIOSInfo - read all smbios structures available for type 0"}},
+         false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -209,14 +220,24 @@ TEST(SystemBios, FieldsAndStringsOutsideTheStructureReadAsAbsent) {
         {"largest ROM size byte", biosStructure({{"romSize", 255}}), "Veltro", "1.05", std::to_string(0xF0000),
          std::to_string(0xF0000 + 0x1000000 - 1), true},
         // Length 8: the date string number (8) and the ROM size (9) lie past it.
-        {"short formatted area", {{"hex", "00 08 00 00 01 02 00 E0 41 00 31 2E 30 00 00"}}, "A", "1.0",
-         std::to_string(0xE0000), std::to_string(0xE0000 + 0x10000 - 1), false},
+        {"short formatted area",
+         {{"hex", "00 08 00 00 01 02 00 E0 41 00 31 2E 30 00 00"}},
+         "A",
+         "1.0",
+         std::to_string(0xE0000),
+         std::to_string(0xE0000 + 0x10000 - 1),
+         false},
         {"vendor fills the window exactly", biosStructure({{"vendor", long99}, {"version", nullptr}}), long99, "",
          std::to_string(0xF0000), std::to_string(0xF0000 + 64 * 0x10000 - 1), false},
         {"vendor ends past the window, the later strings too", biosStructure({{"vendor", long100}}), "", "",
          std::to_string(0xF0000), std::to_string(0xF0000 + 64 * 0x10000 - 1), false},
-        {"string numbers past the set", {{"hex", "00 12 00 00 05 06 00 F0 07 3F 00 00 00 00 00 00 00 00 41 00 00"}}, "",
-         "", std::to_string(0xF0000), std::to_string(0xF0000 + 64 * 0x10000 - 1), false},
+        {"string numbers past the set",
+         {{"hex", "00 12 00 00 05 06 00 F0 07 3F 00 00 00 00 00 00 00 00 41 00 00"}},
+         "",
+         "",
+         std::to_string(0xF0000),
+         std::to_string(0xF0000 + 64 * 0x10000 - 1),
+         false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

@@ -88,7 +88,8 @@ INSTANTIATE_TEST_SUITE_P(
                    {kUnreachable},
                    {"smbios"},
                    true},
-        BranchCase{"osric", osricSp(), json::object(), {{3, kQuellStart}}, {kRook, kQuellFailed, kNoSp}, {"osric"}, true},
+        BranchCase{
+            "osric", osricSp(), json::object(), {{3, kQuellStart}}, {kRook, kQuellFailed, kNoSp}, {"osric"}, true},
         BranchCase{"osric_command_fails",
                    osricSp({{"osric", {{"ok", false}}}}),
                    json::object(),
@@ -111,7 +112,8 @@ INSTANTIATE_TEST_SUITE_P(
                    {kRook},
                    {"osric"},
                    true},
-        BranchCase{"no_sp", {{"kind", "none"}}, json::object(), {{3, kNoSp}}, {kDotStart, kQuellStart}, {"smbios"}, true},
+        BranchCase{
+            "no_sp", {{"kind", "none"}}, json::object(), {{3, kNoSp}}, {kDotStart, kQuellStart}, {"smbios"}, true},
         BranchCase{"library_absent",
                    {{"kind", "absent"}},
                    json::object(),
@@ -166,12 +168,13 @@ json fault(const std::string& op, const std::string& property, int nth = 1) {
 
 INSTANTIATE_TEST_SUITE_P(
     Steps, DotBuildFault,
-    ::testing::Values(BuildFault{"create", fault("CreateInstance", ""), "Error adding Class VeltroSG_SPROMFirmwareVPDMain"},
-                      BuildFault{"sp_name", fault("SetProperty", "Name"), "Error adding SP Name property"},
-                      BuildFault{"second_property", fault("SetProperty", "", 2), "Error adding Property BuildDate"},
-                      BuildFault{"name_read_for_node", fault("GetProperty", "Name"), "Error adding Property SourceNode"},
-                      BuildFault{"node_prefix", fault("SetProperty", "Name", 2), "Error adding Property SourceNode"},
-                      BuildFault{"source_node", fault("SetProperty", "SourceNode"), "Error adding Property SourceNode"}),
+    ::testing::Values(
+        BuildFault{"create", fault("CreateInstance", ""), "Error adding Class VeltroSG_SPROMFirmwareVPDMain"},
+        BuildFault{"sp_name", fault("SetProperty", "Name"), "Error adding SP Name property"},
+        BuildFault{"second_property", fault("SetProperty", "", 2), "Error adding Property BuildDate"},
+        BuildFault{"name_read_for_node", fault("GetProperty", "Name"), "Error adding Property SourceNode"},
+        BuildFault{"node_prefix", fault("SetProperty", "Name", 2), "Error adding Property SourceNode"},
+        BuildFault{"source_node", fault("SetProperty", "SourceNode"), "Error adding Property SourceNode"}),
     [](const auto& info) { return std::string(info.param.title); });
 
 }  // namespace

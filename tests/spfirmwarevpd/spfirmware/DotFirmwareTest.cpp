@@ -28,27 +28,49 @@ TEST(DotFirmware, OneNodeGivesFourInstancesWithTheirTypes) {
     const Prop state{"SoftwareElementState", ECIMType::UInt16, "3"};
     const Prop node{"SourceNode", ECIMType::UInt8, "1"};
     const Prop os{"TargetOperatingSystem", ECIMType::UInt16, "66"};
-    EXPECT_EQ(describe(main[0]),
-              describe({str("Name", "Node 1 : Veltro Marrow Adapter Main VPD"),
-                        {"BuildDate", ECIMType::DateTime, kDate2010}, str("BuildNumber", "SPM1"),
-                        str("Checksum", "171"), str("FileName", "SPMAIN.BIN"), str("PartNumber", "PN000121"),
-                        str("SoftwareElementID", "1"), state, node, os, str("Version", "3")}));
-    EXPECT_EQ(describe(boot[0]),
-              describe({str("Name", "Node 1 : Veltro Marrow Adapter BootROM VPD"),
-                        {"BuildDate", ECIMType::DateTime, "20091102000000.000000+000"}, str("BuildNumber", "SPB1"),
-                        str("Checksum", "17"), str("FileName", "SPBOOT.BIN"), str("PartNumber", "PN000451"),
-                        str("SoftwareElementID", "1"), state, node, os, str("Version", "1")}));
+    EXPECT_EQ(describe(main[0]), describe({str("Name", "Node 1 : Veltro Marrow Adapter Main VPD"),
+                                           {"BuildDate", ECIMType::DateTime, kDate2010},
+                                           str("BuildNumber", "SPM1"),
+                                           str("Checksum", "171"),
+                                           str("FileName", "SPMAIN.BIN"),
+                                           str("PartNumber", "PN000121"),
+                                           str("SoftwareElementID", "1"),
+                                           state,
+                                           node,
+                                           os,
+                                           str("Version", "3")}));
+    EXPECT_EQ(describe(boot[0]), describe({str("Name", "Node 1 : Veltro Marrow Adapter BootROM VPD"),
+                                           {"BuildDate", ECIMType::DateTime, "20091102000000.000000+000"},
+                                           str("BuildNumber", "SPB1"),
+                                           str("Checksum", "17"),
+                                           str("FileName", "SPBOOT.BIN"),
+                                           str("PartNumber", "PN000451"),
+                                           str("SoftwareElementID", "1"),
+                                           state,
+                                           node,
+                                           os,
+                                           str("Version", "1")}));
     // Without an SP name the Name is first set together with SourceNode.
     EXPECT_EQ(describe(level[0]), describe({str("Hardwarelevel", "2"), str("SoftwareElementID", "1"), state,
                                             str("Name", "Node 1 : "), node, os, str("Version", "2")}));
     // The record's Version byte (2) is decoded but the empty Version recorded
     // first stays.
-    EXPECT_EQ(describe(diag[0]),
-              describe({{"BuildDate", ECIMType::DateTime, "20100115000000.000000+000"}, str("BuildNumber", "DIAG1"),
-                        str("Checksum", "90"), str("FileName", "DIAG.BIN"), str("Header", "DV"), str("Length", "69"),
-                        str("MachineTypeModel", "5301AC1"), str("SerialNumber", "SN00001"), str("Signature", "$DS"),
-                        str("SoftwareElementID", "1"), state, str("Name", "Node 1 : "), node, os,
-                        str("UniqueID", "UID00000001"), str("Version", "")}));
+    EXPECT_EQ(describe(diag[0]), describe({{"BuildDate", ECIMType::DateTime, "20100115000000.000000+000"},
+                                           str("BuildNumber", "DIAG1"),
+                                           str("Checksum", "90"),
+                                           str("FileName", "DIAG.BIN"),
+                                           str("Header", "DV"),
+                                           str("Length", "69"),
+                                           str("MachineTypeModel", "5301AC1"),
+                                           str("SerialNumber", "SN00001"),
+                                           str("Signature", "$DS"),
+                                           str("SoftwareElementID", "1"),
+                                           state,
+                                           str("Name", "Node 1 : "),
+                                           node,
+                                           os,
+                                           str("UniqueID", "UID00000001"),
+                                           str("Version", "")}));
 }
 
 TEST(DotFirmware, NodesAreReadInOrderAndNumberedFromOne) {
@@ -100,10 +122,12 @@ TEST(DotFirmware, ReadingIsTracedInTheLog) {
 
     // Each of the four records is matched against the eight record classes.
     EXPECT_TRUE(host.logged(
-        3, "IN getSPFirmwareVpd:: Current Class = VeltroSG_DiagnosticVPD. Current Iter = VeltroSG_SPROMFirmwareVPDMain"));
-    EXPECT_EQ(std::count_if(texts.begin(), texts.end(),
-                            [](const std::string& t) { return t.rfind("IN getSPFirmwareVpd:: Current Class = ", 0) == 0; }),
-              32);
+        3,
+        "IN getSPFirmwareVpd:: Current Class = VeltroSG_DiagnosticVPD. Current Iter = VeltroSG_SPROMFirmwareVPDMain"));
+    EXPECT_EQ(
+        std::count_if(texts.begin(), texts.end(),
+                      [](const std::string& t) { return t.rfind("IN getSPFirmwareVpd:: Current Class = ", 0) == 0; }),
+        32);
 }
 
 struct NameCase {
@@ -142,7 +166,8 @@ INSTANTIATE_TEST_SUITE_P(
                  json::object(),
                  "Veltro Kelvar System Management Processor"},
         // The key is the OEM string cut at its first "-", blank kept.
-        NameCase{"marrow_key", {"Veltro Marrow Adapter II -[MRW1A5-4.0]-"}, json::object(), "Veltro Marrow Adapter II "},
+        NameCase{
+            "marrow_key", {"Veltro Marrow Adapter II -[MRW1A5-4.0]-"}, json::object(), "Veltro Marrow Adapter II "},
         NameCase{"lowest_node_description",
                  {"Veltro Kelvar System Management Processor -[KLV9Z2-2.1]-"},
                  systems({{{"SourceNode", 2}, {"Description", "B"}}, {{"SourceNode", 1}, {"Description", "A"}}}),
@@ -196,25 +221,29 @@ TEST_P(MainAnswer, DecodesFieldsAtTheirOffsets) {
 
 INSTANTIATE_TEST_SUITE_P(
     Answers, MainAnswer,
-    ::testing::Values(
-        DecodeCase{"empty_answer",
-                   json(""),
-                   {{"BuildNumber", ""}, {"FileName", ""}, {"Checksum", "0"}, {"Version", "0"}, {"PartNumber", ""},
-                    {"BuildDate", kNoDate}},
-                   false},
-        // Ten text bytes where the field holds seven: no zero byte ends it.
-        DecodeCase{"text_without_zero_stops_at_its_length",
-                   json(hexOf("ABCDEFGHIJFILE")),
-                   {{"BuildNumber", "ABCDEFG"}, {"FileName", "FILE"}},
-                   false},
-        DecodeCase{"text_ends_at_first_zero",
-                   {{"firmware", {{"buildNumber", std::string("AB\0CD", 5)}, {"partNumber", "12345678"}}}},
-                   {{"BuildNumber", "AB"}, {"PartNumber", "12345678"}},
-                   false},
-        DecodeCase{"impossible_date_is_logged_and_kept_as_zero",
-                   {{"firmware", {{"buildDate", "13/45/10"}}}},
-                   {{"BuildDate", kNoDate}},
-                   true}),
+    ::testing::Values(DecodeCase{"empty_answer",
+                                 json(""),
+                                 {{"BuildNumber", ""},
+                                  {"FileName", ""},
+                                  {"Checksum", "0"},
+                                  {"Version", "0"},
+                                  {"PartNumber", ""},
+                                  {"BuildDate", kNoDate}},
+                                 false},
+                      // Ten text bytes where the field holds seven: no zero byte ends it.
+                      DecodeCase{"text_without_zero_stops_at_its_length",
+                                 json(hexOf("ABCDEFGHIJFILE")),
+                                 {{"BuildNumber", "ABCDEFG"}, {"FileName", "FILE"}},
+                                 false},
+                      DecodeCase{
+                          "text_ends_at_first_zero",
+                          {{"firmware", {{"buildNumber", std::string("AB\0CD", 5)}, {"partNumber", "12345678"}}}},
+                          {{"BuildNumber", "AB"}, {"PartNumber", "12345678"}},
+                          false},
+                      DecodeCase{"impossible_date_is_logged_and_kept_as_zero",
+                                 {{"firmware", {{"buildDate", "13/45/10"}}}},
+                                 {{"BuildDate", kNoDate}},
+                                 true}),
     [](const auto& info) { return std::string(info.param.title); });
 
 struct SendCase {
@@ -246,38 +275,37 @@ TEST_P(SendRetry, RetriesOnceThenGoesOnWithTheNextLayout) {
         EXPECT_EQ(ofClass(all, className).size(), isMissing ? 0u : 1u) << className;
     }
     // The layout after a failed one is read with its own fields.
-    for (const auto& boot : ofClass(all, "VeltroSG_SPROMFirmwareVPDBootROM")) EXPECT_EQ(boot.text("BuildNumber"), "SPB1");
+    for (const auto& boot : ofClass(all, "VeltroSG_SPROMFirmwareVPDBootROM"))
+        EXPECT_EQ(boot.text("BuildNumber"), "SPB1");
     for (const auto& diag : ofClass(all, "VeltroSG_DiagnosticVPD")) EXPECT_EQ(diag.text("SerialNumber"), "SN00001");
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Failures, SendRetry,
-    ::testing::Values(
-        SendCase{"first_send_fails",
-                 "4.3.5.6.1",
-                 1,
-                 {"4.3.5.6.1", "4.3.5.6.1", "4.3.5.6.2", "4.3.5.7", "4.3.5.1.1"},
-                 {},
-                 false},
-        SendCase{"both_sends_of_main_fail",
-                 "4.3.5.6.1",
-                 2,
-                 {"4.3.5.6.1", "4.3.5.6.1", "4.3.5.6.2", "4.3.5.7", "4.3.5.1.1"},
-                 {"VeltroSG_SPROMFirmwareVPDMain"},
-                 true},
-        SendCase{"hardware_level_always_fails",
-                 "4.3.5.7",
-                 "always",
-                 {"4.3.5.6.1", "4.3.5.6.2", "4.3.5.7", "4.3.5.7", "4.3.5.1.1"},
-                 {"VeltroSG_HardwareRevisionLevel"},
-                 true}),
-    [](const auto& info) { return std::string(info.param.title); });
+INSTANTIATE_TEST_SUITE_P(Failures, SendRetry,
+                         ::testing::Values(SendCase{"first_send_fails",
+                                                    "4.3.5.6.1",
+                                                    1,
+                                                    {"4.3.5.6.1", "4.3.5.6.1", "4.3.5.6.2", "4.3.5.7", "4.3.5.1.1"},
+                                                    {},
+                                                    false},
+                                           SendCase{"both_sends_of_main_fail",
+                                                    "4.3.5.6.1",
+                                                    2,
+                                                    {"4.3.5.6.1", "4.3.5.6.1", "4.3.5.6.2", "4.3.5.7", "4.3.5.1.1"},
+                                                    {"VeltroSG_SPROMFirmwareVPDMain"},
+                                                    true},
+                                           SendCase{"hardware_level_always_fails",
+                                                    "4.3.5.7",
+                                                    "always",
+                                                    {"4.3.5.6.1", "4.3.5.6.2", "4.3.5.7", "4.3.5.7", "4.3.5.1.1"},
+                                                    {"VeltroSG_HardwareRevisionLevel"},
+                                                    true}),
+                         [](const auto& info) { return std::string(info.param.title); });
 
 struct DiagCase {
     const char* title;
-    std::vector<std::string> builds;  // diagnostics build per node
+    std::vector<std::string> builds;    // diagnostics build per node
     std::vector<std::string> spBuilds;  // BuildNumber of the SP diagnostics instances
-    std::size_t smbiosInstances;      // built by the SMBIOS diagnostics collector
+    std::size_t smbiosInstances;        // built by the SMBIOS diagnostics collector
 };
 
 class DiagnosticsBuild : public ::testing::TestWithParam<DiagCase> {};
@@ -303,14 +331,13 @@ TEST_P(DiagnosticsBuild, RecordWithoutBuildGivesWayToSmbios) {
     EXPECT_EQ(smbios, c.smbiosInstances);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Nodes, DiagnosticsBuild,
-    ::testing::Values(DiagCase{"one_node_without_build", {""}, {}, 1},
-                      DiagCase{"two_nodes_without_build", {"", ""}, {}, 2},
-                      // Once a build was seen, later records are built even without one.
-                      DiagCase{"build_then_none", {"DIAG1", ""}, {"DIAG1", ""}, 0},
-                      DiagCase{"none_then_build", {"", "DIAG2"}, {"DIAG2"}, 1}),
-    [](const auto& info) { return std::string(info.param.title); });
+INSTANTIATE_TEST_SUITE_P(Nodes, DiagnosticsBuild,
+                         ::testing::Values(DiagCase{"one_node_without_build", {""}, {}, 1},
+                                           DiagCase{"two_nodes_without_build", {"", ""}, {}, 2},
+                                           // Once a build was seen, later records are built even without one.
+                                           DiagCase{"build_then_none", {"DIAG1", ""}, {"DIAG1", ""}, 0},
+                                           DiagCase{"none_then_build", {"", "DIAG2"}, {"DIAG2"}, 1}),
+                         [](const auto& info) { return std::string(info.param.title); });
 
 TEST(DotFirmware, RecordsAreReadOnceAndRebuiltFromStore) {
     TestHost host(dotProfile(json::array({firmwareNode("1")})));

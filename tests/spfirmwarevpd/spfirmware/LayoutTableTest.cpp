@@ -81,15 +81,15 @@ INSTANTIATE_TEST_SUITE_P(
         ParseCase{"first_entry_is_a_head_whatever_it_says", {"a|1|4|C|", "r|2|R|"}, {"4. C : r/2/R"}},
         ParseCase{"other_first_token_starts_next_head", {"d|1|1|A|", "x|1|2|B|", "b|1|V|"}, {"1. A :", "2. B : b/1/V"}},
         ParseCase{"numbers_read_like_atoi", {"d| 2|+4|3x|C|", "a| 12abc|F|"}, {"4.3. C : a/12/F"}},
-        ParseCase{"number_beyond_int_is_held_at_the_limit", {"d|1|99999999999|C|", "a|99999999999|F|"},
+        ParseCase{"number_beyond_int_is_held_at_the_limit",
+                  {"d|1|99999999999|C|", "a|99999999999|F|"},
                   {"255. C : a/2147483647/F"}},
         // Choice: a missing length reads as 0 and a missing name as empty,
         // the same way a missing head token reads.
         ParseCase{"field_without_length_or_name_is_empty", {"d|1|4|C|", "a|", "b|1|V|"}, {"4. C : a/0/ b/1/V"}},
         // An entry with no token at all has no field kind, so it is a head.
         ParseCase{"entry_without_bar_is_an_empty_head", {"d|1|4|C|", "a", "b|1|V|"}, {"4. C :", "  : b/1/V"}},
-        ParseCase{"negative_count_gives_no_path", {"d|-4|C|"}, {" C :"}},
-        ParseCase{"no_entries_no_layouts", {}, {}}),
+        ParseCase{"negative_count_gives_no_path", {"d|-4|C|"}, {" C :"}}, ParseCase{"no_entries_no_layouts", {}, {}}),
     [](const auto& info) { return std::string(info.param.title); });
 
 TEST(LayoutTable, HugeCountIsCappedAtAByteOfPathElements) {

@@ -28,19 +28,19 @@ TEST_P(QuellAnswer, BuildIsTheTextWithinTheAnswer) {
                                            str("SoftwareElementID", " "),
                                            {"SoftwareElementState", ECIMType::UInt16, "3"},
                                            {"TargetOperatingSystem", ECIMType::UInt16, "66"},
-                                           str("BuildNumber", c.build), str("Version", c.build)}));
+                                           str("BuildNumber", c.build),
+                                           str("Version", c.build)}));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Lengths, QuellAnswer,
-    ::testing::Values(OsricCase{"text", {{"text", "QF31B"}}, "QF31B"},
-                      OsricCase{"negative_length", {{"text", "QF31B"}, {"length", -5}}, ""},
-                      OsricCase{"zero_length", {{"text", "QF31B"}, {"length", 0}}, ""},
-                      OsricCase{"shorter_length", {{"text", "QF31B"}, {"length", 3}}, "QF3"},
-                      OsricCase{"zero_inside", {{"text", std::string("QF\0XY", 5)}}, "QF"},
-                      OsricCase{"length_252", {{"text", kFullText}, {"length", 252}}, kFullText},
-                      OsricCase{"length_300", {{"text", kFullText}, {"length", 300}}, kFullText}),
-    [](const auto& info) { return std::string(info.param.title); });
+INSTANTIATE_TEST_SUITE_P(Lengths, QuellAnswer,
+                         ::testing::Values(OsricCase{"text", {{"text", "QF31B"}}, "QF31B"},
+                                           OsricCase{"negative_length", {{"text", "QF31B"}, {"length", -5}}, ""},
+                                           OsricCase{"zero_length", {{"text", "QF31B"}, {"length", 0}}, ""},
+                                           OsricCase{"shorter_length", {{"text", "QF31B"}, {"length", 3}}, "QF3"},
+                                           OsricCase{"zero_inside", {{"text", std::string("QF\0XY", 5)}}, "QF"},
+                                           OsricCase{"length_252", {{"text", kFullText}, {"length", 252}}, kFullText},
+                                           OsricCase{"length_300", {{"text", kFullText}, {"length", 300}}, kFullText}),
+                         [](const auto& info) { return std::string(info.param.title); });
 
 TEST(QuellFirmware, SendsTheFirmwareRequest) {
     TestHost host(spProfile({{"kind", "osric"}, {"osric", {{"text", "QF31B"}}}}));
@@ -74,15 +74,15 @@ json setFault(const std::string& property) {
 
 INSTANTIATE_TEST_SUITE_P(
     Steps, QuellStepFault,
-    ::testing::Values(
-        StepFault{"create", {{"op", "CreateInstance"}, {"class", "VeltroSG_SPROMFirmwareVPDMain"}},
-                  "Error adding SP Firmware VPD data"},
-        StepFault{"name", setFault("Name"), "Error adding Name"},
-        StepFault{"element_id", setFault("SoftwareElementID"), "Error adding SoftwareElementID"},
-        StepFault{"state", setFault("SoftwareElementState"), "Error adding SoftwareElementState"},
-        StepFault{"target_os", setFault("TargetOperatingSystem"), "Error adding TargetOperatingSystem"},
-        StepFault{"build", setFault("BuildNumber"), "Error adding BuildNumber"},
-        StepFault{"version", setFault("Version"), "Error adding Version"}),
+    ::testing::Values(StepFault{"create",
+                                {{"op", "CreateInstance"}, {"class", "VeltroSG_SPROMFirmwareVPDMain"}},
+                                "Error adding SP Firmware VPD data"},
+                      StepFault{"name", setFault("Name"), "Error adding Name"},
+                      StepFault{"element_id", setFault("SoftwareElementID"), "Error adding SoftwareElementID"},
+                      StepFault{"state", setFault("SoftwareElementState"), "Error adding SoftwareElementState"},
+                      StepFault{"target_os", setFault("TargetOperatingSystem"), "Error adding TargetOperatingSystem"},
+                      StepFault{"build", setFault("BuildNumber"), "Error adding BuildNumber"},
+                      StepFault{"version", setFault("Version"), "Error adding Version"}),
     [](const auto& info) { return std::string(info.param.title); });
 
 }  // namespace

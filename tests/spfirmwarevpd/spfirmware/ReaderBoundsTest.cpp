@@ -49,25 +49,25 @@ TEST_P(LayoutBounds, FieldsStayInsideTheAnswer) {
 
 INSTANTIATE_TEST_SUITE_P(
     Lengths, LayoutBounds,
-    ::testing::Values(
-        BoundsCase{"fields_running_past_the_buffer",
-                   {"r|2040|Reserved|", "a|20|BuildNumber|", "b|1|Checksum|", "a|5|FileName|"},
-                   answerEndingWith("TAILTEXT"),
-                   {{"BuildNumber", "TAILTEXT"}, {"Checksum", "0"}, {"FileName", ""}}},
-        BoundsCase{"last_byte_of_the_buffer",
-                   {"r|2047|Reserved|", "b|1|Checksum|", "b|1|Version|"},
-                   answerEndingWith("\x7F"),
-                   {{"Checksum", "127"}, {"Version", "0"}}},
-        // Choice: a negative length covers no bytes; a b field without a
-        // byte reads 0.
-        BoundsCase{"negative_length_does_not_move_back",
-                   {"a|4|BuildNumber|", "r|-3|Reserved|", "a|4|FileName|", "b|-1|Checksum|", "b|1|Version|"},
-                   {'A', 'B', 'C', 'D', 'E', 'F', 'G', 'H', 7},
-                   {{"BuildNumber", "ABCD"}, {"FileName", "EFGH"}, {"Checksum", "0"}, {"Version", "7"}}},
-        BoundsCase{"huge_length",
-                   {"a|2147483647|BuildNumber|", "b|2147483647|Checksum|", "b|1|Version|"},
-                   {'A', 'B', 'C'},
-                   {{"BuildNumber", "ABC"}, {"Checksum", "0"}, {"Version", "0"}}}),
+    ::testing::Values(BoundsCase{"fields_running_past_the_buffer",
+                                 {"r|2040|Reserved|", "a|20|BuildNumber|", "b|1|Checksum|", "a|5|FileName|"},
+                                 answerEndingWith("TAILTEXT"),
+                                 {{"BuildNumber", "TAILTEXT"}, {"Checksum", "0"}, {"FileName", ""}}},
+                      BoundsCase{"last_byte_of_the_buffer",
+                                 {"r|2047|Reserved|", "b|1|Checksum|", "b|1|Version|"},
+                                 answerEndingWith("\x7F"),
+                                 {{"Checksum", "127"}, {"Version", "0"}}},
+                      // Choice: a negative length covers no bytes; a b field without a
+                      // byte reads 0.
+                      BoundsCase{
+                          "negative_length_does_not_move_back",
+                          {"a|4|BuildNumber|", "r|-3|Reserved|", "a|4|FileName|", "b|-1|Checksum|", "b|1|Version|"},
+                          {'A', 'B', 'C', 'D', 'E', 'F', 'G', 'H', 7},
+                          {{"BuildNumber", "ABCD"}, {"FileName", "EFGH"}, {"Checksum", "0"}, {"Version", "7"}}},
+                      BoundsCase{"huge_length",
+                                 {"a|2147483647|BuildNumber|", "b|2147483647|Checksum|", "b|1|Version|"},
+                                 {'A', 'B', 'C'},
+                                 {{"BuildNumber", "ABC"}, {"Checksum", "0"}, {"Version", "0"}}}),
     [](const auto& info) { return std::string(info.param.title); });
 
 TEST(LayoutBounds, HeadWithoutPathOrClassIsNeverSent) {

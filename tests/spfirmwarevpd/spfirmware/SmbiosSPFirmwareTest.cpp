@@ -23,8 +23,11 @@ TEST(SmbiosSPFirmware, OneInstancePerKindOfProcessorInFixedOrder) {
 
     const auto main = stored(plugin, kSPROMFirmwareVPDMain);
     ASSERT_EQ(main.size(), 3u);
-    EXPECT_EQ(describe(main[0]), describe({str("Version", " "), str("BuildNumber", "T-1"), str("SoftwareElementID", "1"),
-                                           str("Name", kTessal), {"SoftwareElementState", ECIMType::UInt16, "3"},
+    EXPECT_EQ(describe(main[0]), describe({str("Version", " "),
+                                           str("BuildNumber", "T-1"),
+                                           str("SoftwareElementID", "1"),
+                                           str("Name", kTessal),
+                                           {"SoftwareElementState", ECIMType::UInt16, "3"},
                                            {"TargetOperatingSystem", ECIMType::UInt16, "66"}}));
     EXPECT_EQ(main[1].text("Name"), "Veltro Marrow Adapter A ");
     EXPECT_EQ(main[1].text("BuildNumber"), "MA-2");
@@ -92,16 +95,15 @@ TEST_P(SmbiosStepFault, DropsTheInstanceAndReportsFailure) {
     EXPECT_EQ(stored(plugin, kSPROMFirmwareVPDMain).size(), 1u);
 }
 
-json setFault(const std::string& property) {
-    return {{"op", "SetProperty"}, {"property", property}};
-}
+json setFault(const std::string& property) { return {{"op", "SetProperty"}, {"property", property}}; }
 
 const std::string kPrefix = "VeltroSG_SPROMFirmwareVPDMain: ";
 
 INSTANTIATE_TEST_SUITE_P(
     Steps, SmbiosStepFault,
     ::testing::Values(
-        StepFault{"create", {{"op", "CreateInstance"}}, kPrefix + "Error allocating instance VeltroSG_SPROMFirmwareVPDMain"},
+        StepFault{
+            "create", {{"op", "CreateInstance"}}, kPrefix + "Error allocating instance VeltroSG_SPROMFirmwareVPDMain"},
         StepFault{"class", {{"op", "GetClass"}}, kPrefix + "Error allocating instance VeltroSG_SPROMFirmwareVPDMain"},
         StepFault{"version", setFault("Version"), kPrefix + "Error adding Version"},
         StepFault{"build", setFault("BuildNumber"), kPrefix + "Error adding BuildNumber"},

@@ -16,10 +16,8 @@ namespace {
 
 // Table cases print as their title in test output.
 template <class Case>
-    requires requires(const Case& c) { c.title; }
-void PrintTo(const Case& c, std::ostream* out) {
-    *out << c.title;
-}
+requires requires(const Case& c) { c.title; }
+void PrintTo(const Case& c, std::ostream* out) { *out << c.title; }
 
 }  // namespace
 
@@ -127,7 +125,8 @@ inline std::vector<std::string> describe(const Delivered& instance) {
 
 inline std::vector<std::string> describe(const std::vector<Prop>& props) {
     std::vector<std::string> out;
-    for (const Prop& p : props) out.push_back(p.name + " " + NVeltroTorvin20::cimTypeName(p.type) + " [" + p.text + "]");
+    for (const Prop& p : props)
+        out.push_back(p.name + " " + NVeltroTorvin20::cimTypeName(p.type) + " [" + p.text + "]");
     return out;
 }
 
@@ -142,6 +141,6 @@ inline std::vector<Delivered> stored(spfirmwarevpd::SPFirmwareVpd& plugin, int l
 }
 
 inline const std::vector<std::string> kSpClasses = {"VeltroSG_SPROMFirmwareVPDMain", "VeltroSG_SPROMFirmwareVPDBootROM",
-                                             "VeltroSG_HardwareRevisionLevel", "VeltroSG_DiagnosticVPD"};
+                                                    "VeltroSG_HardwareRevisionLevel", "VeltroSG_DiagnosticVPD"};
 
 }  // namespace spfw::test

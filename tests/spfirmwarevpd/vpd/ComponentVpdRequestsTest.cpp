@@ -26,8 +26,8 @@ std::vector<std::string> logLines() {
 json everyRequestAnswered(const json& answer, int length) {
     json entries = json::array();
     const std::pair<const char*, const char*> requests[] = {
-        {"4.3.5.11.1", kDimmData},      {"4.3.5.12.1", kPowerSupplyData},
-        {"4.3.5.13.1", kBackplaneData}, {"4.3.5.13.1", kBackplaneAlternateData},
+        {"4.3.5.11.1", kDimmData},         {"4.3.5.12.1", kPowerSupplyData},
+        {"4.3.5.13.1", kBackplaneData},    {"4.3.5.13.1", kBackplaneAlternateData},
         {"4.3.5.3.1", kProcessorCardData}, {"4.3.5.14.1", kDasdData},
         {"4.3.5.2.1", kPlanarData},
     };
@@ -49,40 +49,26 @@ TEST(ComponentVpdRequests, FailedRequestsLogOnTheirChannels) {
     const FailureCase cases[] = {
         {"every send fails",
          json::array(),
-         {"core 3 [1.1 command passed : got dotcommand list ]",
-          "core 3 [get DIMM info only from Marrow]",
-          "core 0 [DIMM  1 VPD sendDotCommand failed ]",
-          "core 3 [Power Supply  1 VPD not available ]",
-          "fdr 3 [Power Supply  1 VPD not available ]",
-          "core 3 [get power backplane info only from Marrow]",
+         {"core 3 [1.1 command passed : got dotcommand list ]", "core 3 [get DIMM info only from Marrow]",
+          "core 0 [DIMM  1 VPD sendDotCommand failed ]", "core 3 [Power Supply  1 VPD not available ]",
+          "fdr 3 [Power Supply  1 VPD not available ]", "core 3 [get power backplane info only from Marrow]",
           "core 3 [power backplane VPD not available...trying alternate data set]",
           "fdr 3 [power backplane VPD not available...trying alternate data set]",
-          "core 3 [Power backplane VPD not available]",
-          "fdr 3 [Power backplane VPD not available]",
-          "core 3 [Processor Card VPD not available]",
-          "fdr 3 [Processor Card VPD not available]",
-          "core 3 [DASD backplane VPD not available]",
-          "fdr 3 [DASD backplane VPD not available]",
-          "core 3 [planar VPD not available]",
-          "fdr 3 [planar VPD not available]"}},
+          "core 3 [Power backplane VPD not available]", "fdr 3 [Power backplane VPD not available]",
+          "core 3 [Processor Card VPD not available]", "fdr 3 [Processor Card VPD not available]",
+          "core 3 [DASD backplane VPD not available]", "fdr 3 [DASD backplane VPD not available]",
+          "core 3 [planar VPD not available]", "fdr 3 [planar VPD not available]"}},
         {"every answer is empty",
          everyRequestAnswered("4C 4F 4E 47", 0),
-         {"core 3 [1.1 command passed : got dotcommand list ]",
-          "core 3 [get DIMM info only from Marrow]",
-          "core 3 [DIMM  1 VPD not populated.]",
-          "core 3 [Power Supply  1 VPD not available ]",
-          "fdr 3 [Power Supply  1 VPD not available ]",
-          "core 3 [get power backplane info only from Marrow]",
+         {"core 3 [1.1 command passed : got dotcommand list ]", "core 3 [get DIMM info only from Marrow]",
+          "core 3 [DIMM  1 VPD not populated.]", "core 3 [Power Supply  1 VPD not available ]",
+          "fdr 3 [Power Supply  1 VPD not available ]", "core 3 [get power backplane info only from Marrow]",
           "core 3 [power backplane VPD not available...trying alternate data set]",
           "fdr 3 [power backplane VPD not available...trying alternate data set]",
-          "core 3 [Power backplane VPD not available]",
-          "fdr 3 [Power backplane VPD not available]",
-          "core 3 [Processor Card VPD not available]",
-          "fdr 3 [Processor Card VPD not available]",
-          "core 3 [DASD backplane VPD not available]",
-          "fdr 3 [DASD backplane VPD not available]",
-          "core 3 [planar VPD not available]",
-          "fdr 3 [planar VPD not available]"}},
+          "core 3 [Power backplane VPD not available]", "fdr 3 [Power backplane VPD not available]",
+          "core 3 [Processor Card VPD not available]", "fdr 3 [Processor Card VPD not available]",
+          "core 3 [DASD backplane VPD not available]", "fdr 3 [DASD backplane VPD not available]",
+          "core 3 [planar VPD not available]", "fdr 3 [planar VPD not available]"}},
     };
     for (const FailureCase& c : cases) {
         SCOPED_TRACE(c.what);
@@ -112,7 +98,9 @@ const std::vector<std::string> kAllRequests = {
     "0 4.3.5.2.1 / 10 00 10 00",
 };
 const std::vector<std::string> kWithoutDimmsAndBackplane = {
-    "0 4.3.5.12.1 / 00 00 80 00", "0 4.3.5.3.1 / 00 00 A0 00", "0 4.3.5.14.1 / 00 00 70 00",
+    "0 4.3.5.12.1 / 00 00 80 00",
+    "0 4.3.5.3.1 / 00 00 A0 00",
+    "0 4.3.5.14.1 / 00 00 70 00",
     "0 4.3.5.2.1 / 10 00 10 00",
 };
 
@@ -157,8 +145,8 @@ TEST(ComponentVpdRequests, InstanceNumbersRestartOnEveryNode) {
     for (const Delivered& instance : runComponentVpd(host)) names.push_back(instance.text("Name"));
 
     EXPECT_EQ(names, (std::vector<std::string>{"Node 1: DIMM 1", "Node 1: DIMM 2", "Node 2: DIMM 1"}));
-    EXPECT_EQ(countQueries(), (std::vector<std::string>{"4.3.5.11.1", "4.3.5.12.1", "4.3.5.14.1",
-                                                        "4.3.5.11.1", "4.3.5.12.1", "4.3.5.14.1"}));
+    EXPECT_EQ(countQueries(), (std::vector<std::string>{"4.3.5.11.1", "4.3.5.12.1", "4.3.5.14.1", "4.3.5.11.1",
+                                                        "4.3.5.12.1", "4.3.5.14.1"}));
     const std::vector<std::string> expected = {
         "0 4.3.5.11.1 / 00 00 7F 00", "0 4.3.5.11.2 / 00 00 7F 00", "0 4.3.5.12.1 / 00 00 80 00",
         "0 4.3.5.12.2 / 00 00 80 00", "0 4.3.5.13.1 / 00 00 81 00", "0 4.3.5.13.1 / 00 00 80 00",
@@ -215,12 +203,16 @@ TEST(ComponentVpdRequests, CountBeyondTheLastInstanceNumberStopsThere) {
 // A short answer after a long one: the fields the short one does not cover
 // must come out empty, not with the earlier answer's bytes.
 TEST(ComponentVpdRequests, AnswerBufferIsClearedBeforeEveryRequest) {
-    const json fullVpd = {{"vpd", {{"partNumber", "42C4399"}, {"fruNumber", "42C4398"}, {"serialNumber", "PB0017"},
-                                   {"vendor", "VLTR"}, {"slot", "1"}}}};
+    const json fullVpd = {{"vpd",
+                           {{"partNumber", "42C4399"},
+                            {"fruNumber", "42C4398"},
+                            {"serialNumber", "PB0017"},
+                            {"vendor", "VLTR"},
+                            {"slot", "1"}}}};
     const char* shortVpd = "00 00 00 00 00 00 00 00 00 00 00 00 00 00 50";  // part number "P"
-    const Texts shortVpdTexts = {{"IdentifyingNumber", " "}, {"Location", ""}, {"PartNumber", "P"},
-                                 {"SerialNumber", ""}, {"FRUNumber", " "}, {"DevicePrefix", ""},
-                                 {"Vendor", " "}, {"SlotNumber", ""}};
+    const Texts shortVpdTexts = {
+        {"IdentifyingNumber", " "}, {"Location", ""},     {"PartNumber", "P"}, {"SerialNumber", ""},
+        {"FRUNumber", " "},         {"DevicePrefix", ""}, {"Vendor", " "},     {"SlotNumber", ""}};
     struct Case {
         const char* what;
         json node;
@@ -230,13 +222,23 @@ TEST(ComponentVpdRequests, AnswerBufferIsClearedBeforeEveryRequest) {
     const Case cases[] = {
         {"DIMM after DIMM",
          {{"counts", {{"4.3.5.11", 2}}},
-          {"dot", {dot("4.3.5.11.1", kDimmData,
-                       {{"dimm", {{"manufacturer", "7F 98"}, {"location", 5}, {"partNumber", "99U5316-028.A00LF"},
-                                  {"revision", "A0"}, {"serial", "68 0D 35 3A"}}}}),
-                   dot("4.3.5.11.2", kDimmData, "00")}}},
+          {"dot",
+           {dot("4.3.5.11.1", kDimmData,
+                {{"dimm",
+                  {{"manufacturer", "7F 98"},
+                   {"location", 5},
+                   {"partNumber", "99U5316-028.A00LF"},
+                   {"revision", "A0"},
+                   {"serial", "68 0D 35 3A"}}}}),
+            dot("4.3.5.11.2", kDimmData, "00")}}},
          "DIMM 2",
-         {{"IdentifyingNumber", "2"}, {"FRUNumber", " "}, {"Vendor", " "}, {"Location", ""}, {"PartNumber", ""},
-          {"RevisionLevel", ""}, {"SerialNumber", ""}}},
+         {{"IdentifyingNumber", "2"},
+          {"FRUNumber", " "},
+          {"Vendor", " "},
+          {"Location", ""},
+          {"PartNumber", ""},
+          {"RevisionLevel", ""},
+          {"SerialNumber", ""}}},
         {"processor card after power backplane",
          {{"dot", {dot("4.3.5.13.1", kBackplaneData, fullVpd), dot("4.3.5.3.1", kProcessorCardData, shortVpd)}}},
          "Processor Card",

@@ -159,19 +159,20 @@ TEST_P(DimmPeer, AgreesWithDecodeDimms) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    RealImages, DimmPeer,
-    testing::Values("01-samsung-M470T5663QZ3-CE6", "02-micron-18HTF12872Y-40EA2", "03-unknown-no-manufacturer-data",
-                    "04-corsair-VS512MB533D2", "05-micron-8HTF12864HDY-53EE1", "06-samsung-M393T3253FZ0-CCC",
-                    "07-kingston-99U5316-028-A00LF", "08-corsair-CM2X2048-6400C5", "09-infineon-AET760UD00-370A08X",
-                    "10-kingston-2G-UDIMM", "11-adata-DQVE1B16", "12-transcend-JM667QLJ-1G"),
-    [](const testing::TestParamInfo<const char*>& info) {
-        std::string name = info.param;
-        for (char& c : name) {
-            if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
-        }
-        return name;
-    });
+INSTANTIATE_TEST_SUITE_P(RealImages, DimmPeer,
+                         testing::Values("01-samsung-M470T5663QZ3-CE6", "02-micron-18HTF12872Y-40EA2",
+                                         "03-unknown-no-manufacturer-data", "04-corsair-VS512MB533D2",
+                                         "05-micron-8HTF12864HDY-53EE1", "06-samsung-M393T3253FZ0-CCC",
+                                         "07-kingston-99U5316-028-A00LF", "08-corsair-CM2X2048-6400C5",
+                                         "09-infineon-AET760UD00-370A08X", "10-kingston-2G-UDIMM", "11-adata-DQVE1B16",
+                                         "12-transcend-JM667QLJ-1G"),
+                         [](const testing::TestParamInfo<const char*>& info) {
+                             std::string name = info.param;
+                             for (char& c : name) {
+                                 if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
+                             }
+                             return name;
+                         });
 
 }  // namespace
 }  // namespace spfw::test

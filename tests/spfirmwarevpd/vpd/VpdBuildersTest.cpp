@@ -22,12 +22,9 @@ unsigned build(TestHost& host, Builder builder, const char* nodeName) {
     answer.fill(0x41);  // every text field full
     SPFirmwareVpd& plugin = host.plugin();
     switch (builder) {
-    case Builder::Component:
-        return plugin.createVpdInstance("Power Supply 1", nodeName, answer.data(), host.ns());
-    case Builder::Planar:
-        return plugin.createPlanarVpdInstance("Planar", nodeName, answer.data(), host.ns());
-    case Builder::Dimm:
-        return plugin.createDimmVpdInstance("DIMM", nodeName, answer.data(), 3, host.ns());
+        case Builder::Component: return plugin.createVpdInstance("Power Supply 1", nodeName, answer.data(), host.ns());
+        case Builder::Planar: return plugin.createPlanarVpdInstance("Planar", nodeName, answer.data(), host.ns());
+        case Builder::Dimm: return plugin.createDimmVpdInstance("DIMM", nodeName, answer.data(), 3, host.ns());
     }
     return 0;
 }

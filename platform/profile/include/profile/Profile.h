@@ -18,9 +18,9 @@ struct ServerProfile {
     int format = 1;
     std::string description;
     std::string machineType;
-    torvin::smbios::Source smbios;          // default: no table
-    torvin::spdriver::SimulatedServer sp;   // default: kind "none"
-    torvin::core::HostConfig host;          // neighbour classes and injected faults
+    torvin::smbios::Source smbios;         // default: no table
+    torvin::spdriver::SimulatedServer sp;  // default: kind "none"
+    torvin::core::HostConfig host;         // neighbour classes and injected faults
 };
 
 // Reads and validates a profile; throws ProfileError naming the file and the

@@ -22,8 +22,7 @@ public:
 // check can name where it failed.
 class Node {
 public:
-    Node(const nlohmann::json& json, std::string file, std::filesystem::path baseDir,
-         std::string pointer = "");
+    Node(const nlohmann::json& json, std::string file, std::filesystem::path baseDir, std::string pointer = "");
 
     const nlohmann::json& json() const { return *json_; }
     const std::string& pointer() const { return pointer_; }
@@ -33,12 +32,12 @@ public:
 
     // Object checks: the value is an object and holds no key outside `allowed`.
     void expectObject(std::initializer_list<const char*> allowed) const;
-    Node at(const std::string& key) const;              // a required key
+    Node at(const std::string& key) const;  // a required key
     std::optional<Node> get(const std::string& key) const;
     bool has(const std::string& key) const;
 
     // Array access.
-    std::size_t size() const;                           // the value must be an array
+    std::size_t size() const;  // the value must be an array
     Node item(std::size_t index) const;
 
     std::string text() const;

@@ -60,7 +60,8 @@ struct FirmwareTable {};
 
 using Source = std::variant<NoTable, NullHandle, LoadFailure, Sysfs, DumpFile, Structures, RawSmbiosData
 #if defined(_WIN32)
-                            , FirmwareTable
+                            ,
+                            FirmwareTable
 #endif
                             >;
 

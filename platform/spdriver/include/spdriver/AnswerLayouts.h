@@ -14,12 +14,12 @@ namespace torvin::spdriver {
 
 // Main firmware (4.3.5.6.1) and boot ROM (4.3.5.6.2).
 struct FirmwareAnswer {
-    std::string buildNumber;  // bytes 0-6 (7-9 reserved)
-    std::string fileName;     // 10-21
+    std::string buildNumber;    // bytes 0-6 (7-9 reserved)
+    std::string fileName;       // 10-21
     std::uint8_t checksum = 0;  // 22
-    std::string buildDate;    // 23-30
+    std::string buildDate;      // 23-30
     std::uint8_t version = 0;   // 31
-    std::string partNumber;   // 32-39
+    std::string partNumber;     // 32-39
 };
 constexpr std::size_t kFirmwareAnswerSize = 40;
 

@@ -27,11 +27,11 @@ enum class SpKind {
 // is left as it was, and the length reported is `length` even when it claims
 // more than was copied. A failed send writes nothing.
 struct DotEntry {
-    std::vector<std::uint8_t> path;                  // matched on every element
-    std::optional<std::vector<std::uint8_t>> data;   // absent: any request data
+    std::vector<std::uint8_t> path;                 // matched on every element
+    std::optional<std::vector<std::uint8_t>> data;  // absent: any request data
     std::vector<std::uint8_t> answer;
-    std::optional<int> length;                       // reported length; absent: answer.size()
-    int failFirst = 0;                               // the first N matching sends fail
+    std::optional<int> length;  // reported length; absent: answer.size()
+    int failFirst = 0;          // the first N matching sends fail
     bool failAlways = false;
 };
 

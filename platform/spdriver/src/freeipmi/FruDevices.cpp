@@ -18,7 +18,8 @@ std::vector<FruDevice> readFruDevices(ipmi_ctx_t context, const std::string& pee
     for (const FruLocator& locator : locators) {
         const std::string name = "BMC FRU device " + std::to_string(locator.id) + " (" + locator.name + ")";
         // A device named twice is one device.
-        if (std::any_of(devices.begin(), devices.end(), [&](const FruDevice& d) { return d.locator.id == locator.id; })) {
+        if (std::any_of(devices.begin(), devices.end(),
+                        [&](const FruDevice& d) { return d.locator.id == locator.id; })) {
             continue;
         }
         std::string why;

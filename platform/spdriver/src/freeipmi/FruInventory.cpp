@@ -62,8 +62,8 @@ void readBoardArea(ipmi_fru_ctx_t fru, const std::vector<std::uint8_t>& area, Fr
     std::uint8_t language = 0;
     std::uint32_t made = 0;
     ipmi_fru_field_t manufacturer{}, name{}, serial{}, part{}, fileId{};
-    if (ipmi_fru_board_info_area(fru, area.data(), static_cast<unsigned>(area.size()), &language, &made,
-                                 &manufacturer, &name, &serial, &part, &fileId, nullptr, 0) < 0) {
+    if (ipmi_fru_board_info_area(fru, area.data(), static_cast<unsigned>(area.size()), &language, &made, &manufacturer,
+                                 &name, &serial, &part, &fileId, nullptr, 0) < 0) {
         return;
     }
     keepFirst(inventory.manufacturer, fieldText(fru, manufacturer, language));

@@ -13,8 +13,7 @@ namespace torvin::spdriver {
 class IpmiBackend final : public Backend {
 public:
     // bmcMachine empty: the other backend's answer.
-    IpmiBackend(std::unique_ptr<Backend> other, std::shared_ptr<IpmiSession> session,
-                std::optional<bool> bmcMachine);
+    IpmiBackend(std::unique_ptr<Backend> other, std::shared_ptr<IpmiSession> session, std::optional<bool> bmcMachine);
 
     bool hasLibrary() override { return other_->hasLibrary(); }
     bool isDotcommand() override { return other_->isDotcommand(); }
@@ -35,8 +34,7 @@ public:
     int getComponentdotCmdList(std::span<const std::uint8_t> path, const DotCommandLists& lists) override {
         return other_->getComponentdotCmdList(path, lists);
     }
-    bool sendIPMICommand(std::span<std::uint8_t> buffer, std::size_t requestLength, int& length,
-                         bool flag) override;
+    bool sendIPMICommand(std::span<std::uint8_t> buffer, std::size_t requestLength, int& length, bool flag) override;
     bool sendOsricCommand(const NVeltroTorvin20::OsricCmd& command,
                           std::span<std::uint8_t, NVeltroTorvin20::SPLibrary::kOsricAnswerSize> answer,
                           int& length) override {

@@ -30,7 +30,8 @@ std::string IpmiSession::reasonOf(const std::string& what, ipmi_ctx_t context) c
     // The library can end a failed exchange without an error of its own.
     std::string reason = error == IPMI_ERR_SUCCESS ? std::string("no reason given by the IPMI library")
                                                    : std::string(ipmi_ctx_errormsg(context));
-    if (error == IPMI_ERR_SESSION_TIMEOUT || error == IPMI_ERR_CONNECTION_TIMEOUT) reason = "no valid answer within 2 s";
+    if (error == IPMI_ERR_SESSION_TIMEOUT || error == IPMI_ERR_CONNECTION_TIMEOUT)
+        reason = "no valid answer within 2 s";
     const std::string seen = guard_ ? guard_->account() : std::string();
     // A BMC that sent garbage leads the library to guess ("password invalid",
     // "invalid parameters"): what the guard saw comes first.
@@ -92,7 +93,8 @@ std::optional<IpmiResponse> IpmiSession::exchange(const IpmiRequest& request) {
     // The answer starts with the command it answers and its completion code.
     const auto length = static_cast<std::size_t>(got);
     if (length < 2 || length > answer.size() || answer[0] != request.command) {
-        core::logLibraryMessage("spdriver", 1, peer_ + ": " + what + ": malformed answer of " + std::to_string(length) + " bytes");
+        core::logLibraryMessage("spdriver", 1,
+                                peer_ + ": " + what + ": malformed answer of " + std::to_string(length) + " bytes");
         return std::nullopt;
     }
     return IpmiResponse{answer[1], {answer.begin() + 2, answer.begin() + static_cast<std::ptrdiff_t>(length)}};

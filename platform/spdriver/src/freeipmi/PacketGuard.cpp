@@ -31,9 +31,9 @@ bool isResponseNetFn(std::uint8_t netFnLun) { return ((netFnLun >> 2) & 1) == 1;
 constexpr int kPollMs = 100;
 
 std::uint64_t nowMs() {
-    return static_cast<std::uint64_t>(std::chrono::duration_cast<std::chrono::milliseconds>(
-                                          std::chrono::steady_clock::now().time_since_epoch())
-                                          .count());
+    return static_cast<std::uint64_t>(
+        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
+            .count());
 }
 
 std::string plural(unsigned n, const char* one, const char* many) {
@@ -51,7 +51,8 @@ bool isRmcpAnswer(const std::uint8_t* bytes, std::size_t size) {
         // Type, sequence (4), session ID (4), message length (1), message:
         // responder address, then the network function, odd in a response.
         constexpr std::size_t kHeader = 10;
-        return rest >= kHeader && session[9] >= 7 && rest >= kHeader + session[9] && isResponseNetFn(session[kHeader + 1]);
+        return rest >= kHeader && session[9] >= 7 && rest >= kHeader + session[9] &&
+               isResponseNetFn(session[kHeader + 1]);
     }
     if (session[0] == kAuthRmcpPlus) {
         // Type, payload type, session ID (4), sequence (4), payload length (2), payload.
@@ -126,16 +127,17 @@ PacketGuard::Counts PacketGuard::counts() const {
 std::string PacketGuard::account() const {
     const Counts c = counts();
     std::string text;
-    if (c.malformed > 0) text = "the BMC sent " + plural(c.malformed, "malformed answer", "malformed answers") + ", dropped";
+    if (c.malformed > 0)
+        text = "the BMC sent " + plural(c.malformed, "malformed answer", "malformed answers") + ", dropped";
     if (c.repeated > 0) {
         text += (text.empty() ? "the BMC sent " : "; and ") +
                 plural(c.repeated, "answer again (duplicated or replayed)", "answers again (duplicated or replayed)") +
                 ", dropped";
     }
     if (c.held > 0) {
-        text += (text.empty() ? "" : "; ") + plural(c.held, "packet", "packets") +
-                " not sent, over the bound of " + std::to_string(kMaxPacketsPerSecond) + " a second and " +
-                std::to_string(kMaxPacketsPerRequest) + " a request";
+        text += (text.empty() ? "" : "; ") + plural(c.held, "packet", "packets") + " not sent, over the bound of " +
+                std::to_string(kMaxPacketsPerSecond) + " a second and " + std::to_string(kMaxPacketsPerRequest) +
+                " a request";
     }
     if (!text.empty() && c.answers == 0) text += "; no valid answer";
     return text;
@@ -162,8 +164,8 @@ void PacketGuard::relay() {
         if (polled[0].revents & POLLIN) {
             sockaddr_storage from{};
             socklen_t fromLength = sizeof from;
-            const ssize_t n = recvfrom(local_, packet.data(), packet.size(), 0, reinterpret_cast<sockaddr*>(&from),
-                                       &fromLength);
+            const ssize_t n =
+                recvfrom(local_, packet.data(), packet.size(), 0, reinterpret_cast<sockaddr*>(&from), &fromLength);
             if (n >= 0) {
                 library = from;
                 libraryLength = fromLength;

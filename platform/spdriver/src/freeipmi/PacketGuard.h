@@ -28,11 +28,11 @@ public:
     static constexpr std::size_t kMaxAnswerBytes = 1024;
 
     struct Counts {
-        unsigned sent = 0;          // packets passed on to the BMC
-        unsigned held = 0;          // packets of the library not sent: over a bound
-        unsigned answers = 0;       // answers passed back
-        unsigned malformed = 0;     // answers dropped: not an RMCP message of this path
-        unsigned repeated = 0;      // answers dropped: the same bytes came before
+        unsigned sent = 0;       // packets passed on to the BMC
+        unsigned held = 0;       // packets of the library not sent: over a bound
+        unsigned answers = 0;    // answers passed back
+        unsigned malformed = 0;  // answers dropped: not an RMCP message of this path
+        unsigned repeated = 0;   // answers dropped: the same bytes came before
     };
 
     // Throws BmcConfigError when the BMC's address does not resolve or no

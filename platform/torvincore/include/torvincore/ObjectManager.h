@@ -41,8 +41,7 @@ public:
     void configure(HostConfig config);
     // Adds (or replaces) the instances of one neighbour class, read when the
     // class is enumerated.
-    void setNeighbourProvider(const std::string& className,
-                              std::function<std::vector<NeighbourInstance>()> provider);
+    void setNeighbourProvider(const std::string& className, std::function<std::vector<NeighbourInstance>()> provider);
 
     // The instances of a neighbour class as the host serves them, for the host
     // program itself to print: no host call is counted and no fault applies.
@@ -61,6 +60,7 @@ public:
     unsigned long hostCallCount() const;
 
     struct Impl;
+
 private:
     ObjectManager();
     Impl* impl_;

@@ -49,7 +49,8 @@ struct FileText {
 // The whole of a regular file of at most maxBytes. A larger file is refused
 // without being read, and problem names the cap ("larger than the 64 MiB
 // torvin reads of a profile", with what = "a profile").
-TORVINCORE_API FileText readRegularFile(const std::filesystem::path& file, std::size_t maxBytes, const std::string& what);
+TORVINCORE_API FileText readRegularFile(const std::filesystem::path& file, std::size_t maxBytes,
+                                        const std::string& what);
 
 // "16 MiB", "512 bytes": a cap as the messages name it.
 TORVINCORE_API std::string sizeText(std::size_t bytes);

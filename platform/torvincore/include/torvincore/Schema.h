@@ -32,7 +32,7 @@ struct QualifierDecl {
 struct TORVINCORE_API ClassDecl {
     std::string name;
     std::string superclass;
-    std::string provider;  // the Provider("...") qualifier; empty for neighbour classes
+    std::string provider;                  // the Provider("...") qualifier; empty for neighbour classes
     std::vector<PropertyDecl> properties;  // own and inherited, superclass first
 
     const PropertyDecl* findProperty(const std::string& property) const;

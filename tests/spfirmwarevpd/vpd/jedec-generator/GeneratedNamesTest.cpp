@@ -19,12 +19,8 @@ struct Entry {
 
 TEST(JedecTableGenerator, WritesNamesAsTheyStandInTheFile) {
     const Entry entries[] = {
-        {1, 1, "Say \"Hi\""},
-        {1, 2, "Back\\slash"},
-        {3, 7, "A;B [C] D"},
-        {7, 126, "Last code"},
-        {1, 3, nullptr},
-        {7, 125, nullptr},
+        {1, 1, "Say \"Hi\""},  {1, 2, "Back\\slash"}, {3, 7, "A;B [C] D"},
+        {7, 126, "Last code"}, {1, 3, nullptr},       {7, 125, nullptr},
     };
     for (const Entry& entry : entries) {
         const char* name = JedecManufacturerTable[entry.bank - 1][entry.code - 1];
