@@ -105,7 +105,7 @@ TEST_F(SmbiosFileAccessTest, UnreadableFileIsAccessDenied) {
     int status = 0;
     ASSERT_EQ(::waitpid(child, &status, 0), child);
     ASSERT_TRUE(WIFEXITED(status));
-    if (WEXITSTATUS(status) == kCannotDrop) GTEST_SKIP() << "running as root and cannot become nobody";
+    ASSERT_NE(WEXITSTATUS(status), kCannotDrop) << "running as root and cannot become nobody to test a refused read";
     EXPECT_EQ(WEXITSTATUS(status), static_cast<int>(eTorvinAccessDenied)) << "100: the message was missing";
 }
 
