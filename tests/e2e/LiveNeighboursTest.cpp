@@ -128,7 +128,8 @@ TEST(LiveNeighbours, TheBmcsFruDevicesComeThroughTheIpmiDevice) {
     fs::remove(sysfs.machine() / "dev/ipmi0");
     const auto without = runTorvin({"query", "--smbios-dump", table, "--format", "json"});
     EXPECT_EQ(without.exitCode, 0) << without.err;
-    const auto& asked = without.json()["queries"][0]["classes"];
+    const auto withoutDoc = without.json();
+    const auto& asked = withoutDoc["queries"][0]["classes"];
     EXPECT_EQ(std::find(asked.begin(), asked.end(), "VeltroSG_IPMIFRU"), asked.end()) << asked;
 }
 

@@ -8,6 +8,7 @@
 
 #include "AnsibleWorkspace.h"
 #include "FruImage.h"
+#include "LoopbackPort.h"
 #include "SimulatedBmc.h"
 
 namespace spfw::test {
@@ -82,7 +83,7 @@ TEST(BmcFleet, OnePlayWithForksAsksEveryBmcAndTheDownOneFailsWithTheReason) {
     std::ostringstream inventory;
     inventory << "[bmcs]\n";
     for (int i = 0; i < kBmcs; ++i) inventory << bmcs[i].host << " torvin_bmc=" << simulators[i]->address() << "\n";
-    inventory << kDownHost << " torvin_bmc=127.0.0.1:" << freeUdpPort() << "\n"
+    inventory << kDownHost << " torvin_bmc=127.0.0.1:" << freeLoopbackPort(SOCK_DGRAM) << "\n"
               << "[bmcs:vars]\nansible_connection=local\ntorvin_source=bmc\ntorvin_profile=" << profile.string()
               << "\ntorvin_bmc_user=" << kBmcUser << "\ntorvin_bmc_password=" << kBmcPassword
               << "\ntorvin_classes='[\"VeltroSG_Vexa\", \"VeltroSG_IPMIFRU\"]'\n"

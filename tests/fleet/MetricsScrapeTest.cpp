@@ -17,6 +17,7 @@
 #include <sstream>
 #include <thread>
 
+#include "LoopbackPort.h"
 #include "RunTorvin.h"
 #include "TempDir.h"
 
@@ -24,21 +25,6 @@ extern char** environ;
 
 namespace spfw::test {
 namespace {
-
-std::uint16_t freeTcpPort() {
-    const int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t length = sizeof address;
-    std::uint16_t port = 0;
-    if (fd >= 0 && bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 &&
-        getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length) == 0) {
-        port = ntohs(address.sin_port);
-    }
-    if (fd >= 0) close(fd);
-    return port;
-}
 
 // The body of GET /metrics, or nothing while the exporter does not answer.
 std::optional<std::string> scrape(std::uint16_t port) {
@@ -163,7 +149,7 @@ TEST(MetricsScrape, NodeExporterServesTheMetricsOfARun) {
     std::ofstream(dir / "textfile/torvin.prom.tmp") << run.out;
     std::filesystem::rename(dir / "textfile/torvin.prom.tmp", dir / "textfile/torvin.prom");
 
-    const NodeExporter exporter(dir / "textfile", freeTcpPort());
+    const NodeExporter exporter(dir / "textfile", freeLoopbackPort(SOCK_STREAM));
     const std::optional<std::string> scraped = exporter.scrapeWhenUp();
     ASSERT_TRUE(scraped) << readFile(dir / "exporter.log");
 

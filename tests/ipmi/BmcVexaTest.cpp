@@ -6,6 +6,7 @@
 
 #include "BmcRun.h"
 #include "FruImage.h"
+#include "LoopbackPort.h"
 #include "SimulatedBmc.h"
 
 namespace spfw::test {
@@ -43,7 +44,7 @@ TEST_P(VexaThroughBmc, ReportsTheCardsVersionOrTheDefault) {
     std::optional<SimulatedBmc> bmc;
     BmcTarget target;
     if (c.peer == Peer::nothingListening) {
-        target.address = "127.0.0.1:" + std::to_string(freeUdpPort());
+        target.address = "127.0.0.1:" + std::to_string(freeLoopbackPort(SOCK_DGRAM));
     } else {
         ASSERT_FALSE(SimulatedBmc::simulatorPath().empty()) << "ipmi_sim is not installed (Debian package openipmi)";
         bmc.emplace(BmcSetup{c.peer != Peer::simulatorWithoutModule, c.answer, {}});

@@ -1,4 +1,5 @@
 #include "SimulatedBmc.h"
+#include "LoopbackPort.h"
 
 #include <arpa/inet.h>
 #include <fcntl.h>
@@ -128,21 +129,6 @@ std::optional<std::uint16_t> answeringProduct(const std::string& address) {
 
 }  // namespace
 
-std::uint16_t freeUdpPort() {
-    const int fd = socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t length = sizeof address;
-    std::uint16_t port = 0;
-    if (fd >= 0 && bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 &&
-        getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length) == 0) {
-        port = ntohs(address.sin_port);
-    }
-    if (fd >= 0) close(fd);
-    return port;
-}
-
 std::string SimulatedBmc::simulatorPath() {
     const char* path = std::getenv("PATH");
     std::istringstream dirs(path != nullptr ? path : "/usr/bin:/bin");
@@ -178,7 +164,7 @@ SimulatedBmc::~SimulatedBmc() {
 
 bool SimulatedBmc::start(const BmcSetup& setup) {
     const std::string simulator = simulatorPath();
-    port_ = freeUdpPort();
+    port_ = freeLoopbackPort(SOCK_DGRAM);
     productId_ = nextProductId();
     writeFile(dir_ / "lan.conf", lanConf(port_, setup.vexaDevice ? VEXA_SIM_MODULE : "", dir_ / "vexa-answer.bin"));
     writeFile(dir_ / "bmc.emu", emuFile(setup, productId_, dir_));

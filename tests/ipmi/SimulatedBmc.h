@@ -70,7 +70,4 @@ private:
     std::string problem_;
 };
 
-// A UDP port on 127.0.0.1 that nothing was bound to a moment ago.
-std::uint16_t freeUdpPort();
-
 }  // namespace spfw::test

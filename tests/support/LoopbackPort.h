@@ -1,0 +1,12 @@
+#pragma once
+#include <sys/socket.h>
+
+#include <cstdint>
+
+namespace spfw::test {
+
+// A port on 127.0.0.1 that nothing of socketType (SOCK_DGRAM, SOCK_STREAM)
+// was bound to a moment ago; 0 when none could be had.
+std::uint16_t freeLoopbackPort(int socketType);
+
+}  // namespace spfw::test
