@@ -83,7 +83,10 @@ std::string hexText(const std::vector<std::uint8_t>& bytes) {
     char pair[4];
     for (const std::uint8_t b : bytes) {
         std::snprintf(pair, sizeof pair, "%02X", b);
-        text += (text.empty() ? "" : " ") + std::string(pair);
+        // Appended piece by piece: GCC 12 at -O3 warns falsely (-Wrestrict,
+        // GCC bug 105651) on a literal added to a temporary string.
+        if (!text.empty()) text += ' ';
+        text += pair;
     }
     return text;
 }
