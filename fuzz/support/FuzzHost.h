@@ -2,8 +2,10 @@
 // What the fuzz targets share: a host layer set afresh for every input, a
 // plug-in object owned by the target, and broken expectations reported the
 // way libFuzzer records a crash.
+#include <concepts>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "plugin/SPFirmwareVpd.h"
@@ -42,8 +44,15 @@ std::string propertyText(const spfirmwarevpd::InstancePtr& instance, const std::
 
 // Prints what broke and aborts, so that libFuzzer keeps the input.
 [[noreturn]] void fail(const std::string& what);
-inline void expect(bool holds, const std::string& what) {
+// The message is a literal or a function that composes it, so that nothing
+// is allocated for an expectation that holds: most run thousands of times an
+// input.
+inline void expect(bool holds, const char* what) {
     if (!holds) fail(what);
+}
+template <std::invocable Message>
+void expect(bool holds, Message&& what) {
+    if (!holds) fail(std::forward<Message>(what)());
 }
 
 }  // namespace spfw::fuzz

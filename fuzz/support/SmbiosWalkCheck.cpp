@@ -15,40 +15,45 @@ namespace {
 
 using Bytes = std::vector<std::uint8_t>;
 
-// Every successful read of one walk, in order.
-std::vector<Bytes> walk(void* handle, int type, std::size_t capacity, std::size_t bound) {
+// Walks one type with a buffer of `capacity` bytes and compares each
+// successful read, as it comes, with the next structure of that type that fits.
+void checkWalk(void* handle, int type, std::size_t capacity, std::size_t bound,
+               const std::vector<torvin::smbios::RawStructure>& table) {
     // Exactly `capacity` bytes on the heap: a write past them is caught.
     Bytes buffer(capacity);
     int length = static_cast<int>(capacity);
-    std::vector<Bytes> reads;
+    auto wanted = table.begin();
+    const auto nextWanted = [&] {
+        while (wanted != table.end() && (wanted->type() != type || wanted->bytes.size() > capacity)) ++wanted;
+    };
+    nextWanted();
+    std::size_t reads = 0;
     unsigned code = NVeltroTorvin20::smBiosGetFirst(handle, type, buffer.data(), &length).GetNumericCode();
     for (std::size_t step = 0; code != NVeltroTorvin20::eTorvinNoMoreData; ++step) {
-        expect(step <= bound, "the walk of type " + std::to_string(type) + " does not end");
+        expect(step <= bound, [&] { return "the walk of type " + std::to_string(type) + " does not end"; });
         expect(length == static_cast<int>(capacity), "a read changed the buffer length");
-        if (code == NVeltroTorvin20::eTorvinSuccess) reads.push_back(buffer);
+        if (code == NVeltroTorvin20::eTorvinSuccess) {
+            expect(wanted != table.end(), [&] {
+                return "the walk of type " + std::to_string(type) + " gave more than the " + std::to_string(reads) +
+                       " structures the table holds";
+            });
+            const Bytes& want = wanted->bytes;
+            expect(std::equal(want.begin(), want.end(), buffer.begin()), "a read differs from its structure");
+            // The rest is zero when its first byte is and every byte equals the next.
+            const std::size_t rest = capacity - want.size();
+            expect(rest == 0 || (buffer[want.size()] == 0 &&
+                                 std::memcmp(&buffer[want.size()], &buffer[want.size() + 1], rest - 1) == 0),
+                   "a read left bytes behind its structure");
+            ++reads;
+            ++wanted;
+            nextWanted();
+        }
         code = NVeltroTorvin20::smBiosGetNext(handle, buffer.data(), &length).GetNumericCode();
     }
-    return reads;
-}
-
-void compare(const std::vector<Bytes>& reads, const std::vector<torvin::smbios::RawStructure>& table, int type,
-             std::size_t capacity) {
-    std::vector<const Bytes*> wanted;
-    for (const auto& s : table) {
-        if (s.type() == type && s.bytes.size() <= capacity) wanted.push_back(&s.bytes);
-    }
-    expect(reads.size() == wanted.size(), "the walk of type " + std::to_string(type) + " gave " +
-                                              std::to_string(reads.size()) + " structures, the table holds " +
-                                              std::to_string(wanted.size()));
-    for (std::size_t i = 0; i < reads.size(); ++i) {
-        const Bytes& want = *wanted[i];
-        expect(std::equal(want.begin(), want.end(), reads[i].begin()), "a read differs from its structure");
-        // The rest is zero when its first byte is and every byte equals the next.
-        const std::size_t rest = reads[i].size() - want.size();
-        expect(rest == 0 || (reads[i][want.size()] == 0 &&
-                             std::memcmp(&reads[i][want.size()], &reads[i][want.size() + 1], rest - 1) == 0),
-               "a read left bytes behind its structure");
-    }
+    expect(wanted == table.end(), [&] {
+        return "the walk of type " + std::to_string(type) + " gave " + std::to_string(reads) +
+               " structures, the table holds more";
+    });
 }
 
 }  // namespace
@@ -76,7 +81,7 @@ void checkWalks(const std::vector<torvin::smbios::RawStructure>& table, std::siz
     const std::size_t bound = entries + 1;
     for (const int type : types) {
         for (const std::size_t capacity : {std::size_t{4096}, std::size_t{16}}) {
-            compare(walk(handle, type, capacity, bound), table, type, capacity);
+            checkWalk(handle, type, capacity, bound, table);
         }
     }
     NVeltroTorvin20::smBiosClose(&handle);

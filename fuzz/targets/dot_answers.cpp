@@ -32,8 +32,17 @@ const std::array<Command, 10> kCommands = {{
     {{4, 3, 5, 14}, true},
     {{4, 3, 5, 2, 1}, false},
 }};
-// Instances past this number get no answer; counts may name up to 2^31.
+// Instances past this number get no answer.
 constexpr int kAnsweredInstances = 8;
+
+// A count past the answered instances only repeats the unanswered request up
+// to instance 255 (which has its own test), at thousands of sends an input;
+// folded below kAnsweredInstances + 2 the input stays cheap, and negative
+// counts and counts past the answers still occur.
+int componentCount(std::int32_t number) {
+    constexpr int kFold = kAnsweredInstances + 2;
+    return number > -kFold && number < kFold ? number : number % kFold;
+}
 
 DotEntry entry(Path path, const std::vector<std::uint8_t>& answer, int length, std::uint8_t fail) {
     DotEntry e;
@@ -73,7 +82,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         for (const torvin::spdriver::ComponentKey key :
              {torvin::spdriver::ComponentKey{4, 3, 5, 11}, torvin::spdriver::ComponentKey{4, 3, 5, 12},
               torvin::spdriver::ComponentKey{4, 3, 5, 14}}) {
-            n.counts[key] = input.number();
+            n.counts[key] = componentCount(input.number());
         }
         sp.nodes.push_back(std::move(n));
     }
@@ -81,7 +90,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     spfw::fuzz::Plugin plugin;
     auto& library = *NVeltroTorvin20::SPLibrary::GetSplibraryInstance(0);
-    for (const auto& record : plugin->readSPFirmwareVpd(library)) {
+    // Read once: getSPFirmwareVpd builds from the records kept here.
+    plugin->spFirmwareRecords = plugin->readSPFirmwareVpd(library);
+    for (const auto& record : plugin->spFirmwareRecords) {
         const int node = std::stoi(record.values.at("SourceNode"));
         spfw::fuzz::expect(node >= 1 && node <= nodes, "a record names a node the SP does not have");
     }

@@ -36,7 +36,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const spfw::fuzz::MemoryFile file(image.data(), image.size());
     std::string problem;
     const auto read = torvin::smbios::readAllStructures(torvin::smbios::DumpFile{file.path()}, problem);
-    spfw::fuzz::expect(problem.empty(), "the written dump does not read back whole: " + problem);
+    spfw::fuzz::expect(problem.empty(), [&] { return "the written dump does not read back whole: " + problem; });
 
     std::vector<torvin::smbios::RawStructure> expected;
     for (const auto& s : structures) {
