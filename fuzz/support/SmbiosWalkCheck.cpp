@@ -1,6 +1,7 @@
 #include "SmbiosWalkCheck.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <cstring>
 #include <set>
@@ -15,12 +16,13 @@ namespace {
 
 using Bytes = std::vector<std::uint8_t>;
 
-// Walks one type with a buffer of `capacity` bytes and compares each
-// successful read, as it comes, with the next structure of that type that fits.
-void checkWalk(void* handle, int type, std::size_t capacity, std::size_t bound,
+// Walks one type with `buffer` and compares each successful read, as it
+// comes, with the next structure of that type that fits.
+void checkWalk(void* handle, int type, Bytes& buffer, std::size_t bound,
                const std::vector<torvin::smbios::RawStructure>& table) {
-    // Exactly `capacity` bytes on the heap: a write past them is caught.
-    Bytes buffer(capacity);
+    const std::size_t capacity = buffer.size();
+    // What an earlier walk left must not pass for a read of this one.
+    std::fill(buffer.begin(), buffer.end(), std::uint8_t{0xA5});
     int length = static_cast<int>(capacity);
     auto wanted = table.begin();
     const auto nextWanted = [&] {
@@ -79,10 +81,11 @@ void checkWalks(const std::vector<torvin::smbios::RawStructure>& table, std::siz
     }
     // Every entry yields at most one read, a broken table one failed read more.
     const std::size_t bound = entries + 1;
+    // Exactly their size on the heap, so that a write past them is caught;
+    // made once, as an allocation of 4 KiB costs more than a walk.
+    static std::array<Bytes, 2> buffers{Bytes(4096), Bytes(16)};
     for (const int type : types) {
-        for (const std::size_t capacity : {std::size_t{4096}, std::size_t{16}}) {
-            checkWalk(handle, type, capacity, bound, table);
-        }
+        for (Bytes& buffer : buffers) checkWalk(handle, type, buffer, bound, table);
     }
     NVeltroTorvin20::smBiosClose(&handle);
     expect(handle == nullptr, "closing left the handle set");
