@@ -8,8 +8,11 @@
 # build/fuzz/corpus/<target> as with run.sh. TARGETS, when set, names the
 # targets to run (blank-separated); default all. CORES, when set, is the CPU
 # list (taskset -c) the targets run on, e.g. CORES=0-9; the build runs
-# wherever the script runs.
-#   [TARGETS="a b"] [CORES=LIST] fuzz/campaign.sh [RUNS [SECONDS [JOBS]]]
+# wherever the script runs. PROCESSES, when set, runs the targets it names as
+# several processes sharing the target's RUNS and corpus, e.g.
+# PROCESSES="dot_answers=3", so that a slow target uses the cores the fast
+# ones leave when they are done; the figures are then the processes' sum.
+#   [TARGETS="a b"] [CORES=LIST] [PROCESSES="name=N ..."] fuzz/campaign.sh [RUNS [SECONDS [JOBS]]]
 set -euo pipefail
 runs="${1:-10000000}"
 seconds="${2:-3600}"
@@ -27,16 +30,38 @@ export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 
 corpusSize() { find "$1" -type f 2>/dev/null | wc -l; }
 
+# How many processes run target $1: PROCESSES lists "name=count" words.
+processesOf() {
+    local entry
+    for entry in ${PROCESSES:-}; do
+        [ "${entry%%=*}" != "$1" ] || { echo "${entry#*=}"; return; }
+    done
+    echo 1
+}
+
+# The processes of one target share its corpus folder, and libFuzzer reloads
+# it every second, so that each goes on from what the others found; each runs
+# its share of RUNS.
 run_target() {
     local name="$1" executable="$2"
     shift 2
+    local processes share i failed=0
+    processes="$(processesOf "$name")"
+    share=$(( (runs + processes - 1) / processes ))
     mkdir -p "$build/corpus/$name" "$build/artifacts/$name"
     corpusSize "$build/corpus/$name" > "$build/campaign/$name.before"
-    # -timeout=60: on a shared machine a run can stall for seconds; an input
-    # that takes a minute is still a finding.
-    nice -n 19 "${pin[@]}" "$executable" -runs="$runs" -max_total_time="$seconds" -timeout=60 -rss_limit_mb=2048 \
-        -print_final_stats=1 -artifact_prefix="$build/artifacts/$name/" "$build/corpus/$name" "$@" \
-        > "$build/campaign/$name.log" 2>&1
+    rm -f "$build/campaign/$name".*.log
+    local running=()
+    for (( i = 1; i <= processes; i++ )); do
+        # -timeout=60: on a shared machine a run can stall for seconds; an
+        # input that takes a minute is still a finding.
+        nice -n 19 "${pin[@]}" "$executable" -runs="$share" -max_total_time="$seconds" -timeout=60 \
+            -rss_limit_mb=2048 -print_final_stats=1 -artifact_prefix="$build/artifacts/$name/" \
+            "$build/corpus/$name" "$@" > "$build/campaign/$name.$i.log" 2>&1 &
+        running+=($!)
+    done
+    for i in "${running[@]}"; do wait "$i" || failed=1; done
+    return "$failed"
 }
 
 selected() { [ -z "${TARGETS:-}" ] || [[ " $TARGETS " == *" $1 "* ]]; }
@@ -56,14 +81,15 @@ printf '%-18s %12s %8s %8s %6s %7s %15s  %s\n' target executions seconds "exec/s
 for name in $(cut -d' ' -f1 "$build/fuzz/targets.txt"); do
     selected "$name" || continue
     result=ok
-    wait "${pids[$name]}" || { result="FAILED, see $build/campaign/$name.log"; failed=1; }
-    log="$build/campaign/$name.log"
-    executed=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log" | tail -1)
-    rate=$(sed -n 's/^stat::average_exec_per_sec: *//p' "$log" | tail -1)
-    time=$(sed -n 's/^Done [0-9]* runs in \([0-9]*\) second.*/\1/p' "$log" | tail -1)
-    last=$(grep -E '^#[0-9]+' "$log" | tail -1)
-    cov=$(sed -n 's/.* cov: \([0-9]*\).*/\1/p' <<< "$last")
-    ft=$(sed -n 's/.* ft: \([0-9]*\).*/\1/p' <<< "$last")
+    wait "${pids[$name]}" || { result="FAILED, see $build/campaign/$name.*.log"; failed=1; }
+    logs=("$build/campaign/$name".*.log)
+    executed=$(sed -n 's/^stat::number_of_executed_units: *//p' "${logs[@]}" | awk '{ n += $1 } END { print n }')
+    time=$(sed -n 's/^Done [0-9]* runs in \([0-9]*\) second.*/\1/p' "${logs[@]}" | sort -n | tail -1)
+    rate=$(( ${time:-0} > 0 ? executed / time : 0 ))
+    # The processes of a target share their coverage through the corpus: the
+    # highest figures of any of them are the target's.
+    cov=$(grep -h -E '^#[0-9]+' "${logs[@]}" | sed -n 's/.* cov: \([0-9]*\).*/\1/p' | sort -n | tail -1)
+    ft=$(grep -h -E '^#[0-9]+' "${logs[@]}" | sed -n 's/.* ft: \([0-9]*\).*/\1/p' | sort -n | tail -1)
     printf '%-18s %12s %8s %8s %6s %7s %15s  %s\n' "$name" "${executed:-?}" "${time:-?}" "${rate:-?}" "${cov:-?}" \
         "${ft:-?}" "$(cat "$build/campaign/$name.before") -> $(corpusSize "$build/corpus/$name")" "$result"
 done
