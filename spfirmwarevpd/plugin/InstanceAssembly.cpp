@@ -7,9 +7,9 @@ namespace spfirmwarevpd {
 using NVeltroTorvin20::TCIMSchemaHelper;
 using NVeltroTorvin20::TTorvinException;
 
-CallContext SPFirmwareVpd::makeCallContext() {
-    CallContext context;
-    context[TCIMSchemaHelper::kContextName] = TCIMValue(std::string(TCIMSchemaHelper::kPluginNSPName));
+const CallContext& SPFirmwareVpd::makeCallContext() {
+    // Built once: every class lookup of a run passes the same context.
+    static const CallContext context{{TCIMSchemaHelper::kContextName, TCIMValue(TCIMSchemaHelper::kPluginNSPName)}};
     return context;
 }
 

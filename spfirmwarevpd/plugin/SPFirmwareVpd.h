@@ -109,7 +109,8 @@ public:
     void collectAll(NamespacePtr ns);
 
     // Instance assembly
-    CallContext makeCallContext();
+    // The plug-in context of class lookups, the same object on every call.
+    static const CallContext& makeCallContext();
     InstancePtr newInstance(NamespacePtr ns, const std::string& className);
     void setInstanceProperty(InstancePtr instance, const std::string& name, const TCIMValue& value);
     void addInstance(int listIndex, InstancePtr instance);

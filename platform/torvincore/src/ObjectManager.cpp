@@ -39,7 +39,7 @@ public:
     Property(Impl& om, std::string className, std::string name, TCIMValue value)
         : om_(om), className_(std::move(className)), name_(std::move(name)), value_(std::move(value)) {}
 
-    TCIMValue GetValue(CallContext) override {
+    TCIMValue GetValue(const CallContext&) override {
         om_.faults.check("GetValue", className_, name_);
         return value_;
     }
@@ -64,12 +64,12 @@ public:
     const std::string& className() const override { return decl_.name; }
     const std::vector<std::pair<std::string, TCIMValue>>& properties() const override { return properties_; }
 
-    void Deliver(CallContext) override {
+    void Deliver(const CallContext&) override {
         om_.faults.check("Deliver", decl_.name);
         om_.current.instances.push_back(shared_from_this());
     }
 
-    boost::shared_ptr<ICIMProperty> GetProperty(const std::string& name, CallContext) override {
+    boost::shared_ptr<ICIMProperty> GetProperty(const std::string& name, const CallContext&) override {
         om_.faults.check("GetProperty", decl_.name, name);
         if (decl_.findProperty(name) == nullptr) {
             throw TTorvinException(NVeltroTorvin20::eTorvinNotFound, decl_.name + " has no property " + name);
@@ -80,7 +80,7 @@ public:
         return boost::shared_ptr<ICIMProperty>(new Property(om_, decl_.name, name, TCIMValue()));
     }
 
-    void SetProperty(const std::string& name, const TCIMValue& value, CallContext) override {
+    void SetProperty(const std::string& name, const TCIMValue& value, const CallContext&) override {
         om_.faults.check("SetProperty", decl_.name, name);
         store(name, value);
     }
@@ -117,17 +117,17 @@ class Class final : public ICIMClass {
 public:
     Class(Impl& om, std::string name) : om_(om), name_(std::move(name)) {}
 
-    std::string GetName(CallContext) override {
+    std::string GetName(const CallContext&) override {
         om_.faults.check("GetName", name_);
         return name_;
     }
 
-    boost::shared_ptr<ICIMInstance> CreateInstance(CallContext) override {
+    boost::shared_ptr<ICIMInstance> CreateInstance(const CallContext&) override {
         om_.faults.check("CreateInstance", name_);
         return boost::shared_ptr<ICIMInstance>(new Instance(om_, declaration()));
     }
 
-    void EnumerateInstances(NVeltroTorvin20::TInstanceCallback callback, bool, CallContext) override {
+    void EnumerateInstances(NVeltroTorvin20::TInstanceCallback callback, bool, const CallContext&) override {
         om_.faults.check("EnumerateInstances", name_);
         const ClassDecl& decl = declaration();
         const std::vector<NeighbourInstance> data =
@@ -156,7 +156,7 @@ class Namespace final : public ICIMNamespace {
 public:
     explicit Namespace(Impl& om) : om_(om) {}
 
-    boost::shared_ptr<ICIMClass> GetClass(const std::string& name, CallContext) override {
+    boost::shared_ptr<ICIMClass> GetClass(const std::string& name, const CallContext&) override {
         om_.faults.check("GetClass", name);
         const ClassDecl* decl = om_.schema.find(name);
         if (decl == nullptr) {
