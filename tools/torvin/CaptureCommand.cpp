@@ -198,8 +198,9 @@ int runCapture(const CaptureOptions& options) {
     if (!loadSchema()) return kExitPluginFailed;
     useLiveMachine(options.smbiosDump.empty() ? std::nullopt : std::optional<fs::path>(options.smbiosDump));
     std::vector<RunProblem> unread;
-    torvin::spdriver::setUnreadSourceHandler(
-        [&unread](const std::string& peer, const std::string& reason) { unread.push_back({peer, reason}); });
+    torvin::spdriver::setUnreadSourceHandler([&unread](const std::string& peer, const std::string& reason) {
+        unread.push_back({peer, reason});
+    });
     const bool ran = runPluginOnce();
     torvin::spdriver::setUnreadSourceHandler(nullptr);
     if (!ran) return kExitPluginFailed;
