@@ -43,8 +43,8 @@ void writeSource(std::ostream& out, const Schema& schema) {
            "    classes.reserve("
         << schema.classes().size() << ");\n";
     for (const ClassDecl& c : schema.classes()) {
-        out << "    classes.push_back(core::ClassDecl{" << cppLiteral(c.name) << ", " << cppLiteral(c.superclass) << ", "
-            << cppLiteral(c.provider) << ", {\n";
+        out << "    classes.push_back(core::ClassDecl{" << cppLiteral(c.name) << ", " << cppLiteral(c.superclass)
+            << ", " << cppLiteral(c.provider) << ", {\n";
         for (const PropertyDecl& p : c.properties) {
             out << "        {" << cppLiteral(p.name) << ", static_cast<Type>(" << static_cast<int>(p.type) << "), "
                 << (p.key ? "true" : "false") << "},\n";
