@@ -65,6 +65,20 @@ TEST(OutputSafety, LogRefusesEveryInputOfTheRunAndLeavesItWhole) {
     }
 }
 
+TEST(OutputSafety, CaptureRefusesToWriteOverAFileOfTheSchemaFolderItReads) {
+    TempDir schema("torvin-schema");
+    fs::copy(SPFW_SCHEMA_DIR, schema.path(), fs::copy_options::recursive);
+    const fs::path victim = schema / "spfirmwarevpd.mof";
+    const std::string before = readFile(victim);
+    const auto r = runProgram({"env", "TORVIN_SCHEMA_DIR=" + schema.path().string(), SPFW_TORVIN, "profile", "capture",
+                               "--smbios-dump", kSmallDump, "--force", "--out", victim.string()});
+    EXPECT_EQ(r.exitCode, 2) << r.err;
+    EXPECT_NE(r.err.find("torvin: --out: " + victim.string() + ": is "), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find(", an input of this run; nothing written\n"), std::string::npos) << r.err;
+    EXPECT_EQ(readFile(victim), before);
+    EXPECT_FALSE(fs::exists(schema / "spfirmwarevpd.mof.smbios.bin"));
+}
+
 TEST(OutputSafety, LogAndOutRefuseAnEmptyNameAndLinksThatLeadNowhere) {
     TempDir dir;
     const fs::path dangling = dir / "dangling.json";

@@ -44,8 +44,8 @@ std::optional<std::filesystem::path> userSchemaFolder() {
     return std::filesystem::path(folder);
 }
 
-// The schema's files: inputs of the run, which no output may replace. The
-// built-in schema has none.
+}  // namespace
+
 std::vector<std::filesystem::path> schemaFiles() {
     std::vector<std::filesystem::path> files;
     const std::optional<std::filesystem::path> folder = userSchemaFolder();
@@ -56,8 +56,6 @@ std::vector<std::filesystem::path> schemaFiles() {
     }
     return files;
 }
-
-}  // namespace
 
 bool loadSchema() {
     const std::optional<std::filesystem::path> folder = userSchemaFolder();
