@@ -2,13 +2,13 @@
 # A fuzzing campaign: every target run to RUNS executions (default ten
 # million) or SECONDS seconds, whichever comes first, JOBS targets at a time
 # (default: all of them at once), at the lowest CPU priority so that it shares
-# the machine. Prints, per target, the executions reached, the rate, the
+# the machine, or at normal priority on the cores CORES names. Prints, per target, the executions reached, the rate, the
 # coverage (libFuzzer's cov and ft) and the corpus before and after, and the
 # load average at the start and the end; the corpus is kept in
 # build/fuzz/corpus/<target> as with run.sh. TARGETS, when set, names the
 # targets to run (blank-separated); default all. CORES, when set, is the CPU
-# list (taskset -c) the targets run on, e.g. CORES=0-9; the build runs
-# wherever the script runs. PROCESSES, when set, runs the targets it names as
+# list (taskset -c) the targets run on, e.g. CORES=0-9, cores given to the
+# campaign; the build runs wherever the script runs. PROCESSES, when set, runs the targets it names as
 # several processes sharing the target's RUNS and corpus, e.g.
 # PROCESSES="dot_answers=3", so that a slow target uses the cores the fast
 # ones leave when they are done; the figures are then the processes' sum.
@@ -21,11 +21,18 @@ cd "$(dirname "$0")/.."
 nice -n 19 cmake --preset fuzz > /dev/null
 nice -n 19 cmake --build --preset fuzz -j3
 pin=()
-[ -z "${CORES:-}" ] || pin=(taskset -c "$CORES")
+niceness=19
+if [ -n "${CORES:-}" ]; then
+    pin=(taskset -c "$CORES")
+    niceness=0
+fi
 
 build=build/fuzz
 mkdir -p "$build/campaign"
-export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1"
+# A quarantine of 64 MiB instead of 256: an input allocates far less, so a use
+# after free within one input is still caught, and twenty-odd processes at
+# once stay within the machine's memory.
+export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1:quarantine_size_mb=64"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 
 corpusSize() { find "$1" -type f 2>/dev/null | wc -l; }
@@ -55,7 +62,7 @@ run_target() {
     for (( i = 1; i <= processes; i++ )); do
         # -timeout=60: on a shared machine a run can stall for seconds; an
         # input that takes a minute is still a finding.
-        nice -n 19 "${pin[@]}" "$executable" -runs="$share" -max_total_time="$seconds" -timeout=60 \
+        nice -n "$niceness" "${pin[@]}" "$executable" -runs="$share" -max_total_time="$seconds" -timeout=60 \
             -rss_limit_mb=2048 -print_final_stats=1 -artifact_prefix="$build/artifacts/$name/" \
             "$build/corpus/$name" "$@" > "$build/campaign/$name.$i.log" 2>&1 &
         running+=($!)
