@@ -1,5 +1,9 @@
 #include "JsonOutput.h"
 
+#include <algorithm>
+#include <charconv>
+#include <string_view>
+
 #include <nlohmann/json.hpp>
 
 namespace torvin::cli {
@@ -10,24 +14,69 @@ using NVeltroTorvin20::TCIMValue;
 
 namespace {
 
-ordered_json valueJson(const TCIMValue& value) {
-    switch (value.GetType()) {
-        case ECIMType::UInt8:
-        case ECIMType::UInt16:
-        case ECIMType::UInt64: return value.GetUnsigned();
-        case ECIMType::Boolean: return value.GetBoolean();
-        case ECIMType::Null: return nullptr;
-        default: return value.ToString();
+// A text as the dump writes it. Most texts need no escape and go out as
+// they are; the rest take the dump's own escaping, replacements included.
+void appendText(std::string& out, std::string_view text) {
+    const bool plain =
+        std::all_of(text.begin(), text.end(), [](char c) { return c >= 0x20 && c < 0x7F && c != '"' && c != '\\'; });
+    if (plain) {
+        out.append(1, '"').append(text).append(1, '"');
+    } else {
+        out += ordered_json(std::string(text)).dump(-1, ' ', false, ordered_json::error_handler_t::replace);
     }
 }
 
-ordered_json instanceJson(const DeliveredInstance& instance) {
-    ordered_json properties = ordered_json::array();
-    for (const auto& [name, value] : instance.properties) {
-        properties.push_back(
-            {{"name", name}, {"type", NVeltroTorvin20::cimTypeName(value.GetType())}, {"value", valueJson(value)}});
+void appendValue(std::string& out, const TCIMValue& value) {
+    switch (value.GetType()) {
+        case ECIMType::UInt8:
+        case ECIMType::UInt16:
+        case ECIMType::UInt64: {
+            char digits[24];
+            const auto end = std::to_chars(digits, digits + sizeof digits, value.GetUnsigned()).ptr;
+            out.append(digits, end);
+            break;
+        }
+        case ECIMType::Boolean: out += value.GetBoolean() ? "true" : "false"; break;
+        case ECIMType::Null: out += "null"; break;
+        default: appendText(out, value.ToString());
     }
-    return {{"class", instance.className}, {"properties", std::move(properties)}};
+}
+
+// One element of "instances", at nesting `depth`, laid out as the dump with
+// an indent of two lays out {"class": ..., "properties": [...]}. Instances
+// are the bulk of a large document, so they are written without building
+// JSON values first.
+void appendInstance(std::string& out, const DeliveredInstance& instance, int depth) {
+    const std::string indent(static_cast<std::size_t>(2 * depth), ' ');
+    out += "{\n";
+    out.append(indent).append("  \"class\": ");
+    appendText(out, instance.className);
+    out += ",\n";
+    out.append(indent).append("  \"properties\": ");
+    if (instance.properties.empty()) {
+        out += "[]";
+    } else {
+        const char* lead = "[\n";
+        for (const auto& [name, value] : instance.properties) {
+            out += lead;
+            lead = ",\n";
+            out.append(indent).append("    {\n");
+            out.append(indent).append("      \"name\": ");
+            appendText(out, name);
+            out += ",\n";
+            out.append(indent).append("      \"type\": ");
+            appendText(out, NVeltroTorvin20::cimTypeName(value.GetType()));
+            out += ",\n";
+            out.append(indent).append("      \"value\": ");
+            appendValue(out, value);
+            out += "\n";
+            out.append(indent).append("    }");
+        }
+        out += "\n";
+        out.append(indent).append("  ]");
+    }
+    out += "\n";
+    out.append(indent).append("}");
 }
 
 ordered_json errorJson(const QueryRun& run) {
@@ -90,6 +139,29 @@ public:
         }
     }
 
+    // The instances of a query as an array at nesting `depth`, written in
+    // blocks of about 64 KiB.
+    void instances(const std::vector<DeliveredInstance>& instances, int depth) {
+        if (instances.empty()) {
+            out_ << "[]";
+            return;
+        }
+        constexpr std::size_t kBlock = 64 * 1024;
+        const std::string indent(static_cast<std::size_t>(2 * (depth + 1)), ' ');
+        std::string block;
+        block.reserve(2 * kBlock);
+        for (const DeliveredInstance& instance : instances) {
+            block.append(&instance == &instances.front() ? "[\n" : ",\n").append(indent);
+            appendInstance(block, instance, depth + 1);
+            if (block.size() >= kBlock) {
+                out_.write(block.data(), static_cast<std::streamsize>(block.size()));
+                block.clear();
+            }
+        }
+        block.append("\n").append(static_cast<std::size_t>(2 * depth), ' ').append("]");
+        out_.write(block.data(), static_cast<std::streamsize>(block.size()));
+    }
+
     void key(const char* name, int depth) {
         out_ << std::string(static_cast<std::size_t>(2 * depth), ' ') << '"' << name << "\": ";
     }
@@ -115,9 +187,7 @@ void writeJson(std::ostream& out, const RunSource& source, const std::vector<Que
         writer.value(ordered_json(run.classes), 3);
         out << ",\n";
         writer.key("instances", 3);
-        writer.array(3, [&](auto write) {
-            for (const DeliveredInstance& instance : run.instances) write(instanceJson(instance));
-        });
+        writer.instances(run.instances, 3);
         out << ",\n";
         writer.key("error", 3);
         writer.value(errorJson(run), 3);

@@ -189,7 +189,7 @@ int runQuery(const QueryOptions& options) {
 #endif
         source = describeRunSource(dump ? "dump" : "live", dump ? dump->string() : table, "");
     } else {
-        profile::applyProfile(*simulated);
+        profile::applyProfile(std::move(*simulated));
         source = describeRunSource("profile", profileFile, "");
     }
     if (!options.bmc.empty()) {

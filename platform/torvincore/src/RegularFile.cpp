@@ -53,14 +53,14 @@ bool RegularFile::read(std::uint64_t offset, std::size_t maxBytes, std::string& 
     bytes.clear();
     if (!isOpen()) return false;
     if (offset > static_cast<std::uint64_t>(std::numeric_limits<off_t>::max())) return true;
-    // Grows with what the file holds, so a large maxBytes costs nothing on a small file.
+    // Grows with what the file holds, so a large maxBytes costs nothing on a
+    // small file, and only by what was read, so that room the caller reserved
+    // for the whole is never outgrown by a chunk.
     constexpr std::size_t kChunk = 64 * 1024;
-    std::size_t got = 0;
-    while (got < maxBytes) {
-        const std::size_t want = std::min(kChunk, maxBytes - got);
-        bytes.resize(got + want);
-        const ssize_t n =
-            ::pread(static_cast<int>(handle_), bytes.data() + got, want, static_cast<off_t>(offset + got));
+    char chunk[kChunk];
+    while (bytes.size() < maxBytes) {
+        const std::size_t want = std::min(kChunk, maxBytes - bytes.size());
+        const ssize_t n = ::pread(static_cast<int>(handle_), chunk, want, static_cast<off_t>(offset + bytes.size()));
         if (n < 0 && errno == EINTR) continue;
         if (n < 0) {
             const int e = errno;
@@ -69,9 +69,8 @@ bool RegularFile::read(std::uint64_t offset, std::size_t maxBytes, std::string& 
             return false;
         }
         if (n == 0) break;
-        got += static_cast<std::size_t>(n);
+        bytes.append(chunk, static_cast<std::size_t>(n));
     }
-    bytes.resize(got);
     return true;
 }
 
