@@ -172,41 +172,52 @@ private:
 
 }  // namespace
 
-void writeJson(std::ostream& out, const RunSource& source, const std::vector<QueryRun>& runs,
-               const std::vector<RunProblem>& problems, const std::vector<core::LogEntry>& log) {
-    IndentedWriter writer(out);
-    out << "{\n";
+JsonDocumentWriter::JsonDocumentWriter(std::ostream& out, const RunSource& source) : out_(out) {
+    IndentedWriter writer(out_);
+    out_ << "{\n";
     writer.key("source", 1);
     writer.value(sourceJson(source), 1);
-    out << ",\n";
+    out_ << ",\n";
     writer.key("queries", 1);
-    if (runs.empty()) out << "[]";
-    for (const QueryRun& run : runs) {
-        out << (&run == &runs.front() ? "[\n" : ",\n") << "    {\n";
-        writer.key("classes", 3);
-        writer.value(ordered_json(run.classes), 3);
-        out << ",\n";
-        writer.key("instances", 3);
-        writer.instances(run.instances, 3);
-        out << ",\n";
-        writer.key("error", 3);
-        writer.value(errorJson(run), 3);
-        out << "\n    }";
-    }
-    if (!runs.empty()) out << "\n  ]";
-    out << ",\n";
+}
+
+void JsonDocumentWriter::query(const QueryRun& run) {
+    IndentedWriter writer(out_);
+    out_ << (queries_ == 0 ? "[\n" : ",\n") << "    {\n";
+    writer.key("classes", 3);
+    writer.value(ordered_json(run.classes), 3);
+    out_ << ",\n";
+    writer.key("instances", 3);
+    writer.instances(run.instances, 3);
+    out_ << ",\n";
+    writer.key("error", 3);
+    writer.value(errorJson(run), 3);
+    out_ << "\n    }";
+    ++queries_;
+}
+
+void JsonDocumentWriter::finish(const std::vector<RunProblem>& problems, const std::vector<core::LogEntry>& log) {
+    IndentedWriter writer(out_);
+    out_ << (queries_ == 0 ? "[]" : "\n  ]") << ",\n";
     writer.key("problems", 1);
     writer.array(1, [&](auto write) {
         for (const RunProblem& problem : problems) write({{"source", problem.source}, {"reason", problem.reason}});
     });
-    out << ",\n";
+    out_ << ",\n";
     writer.key("log", 1);
     writer.array(1, [&](auto write) {
         for (const core::LogEntry& entry : log) {
             write({{"channel", entry.channel}, {"severity", entry.severity}, {"text", entry.text}});
         }
     });
-    out << "\n}\n";
+    out_ << "\n}\n";
+}
+
+void writeJson(std::ostream& out, const RunSource& source, const std::vector<QueryRun>& runs,
+               const std::vector<RunProblem>& problems, const std::vector<core::LogEntry>& log) {
+    JsonDocumentWriter document(out, source);
+    for (const QueryRun& run : runs) document.query(run);
+    document.finish(problems, log);
 }
 
 }  // namespace torvin::cli

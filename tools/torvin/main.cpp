@@ -1,4 +1,5 @@
 #include <iostream>
+#include <limits>
 #include <memory>
 
 #include <CLI/CLI.hpp>
@@ -82,9 +83,9 @@ int main(int argc, char** argv) {
     queryCommand
         ->add_option("--repeat", query.repeat,
                      "Run the same query N times on the same plug-in object and print every run "
-                     "(default 1, at most 10000: every run is kept until the output is written).")
+                     "as it ends (default 1).")
         ->option_text("N")
-        ->check(CLI::Range(1, 10000));
+        ->check(CLI::Range(1, std::numeric_limits<int>::max()));
     queryCommand
         ->add_option("--log-level", query.logLevel,
                      "Copy log messages of severity N or less to standard error: 0 errors only "
