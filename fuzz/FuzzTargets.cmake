@@ -20,6 +20,7 @@ set(SPFW_FUZZ_TARGETS
   windows_table
   sysfs_attribute
   sysfs_devices
+  password_file
 )
 # Seeds that live elsewhere in the tree, besides fuzz/corpus/<name>.
 set(SPFW_FUZZ_SEEDS_vpd_builders ${CMAKE_SOURCE_DIR}/tests/data/spd)
@@ -31,6 +32,7 @@ set(SPFW_FUZZ_LIBRARIES_writers torvin_cli)
 set(SPFW_FUZZ_LIBRARIES_ipmi_mapping spdriver_ipmi_layout)
 set(SPFW_FUZZ_LIBRARIES_sysfs_attribute torvin_cli)
 set(SPFW_FUZZ_LIBRARIES_sysfs_devices torvin_cli)
+set(SPFW_FUZZ_LIBRARIES_password_file spdriver_freeipmi_input)
 
 if(NOT TARGET spfw_fuzz_support)
   add_library(spfw_fuzz_support STATIC
