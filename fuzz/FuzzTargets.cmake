@@ -21,6 +21,8 @@ set(SPFW_FUZZ_TARGETS
   sysfs_attribute
   sysfs_devices
   password_file
+  fru_areas
+  sdr_records
 )
 # Seeds that live elsewhere in the tree, besides fuzz/corpus/<name>.
 set(SPFW_FUZZ_SEEDS_vpd_builders ${CMAKE_SOURCE_DIR}/tests/data/spd)
@@ -33,6 +35,8 @@ set(SPFW_FUZZ_LIBRARIES_ipmi_mapping spdriver_ipmi_layout)
 set(SPFW_FUZZ_LIBRARIES_sysfs_attribute torvin_cli)
 set(SPFW_FUZZ_LIBRARIES_sysfs_devices torvin_cli)
 set(SPFW_FUZZ_LIBRARIES_password_file spdriver_freeipmi_input)
+set(SPFW_FUZZ_LIBRARIES_fru_areas spdriver_freeipmi_input)
+set(SPFW_FUZZ_LIBRARIES_sdr_records spdriver_freeipmi_input)
 
 if(NOT TARGET spfw_fuzz_support)
   add_library(spfw_fuzz_support STATIC
