@@ -23,6 +23,7 @@ set(SPFW_FUZZ_TARGETS
   password_file
   fru_areas
   sdr_records
+  bmc_answers
 )
 # Seeds that live elsewhere in the tree, besides fuzz/corpus/<name>.
 set(SPFW_FUZZ_SEEDS_vpd_builders ${CMAKE_SOURCE_DIR}/tests/data/spd)
@@ -37,6 +38,7 @@ set(SPFW_FUZZ_LIBRARIES_sysfs_devices torvin_cli)
 set(SPFW_FUZZ_LIBRARIES_password_file spdriver_freeipmi_input)
 set(SPFW_FUZZ_LIBRARIES_fru_areas spdriver_freeipmi_input)
 set(SPFW_FUZZ_LIBRARIES_sdr_records spdriver_freeipmi_input)
+set(SPFW_FUZZ_LIBRARIES_bmc_answers spdriver_freeipmi_input spdriver_ipmi_layout)
 
 if(NOT TARGET spfw_fuzz_support)
   add_library(spfw_fuzz_support STATIC
