@@ -33,22 +33,25 @@ Run captureAndQuery(const fs::path& root, const fs::path& torvin, const fs::path
     return r;
 }
 
+// The skipped drive is a problem of the run: named on standard error, in the
+// JSON's problems, and exit 4, while the rest of the machine is still read.
 void expectTapeSkipped(const Run& r, const std::string& reason) {
-    const std::string skipped = "tape drive st0: a folder above ";
-    EXPECT_EQ(r.capture.exitCode, 0) << r.capture.err;
+    const std::string skipped = "torvin: tape drive st0: a folder above ";
+    EXPECT_EQ(r.capture.exitCode, 4) << r.capture.err;
     EXPECT_NE(r.capture.err.find(skipped), std::string::npos) << r.capture.err;
-    EXPECT_NE(r.capture.err.find(reason + "; skipped"), std::string::npos) << r.capture.err;
+    EXPECT_NE(r.capture.err.find(reason + "; skipped\n"), std::string::npos) << r.capture.err;
     // The USB device itself is still read.
     EXPECT_NE(r.capture.out.find("1 USB devices, 0 tape drives"), std::string::npos) << r.capture.out;
 
+    EXPECT_EQ(r.query.exitCode, 4) << r.query.err;
+    EXPECT_NE(r.query.err.find(skipped), std::string::npos) << r.query.err;
     const auto json = r.query.json();
     EXPECT_EQ(json["queries"][0]["error"], nullptr) << r.query.err;
-    bool named = false;
-    for (const auto& entry : json["log"]) {
-        const std::string text = entry["text"];
-        named = named || (text.find(skipped) != std::string::npos && text.find(reason) != std::string::npos);
-    }
-    EXPECT_TRUE(named) << json["log"].dump(1);
+    ASSERT_EQ(json["problems"].size(), 1u) << json["problems"].dump(1);
+    EXPECT_EQ(json["problems"][0]["source"], "tape drive st0");
+    const std::string why = json["problems"][0]["reason"];
+    EXPECT_EQ(why.rfind("a folder above ", 0), 0u) << why;
+    EXPECT_NE(why.find(reason + "; skipped"), std::string::npos) << why;
 }
 
 TEST(FilesystemFault, ATapeWhoseAncestorHasALoopingIdVendorIsSkippedAndNamed) {

@@ -16,6 +16,7 @@
 #include "MachineTypeFromSmbios.h"
 #include "OutputPath.h"
 #include "PluginRun.h"
+#include "RunProblems.h"
 #include "SmbiosDumpImage.h"
 #include "SysfsAttribute.h"
 #include "TapeDrives.h"
@@ -196,9 +197,10 @@ int runCapture(const CaptureOptions& options) {
     // answer is captured as it answered (not at all) and told.
     if (!loadSchema()) return kExitPluginFailed;
     useLiveMachine(options.smbiosDump.empty() ? std::nullopt : std::optional<fs::path>(options.smbiosDump));
-    std::vector<std::string> unread;
-    torvin::spdriver::setUnreadSourceHandler(
-        [&unread](const std::string& peer, const std::string& reason) { unread.push_back(peer + ": " + reason); });
+    std::vector<RunProblem> unread;
+    torvin::spdriver::setUnreadSourceHandler([&unread](const std::string& peer, const std::string& reason) {
+        unread.push_back({peer, reason});
+    });
     const bool ran = runPluginOnce();
     torvin::spdriver::setUnreadSourceHandler(nullptr);
     if (!ran) return kExitPluginFailed;
@@ -208,7 +210,7 @@ int runCapture(const CaptureOptions& options) {
     std::map<std::string, std::vector<core::NeighbourInstance>> neighbours;
     neighbours["VeltroSG_USBDevice"] = usbDeviceInstances(sysfs);
     DeviceScan tapeScan = tapeDriveInstances(sysfs);
-    for (const std::string& skipped : tapeScan.skipped) std::cerr << "torvin: " << skipped << "; skipped\n";
+    unread.insert(unread.end(), tapeScan.skipped.begin(), tapeScan.skipped.end());
     neighbours["VeltroSG_TapeDrive"] = std::move(tapeScan.instances);
     // Present only where the machine has an IPMI device; absent, it stays
     // absent in the replay.
@@ -249,7 +251,7 @@ int runCapture(const CaptureOptions& options) {
     }
     if (profile["sp"].contains("ipmi")) std::cout << ", " << profile["sp"]["ipmi"].size() << " IPMI answers";
     std::cout << (options.sanitize ? ", serial numbers replaced" : "") << '\n';
-    for (const std::string& line : unread) std::cerr << "torvin: " << line << '\n';
+    writeRunProblemLines(std::cerr, unread);
     return unread.empty() ? kExitOk : kExitSourceUnread;
 }
 

@@ -2,6 +2,7 @@
 
 #include "InstallLayout.h"
 #include "MachineTypeFromSmbios.h"
+#include "RunProblems.h"
 #include "SmbiosReadProblem.h"
 #include "SysfsAttribute.h"
 #include "TapeDrives.h"
@@ -41,9 +42,7 @@ void useLiveMachine(const std::optional<std::filesystem::path>& smbiosDump) {
     om.setNeighbourProvider("VeltroSG_USBDevice", [sysfs] { return usbDeviceInstances(sysfs); });
     om.setNeighbourProvider("VeltroSG_TapeDrive", [sysfs] {
         DeviceScan scan = tapeDriveInstances(sysfs);
-        for (const std::string& skipped : scan.skipped) {
-            NVeltroTorvin20::TRootObject::GetCoreLogger()->Write(1, "torvin: " + skipped + "; skipped");
-        }
+        for (RunProblem& skipped : scan.skipped) reportRunProblem(std::move(skipped));
         return std::move(scan.instances);
     });
 }

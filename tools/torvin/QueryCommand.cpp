@@ -269,10 +269,7 @@ int runQuery(const QueryOptions& options) {
                   << '\n';
         exit = kExitQueryFailed;
     }
-    // Sources and reasons carry outside text (paths, a BMC's words): one line each, whatever they hold.
-    for (const RunProblem& problem : problems) {
-        std::cerr << "torvin: " << escapedText(problem.source) << ": " << escapedText(problem.reason) << '\n';
-    }
+    writeRunProblemLines(std::cerr, problems);
     if (!problems.empty()) exit = kExitSourceUnread;
     if (!logFailure.empty()) {
         std::cerr << "torvin: --log " << logFailure << "; the log is incomplete\n";

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <mutex>
 
+#include "EscapedText.h"
+
 namespace torvin::cli {
 
 namespace {
@@ -20,6 +22,12 @@ void reportRunProblem(RunProblem problem) {
 std::vector<RunProblem> runProblems() {
     const std::lock_guard<std::mutex> lock(problemsMutex);
     return problems;
+}
+
+void writeRunProblemLines(std::ostream& out, const std::vector<RunProblem>& problems) {
+    for (const RunProblem& problem : problems) {
+        out << "torvin: " << escapedText(problem.source) << ": " << escapedText(problem.reason) << '\n';
+    }
 }
 
 }  // namespace torvin::cli

@@ -1,4 +1,5 @@
 #pragma once
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -21,5 +22,9 @@ struct RunProblem {
 // one. A problem reported twice is kept once.
 void reportRunProblem(RunProblem problem);
 std::vector<RunProblem> runProblems();
+
+// Each problem as the line "torvin: SOURCE: REASON". Sources and reasons carry
+// outside text (paths, a BMC's words), escaped so that each stays one line.
+void writeRunProblemLines(std::ostream& out, const std::vector<RunProblem>& problems);
 
 }  // namespace torvin::cli

@@ -58,7 +58,8 @@ DeviceScan tapeDriveInstances(const fs::path& sysfsRoot) {
     for (fs::directory_iterator it(tapes, ec), end; !ec && it != end; it.increment(ec)) {
         if (isTapeName(it->path().filename().string())) names.push_back(it->path().filename().string());
     }
-    if (ec && ec != std::errc::no_such_file_or_directory) scan.skipped.push_back(tapes.string() + ": " + ec.message());
+    if (ec && ec != std::errc::no_such_file_or_directory)
+        scan.skipped.push_back({tapes.string(), ec.message() + "; no tape drive read"});
     std::sort(names.begin(), names.end());
 
     for (const std::string& name : names) {
@@ -66,7 +67,7 @@ DeviceScan tapeDriveInstances(const fs::path& sysfsRoot) {
         const fs::path device = fs::canonical(link, ec);
         if (ec) {
             if (ec != std::errc::no_such_file_or_directory) {
-                scan.skipped.push_back("tape drive " + name + ": " + link.string() + ": " + ec.message());
+                scan.skipped.push_back({"tape drive " + name, link.string() + ": " + ec.message() + "; skipped"});
             }
             continue;
         }
@@ -74,8 +75,8 @@ DeviceScan tapeDriveInstances(const fs::path& sysfsRoot) {
         if (!isInside(device, sysfs)) continue;
         const auto usb = usbDeviceAbove(device, sysfs, ec);
         if (ec) {
-            scan.skipped.push_back("tape drive " + name + ": a folder above " + device.string() +
-                                   " cannot be read: " + ec.message());
+            scan.skipped.push_back({"tape drive " + name, "a folder above " + device.string() +
+                                                              " cannot be read: " + ec.message() + "; skipped"});
             continue;
         }
         const std::string vendor = readSysfsAttribute(device / "vendor").value_or("");
