@@ -7,7 +7,7 @@ packages=(
   build-essential cmake ninja-build pkg-config clang
   libboost-dev nlohmann-json3-dev libcli11-dev
   libgtest-dev libgmock-dev libbenchmark-dev
-  dmidecode i2c-tools valgrind libclang-rt-14-dev bash-completion
+  dmidecode i2c-tools valgrind strace libclang-rt-14-dev bash-completion
   libfreeipmi-dev openipmi libopenipmi-dev
   ansible prometheus-node-exporter prometheus
   lintian clang-format-14

@@ -93,7 +93,8 @@ TEST(BoundedInput, ASchemaFileThatIsAFifoADeviceOrHugeIsRefusedAndNothingBlocks)
         const fs::path file = install.schemaDir() / "zz-extra.mof";
         c.make(file);
         for (const char* command : {"classes", "query"}) {
-            const auto r = runProgram({"timeout", "60", install.torvin().string(), command});
+            const auto r = runProgram({"timeout", "60", "env", "TORVIN_SCHEMA_DIR=" + install.schemaDir().string(),
+                                       install.torvin().string(), command});
             EXPECT_EQ(r.exitCode, 3) << r.err;
             EXPECT_EQ(r.err, "torvin: cannot read the class schema: " + file.string() +
                                  ": cannot be read: " + c.reason + "\n");

@@ -1,6 +1,6 @@
 #pragma once
 // What the hostile-input tests build at run time: a private copy of torvin's
-// install tree (to edit its schema, to run it as another user), dumps of any
+// install tree (a schema folder to edit, to run it as another user), dumps of any
 // size, sysfs trees with a tape drive.
 #include <cstdint>
 #include <filesystem>

@@ -29,10 +29,13 @@ TEST(OutputSafety, LogRefusesEveryInputOfTheRunAndLeavesItWhole) {
     ASSERT_TRUE(fs::exists(schema));
     const fs::path link = dir / "link-to-profile";
     fs::create_symlink(profile, link);
+    // The built-in schema has no files; a folder the user names has.
+    const std::string userSchema = "TORVIN_SCHEMA_DIR=" + install.schemaDir().string();
     struct Case {
         fs::path victim;
         std::vector<std::string> source;
         std::string logName;
+        std::string environment = "TORVIN_SCHEMA_DIR=";
     };
     const Case cases[] = {
         {profile, {"--profile", profile.string()}, profile.string()},
@@ -41,7 +44,7 @@ TEST(OutputSafety, LogRefusesEveryInputOfTheRunAndLeavesItWhole) {
         {dump, {"--smbios-dump", dump.string()}, dump.string()},
         {plugin, {"--profile", profile.string()}, plugin.string()},
         {plugin, {"--profile", profile.string(), "--plugin", plugin.string()}, plugin.string()},
-        {schema, {"--profile", profile.string()}, schema.string()},
+        {schema, {"--profile", profile.string()}, schema.string(), userSchema},
         {password,
          {"--profile", profile.string(), "--bmc", "127.0.0.1:1", "--bmc-user", "u", "--bmc-password-file",
           password.string()},
@@ -50,7 +53,7 @@ TEST(OutputSafety, LogRefusesEveryInputOfTheRunAndLeavesItWhole) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.logName + " as the log of a run reading " + c.victim.string());
         const std::string before = readFile(c.victim);
-        std::vector<std::string> argv = {install.torvin().string(), "query"};
+        std::vector<std::string> argv = {"env", c.environment, install.torvin().string(), "query"};
         argv.insert(argv.end(), c.source.begin(), c.source.end());
         argv.insert(argv.end(), {"--log", c.logName});
         const auto r = runProgram(argv);
@@ -60,6 +63,20 @@ TEST(OutputSafety, LogRefusesEveryInputOfTheRunAndLeavesItWhole) {
         EXPECT_EQ(readFile(c.victim), before);
         EXPECT_TRUE(r.out.empty());
     }
+}
+
+TEST(OutputSafety, CaptureRefusesToWriteOverAFileOfTheSchemaFolderItReads) {
+    TempDir schema("torvin-schema");
+    fs::copy(SPFW_SCHEMA_DIR, schema.path(), fs::copy_options::recursive);
+    const fs::path victim = schema / "spfirmwarevpd.mof";
+    const std::string before = readFile(victim);
+    const auto r = runProgram({"env", "TORVIN_SCHEMA_DIR=" + schema.path().string(), SPFW_TORVIN, "profile", "capture",
+                               "--smbios-dump", kSmallDump, "--force", "--out", victim.string()});
+    EXPECT_EQ(r.exitCode, 2) << r.err;
+    EXPECT_NE(r.err.find("torvin: --out: " + victim.string() + ": is "), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find(", an input of this run; nothing written\n"), std::string::npos) << r.err;
+    EXPECT_EQ(readFile(victim), before);
+    EXPECT_FALSE(fs::exists(schema / "spfirmwarevpd.mof.smbios.bin"));
 }
 
 TEST(OutputSafety, LogAndOutRefuseAnEmptyNameAndLinksThatLeadNowhere) {

@@ -167,7 +167,7 @@ bool writeFile(const fs::path& file, const std::string& bytes) {
 int runCapture(const CaptureOptions& options) {
     const fs::path profilePath = options.out;
     const fs::path dumpPath = dumpPathFor(profilePath);
-    std::vector<fs::path> inputs;
+    std::vector<fs::path> inputs = schemaFiles();
     if (!options.smbiosDump.empty()) inputs.emplace_back(options.smbiosDump);
     for (const fs::path& file : {profilePath, dumpPath}) {
         const std::string refusal = outputRefusal(options.out.empty() ? std::string() : file.string(), inputs);

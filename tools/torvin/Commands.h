@@ -1,4 +1,5 @@
 #pragma once
+#include <filesystem>
 #include <optional>
 #include <ostream>
 #include <string>
@@ -57,6 +58,9 @@ int runProfileCheck(const std::vector<std::string>& files);
 // Loads the schema of the install layout into the object manager; false (and
 // a message on standard error) when it cannot be read.
 bool loadSchema();
+// The files of the schema loadSchema() reads: inputs of the run, which no
+// output may replace. The built-in schema has none.
+std::vector<std::filesystem::path> schemaFiles();
 
 // One line per class of the loaded schema: its name, its short alias (which
 // `torvin query` takes as well) and who serves it.

@@ -87,7 +87,7 @@ string(APPEND page ".SH ENVIRONMENT\n${environment}\n")
 
 troff_escaped(prefix "${PREFIX}")
 string(APPEND page ".SH FILES\n.TP\n\\fI${prefix}/lib/torvin/plugins/spfirmwarevpd.pi.so\\fR\nthe plug-in torvin loads by default\n")
-string(APPEND page ".TP\n\\fI${prefix}/share/torvin/schema/*.mof\\fR\nthe classes torvin knows\n")
+string(APPEND page ".TP\n\\fI${prefix}/share/torvin/schema/*.mof\\fR\nthe classes built into torvin, as MOF: the start of a schema folder of your own, which \\fBTORVIN_SCHEMA_DIR\\fR makes torvin read instead\n")
 string(APPEND page ".TP\n\\fI${prefix}/share/torvin/profiles/*.json\\fR\nthe sample profiles, \\fIdefault.json\\fR among them\n")
 string(APPEND page ".TP\n\\fI${prefix}/share/bash\\-completion/completions/torvin\\fR\ncompletion of commands, options and class names for bash\n")
 string(APPEND page ".TP\n\\fI${prefix}/share/doc/spfirmwarevpd/\\fR\nthe README and the documents it links to\n")

@@ -34,8 +34,7 @@ std::filesystem::path executablePath() {
 
 InstallLayout findInstallLayout() {
     const std::filesystem::path prefix = executablePath().parent_path().parent_path();
-    return InstallLayout{prefix / "lib" / "torvin" / "plugins", prefix / "share" / "torvin" / "schema",
-                         prefix / "share" / "torvin" / "profiles"};
+    return InstallLayout{prefix / "lib" / "torvin" / "plugins", prefix / "share" / "torvin" / "profiles"};
 }
 
 }  // namespace torvin::cli

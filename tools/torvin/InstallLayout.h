@@ -6,11 +6,9 @@ namespace torvin::cli {
 // Where torvin finds what it ships with. The build tree and an install tree
 // share one layout, relative to the folder of the torvin executable:
 //   ../lib/torvin/plugins/   plug-in libraries
-//   ../share/torvin/schema/  MOF class declarations
 //   ../share/torvin/profiles sample profiles, default.json among them
 struct InstallLayout {
     std::filesystem::path pluginDir;
-    std::filesystem::path schemaDir;
     std::filesystem::path profileDir;
 
 #if defined(_WIN32)

@@ -1,10 +1,12 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <iostream>
 #include <map>
 
 #include "BmcOptions.h"
+#include "BuiltinSchema.h"
 #include "ClassNames.h"
 #include "Commands.h"
 #include "EscapedText.h"
@@ -32,11 +34,38 @@
 
 namespace torvin::cli {
 
+namespace {
+
+// The folder TORVIN_SCHEMA_DIR names, whose MOF files replace the built-in
+// schema; none when it is unset or empty.
+std::optional<std::filesystem::path> userSchemaFolder() {
+    const char* folder = std::getenv("TORVIN_SCHEMA_DIR");
+    if (folder == nullptr || *folder == '\0') return std::nullopt;
+    return std::filesystem::path(folder);
+}
+
+}  // namespace
+
+std::vector<std::filesystem::path> schemaFiles() {
+    std::vector<std::filesystem::path> files;
+    const std::optional<std::filesystem::path> folder = userSchemaFolder();
+    if (!folder) return files;
+    std::error_code ec;
+    for (std::filesystem::directory_iterator it(*folder, ec), end; !ec && it != end; it.increment(ec)) {
+        files.push_back(it->path());
+    }
+    return files;
+}
+
 bool loadSchema() {
-    const InstallLayout layout = findInstallLayout();
+    const std::optional<std::filesystem::path> folder = userSchemaFolder();
+    if (!folder) {
+        core::ObjectManager::instance().setSchema(builtinSchema());
+        return true;
+    }
     try {
         core::Schema schema;
-        schema.addDirectory(layout.schemaDir);
+        schema.addDirectory(*folder);
         core::ObjectManager::instance().setSchema(std::move(schema));
         return true;
     } catch (const core::SchemaError& e) {
@@ -46,16 +75,6 @@ bool loadSchema() {
 }
 
 namespace {
-
-// The schema's files: inputs of every run, which no output may replace.
-std::vector<std::filesystem::path> schemaFiles(const InstallLayout& layout) {
-    std::vector<std::filesystem::path> files;
-    std::error_code ec;
-    for (std::filesystem::directory_iterator it(layout.schemaDir, ec), end; !ec && it != end; it.increment(ec)) {
-        files.push_back(it->path());
-    }
-    return files;
-}
 
 // The classes the host answers itself: the neighbour classes asked for, which
 // no plug-in serves.
@@ -134,7 +153,7 @@ int runQuery(const QueryOptions& options) {
 
     std::vector<std::string> libraries = options.plugins;
     if (libraries.empty()) libraries.push_back(layout.defaultPlugin().string());
-    std::vector<std::filesystem::path> inputs = schemaFiles(layout);
+    std::vector<std::filesystem::path> inputs = schemaFiles();
     inputs.insert(inputs.end(), libraries.begin(), libraries.end());
     if (!options.bmcPasswordFile.empty()) inputs.emplace_back(options.bmcPasswordFile);
 

@@ -167,7 +167,8 @@ int main(int argc, char** argv) {
         "was nothing to capture; 2 bad usage or a bad profile; 3 a plug-in could not be loaded; 4 a "
         "source could not be read (what was read is still printed).\n"
         "Environment: TORVIN_ROOT, the folder read as / (its sys and dev) by --live, --smbios-dump and "
-        "capture (default /); TORVIN_BMC_PASSWORD, the password for --bmc without --bmc-password-file; "
+        "capture (default /); TORVIN_SCHEMA_DIR, a folder whose MOF files (*.mof) declare the classes in place of "
+        "the schema built into torvin; TORVIN_BMC_PASSWORD, the password for --bmc without --bmc-password-file; "
         "COLUMNS, the width of the table when standard output is no terminal (default 100); NO_COLOR, when "
         "set and not empty, no bold headings; TERM=dumb, no bold headings and no progress line.";
     diffCommand->footer(

@@ -2,6 +2,7 @@
 #include <filesystem>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "torvin/Export.h"
@@ -43,6 +44,12 @@ struct TORVINCORE_API ClassDecl {
 // qualifier type declarations and C and C++ comments.
 class TORVINCORE_API Schema {
 public:
+    Schema() = default;
+    // Declarations the reader made before, as a program that has its schema
+    // compiled in keeps them; they are taken as they are.
+    Schema(std::vector<ClassDecl> classes, std::vector<QualifierDecl> qualifiers)
+        : classes_(std::move(classes)), qualifiers_(std::move(qualifiers)) {}
+
     // Adds the classes of one MOF text; `source` names it in error messages.
     void addMof(const std::string& text, const std::string& source);
     void addFile(const std::filesystem::path& file);
