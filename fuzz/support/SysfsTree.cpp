@@ -65,7 +65,7 @@ SysfsTree::SysfsTree() {
     const fs::path base = fs::is_directory(shm, ec) ? shm : fs::temp_directory_path();
     root_ = fs::canonical(base) / ("spfw-fuzz-sysfs-" + std::to_string(getpid()));
     fs::remove_all(root_, ec);
-    expect(fs::create_directory(root_, ec), "cannot make the tree's root " + root_.string());
+    expect(fs::create_directory(root_, ec), [&] { return "cannot make the tree's root " + root_.string(); });
 }
 
 SysfsTree::~SysfsTree() {

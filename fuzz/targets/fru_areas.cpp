@@ -35,7 +35,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         const std::string& field = both[i];
         expect(field.size() <= IPMI_FRU_AREA_STRING_MAX, "a FRU field longer than a FRU string");
         expect(std::all_of(field.begin(), field.end(), [](char c) { return c >= 0x20 && c <= 0x7E; }),
-               "a FRU field that is not printable ASCII: " + field);
+               [&] { return "a FRU field that is not printable ASCII: " + field; });
         expect(field.empty() || (field.front() != ' ' && field.back() != ' '), "a FRU field with blanks at its ends");
         expect(field == (fromProduct[i].empty() ? fromBoard[i] : fromProduct[i]),
                "a FRU field not from the product area where it has one, else the board's");

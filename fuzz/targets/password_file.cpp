@@ -45,10 +45,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         const std::string prefix = "password file " + source.path.string() + ": ";
         const std::string_view message = error.what();
         expect(message.substr(0, prefix.size()) == prefix,
-               std::string("a refusal that does not name the file: ") + error.what());
+               [&] { return std::string("a refusal that does not name the file: ") + error.what(); });
         const std::string_view reason = message.substr(prefix.size());
         expect(std::find(std::begin(kReasons), std::end(kReasons), reason) != std::end(kReasons),
-               std::string("a refusal with another reason: ") + error.what());
+               [&] { return std::string("a refusal with another reason: ") + error.what(); });
     }
     return 0;
 }

@@ -30,6 +30,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     expect(locator->id == data[kFruDeviceId], "a FRU device ID that is not the record's");
     const std::string& name = locator->name;
     expect(std::all_of(name.begin(), name.end(), [](char c) { return c >= 0x20 && c <= 0x7E; }),
-           "a FRU device name that is not printable ASCII: " + name);
+           [&] { return "a FRU device name that is not printable ASCII: " + name; });
     return 0;
 }

@@ -31,9 +31,9 @@ std::vector<std::string> texts(const torvin::core::NeighbourInstance& instance,
     expect(instance.size() == expectedNames.size(), "an instance with another number of properties");
     std::vector<std::string> values;
     for (std::size_t i = 0; i < instance.size(); ++i) {
-        expect(instance[i].first == expectedNames[i], "a property out of order: " + instance[i].first);
+        expect(instance[i].first == expectedNames[i], [&] { return "a property out of order: " + instance[i].first; });
         values.push_back(instance[i].second.ToString());
-        expect(spfw::fuzz::isValidUtf8(values.back()), instance[i].first + " is not valid UTF-8");
+        expect(spfw::fuzz::isValidUtf8(values.back()), [&] { return instance[i].first + " is not valid UTF-8"; });
     }
     return values;
 }
@@ -61,7 +61,7 @@ void checkUsbDevices(const fs::path& sysfs) {
         // USB\VID_XXXX&PID_XXXX\instance
         expect(id.compare(0, 8, "USB\\VID_") == 0 && isUpperHex4(id, 8) && id.compare(12, 5, "&PID_") == 0 &&
                    isUpperHex4(id, 17) && id.size() > 21 && id[21] == '\\' && isIdField(id.substr(22)),
-               "a USB DeviceID out of shape: " + id);
+               [&] { return "a USB DeviceID out of shape: " + id; });
     }
 }
 
@@ -78,15 +78,15 @@ void checkTapeDrives(const fs::path& sysfs) {
         const std::string& name = values[1];
         expect(
             name.compare(0, 5, "/dev/") == 0 && std::find(listed.begin(), listed.end(), name.substr(5)) != listed.end(),
-            "a tape drive named after no entry: " + name);
+            [&] { return "a tape drive named after no entry: " + name; });
         expect(previous < name, "tape drives out of name order or twice");
         previous = name;
         expect(!values[2].empty(), "a tape drive without a description");
         expect(id.rfind("USBSTOR\\SEQUENTIAL&VEN_", 0) == 0 || id.rfind("SCSI\\SEQUENTIAL&VEN_", 0) == 0,
-               "a tape DeviceID out of shape: " + id);
+               [&] { return "a tape DeviceID out of shape: " + id; });
         // VEN_ PROD_ REV_ and the instance: three '&', two '\' in all.
         expect(std::count(id.begin(), id.end(), '&') == 3 && std::count(id.begin(), id.end(), '\\') == 2,
-               "a tape DeviceID whose fields run into each other: " + id);
+               [&] { return "a tape DeviceID whose fields run into each other: " + id; });
     }
 }
 
