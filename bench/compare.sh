@@ -121,7 +121,7 @@ breakdown() {
 }
 breakdown torvin_version _dl_start _dl_runtime_resolve_xsave main
 breakdown torvin_largest _dl_start _dl_runtime_resolve_xsave main runQuery loadSchema useLiveMachine loadPlugins \
-  runOnce writeJson
+  runOnce RunOutput::write RunOutput::finish
 breakdown hello_cpp _dl_start main
 valgrind --tool=callgrind --callgrind-out-file="$work/collection.cg" \
   --toggle-collect='spfirmwarevpd::SPFirmwareVpd::BasicQuery*' \
