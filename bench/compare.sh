@@ -23,7 +23,7 @@ largest=$root/tests/data/smbios/sidero-supermicro-sys-1027r-wrf.bin
 smallest=$root/tests/data/smbios/smbioslib-microsoft-surface-laptop-3.bin
 spd=$root/tests/data/spd
 
-for tool in valgrind strace dmidecode decode-dimms /usr/bin/time cc c++ "$build/bin/torvin" \
+for tool in valgrind callgrind_annotate strace dmidecode decode-dimms /usr/bin/time cc c++ "$build/bin/torvin" \
   "$build/bin/spfw_bench_interleave" "$build/bin/spfw_bench_profile" "$build/bin/spfw_bench"; do
   command -v "$tool" >/dev/null || { echo "compare.sh: $tool not found" >&2; exit 2; }
 done
@@ -95,11 +95,47 @@ irRatio() {
 irRatio "torvin --version / C++ hello world" torvin_version hello_cpp
 irRatio "torvin query / dmidecode, largest dump" torvin_largest dmidecode_largest
 irRatio "torvin query / dmidecode, smallest dump" torvin_smallest dmidecode_smallest
+
+# Where the instructions go: the inclusive count of each named function (the
+# largest where callgrind splits one over its source files), and its share.
+# _dl_start is the dynamic loader's work before main, _dl_runtime_resolve its
+# binding of a function at its first call.
+breakdown() {
+  local name=$1
+  shift
+  callgrind_annotate --inclusive=yes --threshold=100 "$work/$name.cg" 2>/dev/null >"$work/$name.annotated"
+  local total
+  total=$(awk '/PROGRAM TOTALS/ {gsub(",", "", $1); print $1}' "$work/$name.annotated")
+  for function in "$@"; do
+    awk -v f="$function" -v total="$total" -v n="$name" '
+      index($0, ":" f "(") || index($0, ":" f " ") || index($0, "::" f "(") {
+        gsub(",", "", $1); if ($1 + 0 > best) best = $1 + 0 }
+      END { if (best) printf "%-20s %-32s %10d  %4.1f%%\n", n, f, best, 100 * best / total }' "$work/$name.annotated"
+  done
+}
+breakdown torvin_version _dl_start _dl_runtime_resolve_xsave main
+breakdown torvin_largest _dl_start _dl_runtime_resolve_xsave main runQuery loadSchema useLiveMachine loadPlugins \
+  runOnce writeJson
+breakdown hello_cpp _dl_start main
 valgrind --tool=callgrind --callgrind-out-file="$work/collection.cg" \
   --toggle-collect='spfirmwarevpd::SPFirmwareVpd::BasicQuery*' \
   "$work/tree/bin/spfw_bench" --benchmark_filter='^collection/nodes:32/dimms:64$' --benchmark_min_time=0.001 \
   >/dev/null 2>"$work/collection.vg"
 awk '/Collected :/ {printf "%-42s %d\n", "collection run, 32 nodes x 64 DIMMs", $4}' "$work/collection.vg"
+
+echo "== the dynamic loader's relocations (LD_DEBUG=statistics: at the start, of them from the cache, relative, and with the lazy ones at the end)"
+relocations() {
+  local name=$1
+  shift
+  LD_DEBUG=statistics "$@" 2>&1 >/dev/null | awk -v n="$name" '
+    /number of relocations:/ && !start {start = $NF} /relocations from cache:/ && !cache {cache = $NF}
+    /relative relocations:/ {relative = $NF} /final number of relocations:/ {final = $NF}
+    END {printf "%-20s %6d %6d %6d %6d\n", n, start, cache, relative, final}'
+}
+relocations hello_cpp "$work/hello_cpp"
+relocations torvin_version "$torvin" --version
+# shellcheck disable=SC2046
+relocations torvin_largest $(query "$largest")
 
 echo "== files and page faults"
 # shellcheck disable=SC2046

@@ -12,10 +12,21 @@
 set(SPFW_PRIVATE_LIBRARY_DIR lib/torvin)
 set(SPFW_PLUGIN_DIR ${SPFW_PRIVATE_LIBRARY_DIR}/plugins)
 
+# A library's calls to its own exported functions are bound when it is linked
+# (-Bsymbolic-functions), not looked up by the dynamic loader at their first
+# call: nothing replaces a function of these libraries from outside. Data stays
+# bound at run time, where torvin's copies of it must win.
+function(spfw_bind_own_functions target)
+  if(NOT WIN32)
+    target_link_options(${target} PRIVATE LINKER:-Bsymbolic-functions)
+  endif()
+endfunction()
+
 # spfw_private_library(<target>): a SHARED or MODULE library of the project,
 # built into and installed to the private folder. Libraries it links and
 # modules it dlopen()s by their bare name are found beside it.
 function(spfw_private_library target)
+  spfw_bind_own_functions(${target})
   if(WIN32)
     set_target_properties(${target} PROPERTIES LIBRARY_OUTPUT_DIRECTORY ${CMAKE_RUNTIME_OUTPUT_DIRECTORY})
     install(TARGETS ${target} RUNTIME DESTINATION bin LIBRARY DESTINATION bin)
@@ -30,6 +41,7 @@ endfunction()
 
 # spfw_plugin(<target>): a plug-in torvin loads from lib/torvin/plugins/.
 function(spfw_plugin target)
+  spfw_bind_own_functions(${target})
   set_target_properties(${target} PROPERTIES
     PREFIX ""
     LIBRARY_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/${SPFW_PLUGIN_DIR})

@@ -18,6 +18,12 @@ set(SPFW_FUZZ_TARGETS
   ipmi_mapping
   writers
   windows_table
+  sysfs_attribute
+  sysfs_devices
+  password_file
+  fru_areas
+  sdr_records
+  bmc_answers
 )
 # Seeds that live elsewhere in the tree, besides fuzz/corpus/<name>.
 set(SPFW_FUZZ_SEEDS_vpd_builders ${CMAKE_SOURCE_DIR}/tests/data/spd)
@@ -27,11 +33,18 @@ set(SPFW_FUZZ_SEEDS_schema ${CMAKE_SOURCE_DIR}/schema)
 set(SPFW_FUZZ_LIBRARIES_dump_writer torvin_cli)
 set(SPFW_FUZZ_LIBRARIES_writers torvin_cli)
 set(SPFW_FUZZ_LIBRARIES_ipmi_mapping spdriver_ipmi_layout)
+set(SPFW_FUZZ_LIBRARIES_sysfs_attribute torvin_cli)
+set(SPFW_FUZZ_LIBRARIES_sysfs_devices torvin_cli)
+set(SPFW_FUZZ_LIBRARIES_password_file spdriver_freeipmi_input)
+set(SPFW_FUZZ_LIBRARIES_fru_areas spdriver_freeipmi_input)
+set(SPFW_FUZZ_LIBRARIES_sdr_records spdriver_freeipmi_input)
+set(SPFW_FUZZ_LIBRARIES_bmc_answers spdriver_freeipmi_input spdriver_ipmi_layout)
 
 if(NOT TARGET spfw_fuzz_support)
   add_library(spfw_fuzz_support STATIC
     ${SPFW_FUZZ_DIR}/support/FuzzHost.cpp
     ${SPFW_FUZZ_DIR}/support/SmbiosWalkCheck.cpp
+    ${SPFW_FUZZ_DIR}/support/SysfsTree.cpp
   )
   target_include_directories(spfw_fuzz_support PUBLIC ${SPFW_FUZZ_DIR}/support)
   target_link_libraries(spfw_fuzz_support PUBLIC spfirmwarevpd_core torvinprofile torvincore spdriver smbios)

@@ -14,6 +14,7 @@ public:
     FuzzInput(const std::uint8_t* data, std::size_t size) : data_(data), size_(size) {}
 
     bool atEnd() const { return position_ >= size_; }
+    std::size_t position() const { return position_; }
 
     std::uint8_t byte() { return atEnd() ? 0 : data_[position_++]; }
 

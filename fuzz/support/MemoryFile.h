@@ -1,5 +1,6 @@
 #pragma once
 #include <sys/mman.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstddef>
@@ -27,6 +28,7 @@ public:
     MemoryFile& operator=(const MemoryFile&) = delete;
 
     std::string path() const { return "/proc/self/fd/" + std::to_string(fd_); }
+    void setMode(mode_t mode) { expect(fchmod(fd_, mode) == 0, "fchmod of the memory file failed"); }
 
 private:
     int fd_;

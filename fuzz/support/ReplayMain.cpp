@@ -29,6 +29,10 @@ std::vector<std::filesystem::path> inputsOf(const std::filesystem::path& where) 
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (argc < 2) {
+        std::fprintf(stderr, "%s: no folder or file to replay\n", argv[0]);
+        return 1;
+    }
     for (int i = 1; i < argc; ++i) {
         const auto files = inputsOf(argv[i]);
         if (files.empty()) {

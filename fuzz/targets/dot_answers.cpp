@@ -82,7 +82,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     spfw::fuzz::Plugin plugin;
     auto& library = *NVeltroTorvin20::SPLibrary::GetSplibraryInstance(0);
     for (const auto& record : plugin->readSPFirmwareVpd(library)) {
-        const int node = std::stoi(record.values.at("SourceNode"));
+        const int node = std::stoi(record.at("SourceNode"));
         spfw::fuzz::expect(node >= 1 && node <= nodes, "a record names a node the SP does not have");
     }
     plugin->getSPFirmwareVpd(library, plugin.ns());

@@ -7,9 +7,9 @@ namespace spfirmwarevpd {
 using NVeltroTorvin20::TCIMSchemaHelper;
 using NVeltroTorvin20::TTorvinException;
 
-CallContext SPFirmwareVpd::makeCallContext() {
-    CallContext context;
-    context[TCIMSchemaHelper::kContextName] = TCIMValue(std::string(TCIMSchemaHelper::kPluginNSPName));
+const CallContext& SPFirmwareVpd::makeCallContext() {
+    // Built once: every class lookup of a run passes the same context.
+    static const CallContext context{{TCIMSchemaHelper::kContextName, TCIMValue(TCIMSchemaHelper::kPluginNSPName)}};
     return context;
 }
 
@@ -60,13 +60,10 @@ unsigned SPFirmwareVpd::buildInstance(NamespacePtr ns, const std::string& classN
 }
 
 bool SPFirmwareVpd::setProperties(InstancePtr instance, std::span<const PropertyRow> rows) {
-    // One buffer for the names the host is given, rather than a string each.
-    std::string name;
-    name.reserve(32);
     for (const PropertyRow& row : rows) {
-        name.assign(row.name);
+        propertyName_.assign(row.name);
         try {
-            setInstanceProperty(instance, name, row.value);
+            setInstanceProperty(instance, propertyName_, row.value);
         } catch (const TTorvinException&) {
             log(0, std::string(row.failureMessage));
             return false;

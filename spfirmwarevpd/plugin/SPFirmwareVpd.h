@@ -109,7 +109,8 @@ public:
     void collectAll(NamespacePtr ns);
 
     // Instance assembly
-    CallContext makeCallContext();
+    // The plug-in context of class lookups, the same object on every call.
+    static const CallContext& makeCallContext();
     InstancePtr newInstance(NamespacePtr ns, const std::string& className);
     void setInstanceProperty(InstancePtr instance, const std::string& name, const TCIMValue& value);
     void addInstance(int listIndex, InstancePtr instance);
@@ -197,6 +198,9 @@ public:
 
 private:
     bool registered_ = false;
+    // One buffer for the property names the host is given, kept for the
+    // object's life rather than a string per property or per instance.
+    std::string propertyName_;
 };
 
 // The library's load handler, with the shape of the Windows entry point.

@@ -86,6 +86,9 @@ TTorvinStatusCode SPFirmwareVpd::getSPFirmwareVpd(SPLibrary& library, NamespaceP
     // Records only name classes that keep their own list at the same index.
     const int classCount = std::clamp<int>(spRecordClassCount, 0, kSystemBIOS);
     bool diagnosticsBuildSeen = false;
+    // One buffer for the message logged per record and class, rather than
+    // a new string each time.
+    std::string message;
 
     for (const SPFirmwareRecord& record : spFirmwareRecords) {
         if (contains(record.className, classNames[kDiagnosticVPD])) {
@@ -100,7 +103,9 @@ TTorvinStatusCode SPFirmwareVpd::getSPFirmwareVpd(SPLibrary& library, NamespaceP
         }
         for (int k = 0; k < classCount; ++k) {
             const std::string& name = classNames[static_cast<std::size_t>(k)];
-            log(3, "IN getSPFirmwareVpd:: Current Class = " + name + ". Current Iter = " + record.className);
+            message.assign("IN getSPFirmwareVpd:: Current Class = ").append(name);
+            message.append(". Current Iter = ").append(record.className);
+            log(3, message);
             if (contains(record.className, name) && !builder.build(record, k)) return NVeltroTorvin20::eTorvinFailure;
         }
     }

@@ -12,46 +12,51 @@ namespace {
 // the parser allocate what a garbled entry asks for.
 constexpr int kMaxPathElements = 255;
 
-// The tokens of one entry: each is closed by "|"; text after the last "|" is
-// not a token.
-std::vector<std::string> splitTokens(std::string_view entry) {
-    std::vector<std::string> tokens;
+// The tokens of one entry, as views into it: each is closed by "|"; text
+// after the last "|" is not a token. The caller's vector is reused from entry
+// to entry.
+void splitTokens(std::string_view entry, std::vector<std::string_view>& tokens) {
+    tokens.clear();
     for (std::size_t bar = entry.find('|'); bar != std::string_view::npos; bar = entry.find('|')) {
-        tokens.emplace_back(entry.substr(0, bar));
+        tokens.push_back(entry.substr(0, bar));
         entry.remove_prefix(bar + 1);
     }
-    return tokens;
 }
 
-bool isFieldKind(const std::vector<std::string>& tokens) {
+using Tokens = std::vector<std::string_view>;
+
+bool isFieldKind(const Tokens& tokens) {
     return !tokens.empty() && (tokens[0] == "a" || tokens[0] == "b" || tokens[0] == "r");
 }
 
 // A missing token reads as the empty text, so a missing number reads as 0.
-const std::string& tokenAt(const std::vector<std::string>& tokens, std::size_t index) {
-    static const std::string kMissing;
-    return index < tokens.size() ? tokens[index] : kMissing;
+std::string_view tokenAt(const Tokens& tokens, std::size_t index) {
+    return index < tokens.size() ? tokens[index] : std::string_view();
 }
 
-DotCommandLayout readHead(const std::vector<std::string>& tokens) {
+int numberAt(const Tokens& tokens, std::size_t index) { return readDecimal(std::string(tokenAt(tokens, index))); }
+
+DotCommandLayout readHead(const Tokens& tokens) {
     DotCommandLayout layout;
-    const int count = std::clamp(readDecimal(tokenAt(tokens, 1)), 0, kMaxPathElements);
+    const int count = std::clamp(numberAt(tokens, 1), 0, kMaxPathElements);
+    layout.path.reserve(static_cast<std::size_t>(count));
     for (int i = 0; i < count; ++i)
-        layout.path.push_back(static_cast<std::uint8_t>(readDecimal(tokenAt(tokens, 2 + i))));
+        layout.path.push_back(static_cast<std::uint8_t>(numberAt(tokens, 2 + static_cast<std::size_t>(i))));
     layout.className = tokenAt(tokens, 2 + static_cast<std::size_t>(count));
     return layout;
 }
 
-FieldDescriptor readField(const std::vector<std::string>& tokens) {
-    return FieldDescriptor{tokens[0][0], readDecimal(tokenAt(tokens, 1)), tokenAt(tokens, 2)};
+FieldDescriptor readField(const Tokens& tokens) {
+    return FieldDescriptor{tokens[0][0], numberAt(tokens, 1), std::string(tokenAt(tokens, 2))};
 }
 
 }  // namespace
 
 std::vector<DotCommandLayout> SPFirmwareVpd::parseLayouts(const std::vector<std::string>& entries) {
     std::vector<DotCommandLayout> layouts;
+    Tokens tokens;
     for (const std::string& entry : entries) {
-        const std::vector<std::string> tokens = splitTokens(entry);
+        splitTokens(entry, tokens);
         // The first entry is a head whatever it holds.
         if (layouts.empty() || !isFieldKind(tokens))
             layouts.push_back(readHead(tokens));

@@ -51,6 +51,8 @@ std::string decodeDate(SPFirmwareVpd& plugin, const std::string& text) {
 SPFirmwareRecord decodeAnswer(SPFirmwareVpd& plugin, const DotCommandLayout& layout, int node,
                               std::span<const std::uint8_t> answer, bool closedByEntry) {
     SPFirmwareRecord record{layout.className, {}};
+    // The five values every record carries, and one per field.
+    record.values.reserve(layout.fields.size() + 5);
     if (contains(layout.className, plugin.classNames[kDiagnosticVPD])) record.record("Version", "");
     record.record("TargetOperatingSystem", "");
     record.record("SoftwareElementState", "");

@@ -10,7 +10,9 @@
 #include <unistd.h>
 
 #include <array>
+#include <charconv>
 #include <chrono>
+#include <cstdlib>
 #include <fstream>
 #include <map>
 #include <set>
@@ -95,17 +97,26 @@ private:
 // labels are written in: name{a="1",b="2"} 1 -> {"name", "a=\"1\"", "b=\"2\"", "1"}.
 using Series = std::multiset<std::string>;
 
+// The value in its shortest form, as the exporter writes it again:
+// torvin's "0.001050" is its "0.00105".
+std::string sampleValue(const std::string& text) {
+    std::array<char, 32> shortest{};
+    const auto end =
+        std::to_chars(shortest.data(), shortest.data() + shortest.size(), std::strtod(text.c_str(), nullptr));
+    return std::string(shortest.data(), end.ptr);
+}
+
 Series seriesOf(const std::string& line) {
     Series out;
     const auto open = line.find('{');
     const auto close = line.rfind('}');
     if (open == std::string::npos) {
         out.insert(line.substr(0, line.find(' ')));
-        out.insert(line.substr(line.find(' ') + 1));
+        out.insert(sampleValue(line.substr(line.find(' ') + 1)));
         return out;
     }
     out.insert(line.substr(0, open));
-    out.insert(line.substr(close + 2));
+    out.insert(sampleValue(line.substr(close + 2)));
     std::string label;
     bool quoted = false;
     for (std::size_t i = open + 1; i < close; ++i) {

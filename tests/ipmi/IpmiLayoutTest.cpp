@@ -10,6 +10,7 @@ namespace spfw::test {
 using torvin::spdriver::IpmiRequest;
 using torvin::spdriver::IpmiResponse;
 using torvin::spdriver::requestFromLayout;
+using torvin::spdriver::responseFromAnswer;
 using torvin::spdriver::writeResponseLayout;
 using Bytes = std::vector<std::uint8_t>;
 
@@ -167,6 +168,33 @@ INSTANTIATE_TEST_SUITE_P(
                      9 + 255,
                      {0x01, 0x20, 0x07, 0x00, 0x00, 0xFF}}),
     [](const testing::TestParamInfo<ResponseCase>& info) { return std::string(info.param.name); });
+
+struct AnswerCase {
+    const char* name;
+    Bytes answer;  // as the IPMI library gives it: command, completion code, data
+    std::optional<IpmiResponse> expected;
+};
+
+class RawAnswer : public testing::TestWithParam<AnswerCase> {};
+
+TEST_P(RawAnswer, GivesTheResponseOnlyForTheCommandAsked) {
+    const AnswerCase& c = GetParam();
+    const std::optional<IpmiResponse> got = responseFromAnswer(kVexa, c.answer);
+    ASSERT_EQ(got.has_value(), c.expected.has_value());
+    if (!got) return;
+    EXPECT_EQ(got->completionCode, c.expected->completionCode);
+    EXPECT_EQ(got->data, c.expected->data);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, RawAnswer,
+                         testing::Values(AnswerCase{"CompletionCodeAndData",
+                                                    {0x52, 0x00, '1', '.', '2'},
+                                                    IpmiResponse{0x00, {'1', '.', '2'}}},
+                                         AnswerCase{"CompletionCodeAlone", {0x52, 0xC1}, IpmiResponse{0xC1, {}}},
+                                         AnswerCase{"CommandWithoutCompletionCode", {0x52}, std::nullopt},
+                                         AnswerCase{"Empty", {}, std::nullopt},
+                                         AnswerCase{"AnotherCommandsAnswer", {0x01, 0x00, 0x20, 0x01}, std::nullopt}),
+                         [](const testing::TestParamInfo<AnswerCase>& info) { return std::string(info.param.name); });
 
 }  // namespace
 

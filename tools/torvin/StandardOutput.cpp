@@ -55,7 +55,7 @@ private:
         return error_ == 0;
     }
 
-    std::array<char, 64 * 1024> buffer_{};
+    std::array<char, 64 * 1024> buffer_;  // not cleared: 16 pages touched for nothing
     int error_ = 0;
 };
 

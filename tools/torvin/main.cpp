@@ -1,9 +1,11 @@
+#include <algorithm>
 #include <iostream>
 #include <memory>
+#include <string_view>
 
 #include <CLI/CLI.hpp>
 
-#include "BmcOptions.h"
+#include "CommandOptions.h"
 #include "Commands.h"
 #include "HelpFormatter.h"
 #include "StandardOutput.h"
@@ -23,6 +25,12 @@ int main(int argc, char** argv) {
     app.set_version_flag("-V,--version", std::string("torvin ") + TORVIN_VERSION, "Print the version and exit");
     app.set_help_flag("-h,--help", "Print this help and exit");
 
+    // CLI11 enters a command only where its name is an argument of its own,
+    // so a command whose name is not among them needs no options.
+    const auto named = [argc, argv](std::string_view name) {
+        return std::find(argv + 1, argv + argc, name) != argv + argc;
+    };
+
     QueryOptions query;
     CLI::App* queryCommand = app.add_subcommand(
         "query",
@@ -31,77 +39,7 @@ int main(int argc, char** argv) {
         "on the sample profile shipped with torvin. A source that cannot be read is named on standard "
         "error, in the JSON document's problems, and makes the exit code 4. On a terminal, a long first "
         "query shows its progress on standard error.");
-    auto* profileOption = queryCommand
-                              ->add_option("--profile", query.profile,
-                                           "The server the plug-in sees, described in a profile (JSON). "
-                                           "`torvin profile check` validates one, `torvin profile "
-                                           "capture` writes one of this machine.")
-                              ->option_text("FILE")
-                              ->check(CLI::ExistingFile);
-    auto* liveOption = queryCommand->add_flag("--live", query.live,
-                                              "This machine (the default): its SMBIOS table (reading it takes "
-                                              "root), its USB devices and tape drives as sysfs shows them, IPMI "
-                                              "through the kernel's IPMI device.");
-    auto* dumpOption = queryCommand
-                           ->add_option("--smbios-dump", query.smbiosDump,
-                                        "Like --live, but the SMBIOS table comes from FILE, written by "
-                                        "`dmidecode --dump-bin` or `torvin profile capture`.")
-                           ->option_text("FILE")
-                           ->check(CLI::ExistingFile);
-    profileOption->excludes(liveOption)->excludes(dumpOption);
-    liveOption->excludes(dumpOption);
-    auto* bmcOption = queryCommand
-                          ->add_option("--bmc", query.bmc,
-                                       "Send the SP library's IPMI requests to this BMC over IPMI 2.0 LAN "
-                                       "(port 623 by default).")
-                          ->option_text("HOST[:PORT]")
-                          ->check(CLI::Validator(checkBmcAddress, "HOST[:PORT]"));
-    auto* bmcUserOption = queryCommand->add_option("--bmc-user", query.bmcUser, "The BMC user name.")
-                              ->option_text("USER")
-                              ->needs(bmcOption);
-    bmcOption->needs(bmcUserOption);
-    queryCommand
-        ->add_option("--bmc-password-file", query.bmcPasswordFile,
-                     "Read the BMC password from the first line of FILE, which others may not read "
-                     "(default: the environment variable TORVIN_BMC_PASSWORD).")
-        ->option_text("FILE")
-        ->needs(bmcOption);
-    queryCommand
-        ->add_option("--plugin", query.plugins,
-                     "A plug-in library to load; give it again to load several. Default: the "
-                     "spfirmwarevpd plug-in installed with torvin.")
-        ->option_text("PATH")
-        ->allow_extra_args(false);
-    queryCommand
-        ->add_option("--format", query.format,
-                     "table (default): for a person, one section per class. json: one document for "
-                     "programs, with the log. mof: MOF instance declarations. prometheus: info metrics in "
-                     "the Prometheus text format, for node_exporter's textfile collector.")
-        ->option_text("FORMAT")
-        ->check(CLI::IsMember({"table", "json", "mof", "prometheus"}));
-    queryCommand
-        ->add_option("--repeat", query.repeat,
-                     "Run the same query N times on the same plug-in object and print every run "
-                     "(default 1, at most 10000: every run is kept until the output is written).")
-        ->option_text("N")
-        ->check(CLI::Range(1, 10000));
-    queryCommand
-        ->add_option("--log-level", query.logLevel,
-                     "Copy log messages of severity N or less to standard error: 0 errors only "
-                     "(default), 3 every step.")
-        ->option_text("N");
-    queryCommand
-        ->add_option("--log", query.logFile,
-                     "Write every log message to FILE, one a line: severity, channel (core or fdr) "
-                     "and text, separated by tabs.")
-        ->option_text("FILE");
-    queryCommand
-        ->add_option("CLASS", query.classes,
-                     "The classes to ask for, in this order, in one query: names in any case, or "
-                     "their aliases (`torvin classes` lists both). Default: every class the loaded "
-                     "plug-ins serve, and on a BMC machine with IPMI drivers the BMC's FRU devices "
-                     "(VeltroSG_IPMIFRU), which stand in for the plug-in's VPD there.")
-        ->option_text("...");
+    if (named("query")) addQueryOptions(*queryCommand, query);
 
     DiffOptions diff;
     CLI::App* diffCommand = app.add_subcommand(
@@ -111,16 +49,7 @@ int main(int argc, char** argv) {
         "Instances are matched by class, node (SourceNode) and name; what only B has is added, what only A "
         "has is removed, and an instance whose properties differ is changed, with its old and new version, "
         "serial number and part number. Prints nothing when A and B deliver the same, like diff.");
-    diffCommand->add_option("A", diff.a, "The server before, or the baseline.")->required()->check(CLI::ExistingFile);
-    diffCommand->add_option("B", diff.b, "The server after, or the one compared with the baseline.")
-        ->required()
-        ->check(CLI::ExistingFile);
-    diffCommand
-        ->add_option("--format", diff.format,
-                     "table (default): one row per added, removed or changed instance. json: one "
-                     "document for programs with \"changed\", \"added\", \"removed\" and \"unchanged\".")
-        ->option_text("FORMAT")
-        ->check(CLI::IsMember({"table", "json"}));
+    if (named("diff")) addDiffOptions(*diffCommand, diff);
 
     CLI::App* classesCommand =
         app.add_subcommand("classes",
@@ -133,7 +62,7 @@ int main(int argc, char** argv) {
     std::vector<std::string> profileFiles;
     CLI::App* checkCommand = profileCommand->add_subcommand(
         "check", "Validate profiles.\nOne line per file: \"FILE: ok: description\", or the fault with its JSON path.");
-    checkCommand->add_option("FILE", profileFiles, "The profiles to check.")->required();
+    if (named("check")) addProfileCheckOptions(*checkCommand, profileFiles);
     CaptureOptions capture;
     CLI::App* captureCommand = profileCommand->add_subcommand(
         "capture",
@@ -144,23 +73,7 @@ int main(int argc, char** argv) {
         "table goes into a `dmidecode --dump-bin` file beside it, named after it (server.json: "
         "server.smbios.bin), with an entry point of the kind the machine has. `torvin query --profile "
         "FILE` then delivers what `torvin query --live` delivers on this machine.");
-    captureCommand->add_option("--out", capture.out, "The profile to write (required).")
-        ->option_text("FILE")
-        ->required();
-    captureCommand
-        ->add_option("--smbios-dump", capture.smbiosDump,
-                     "Take the SMBIOS table from FILE, a `dmidecode --dump-bin` file, instead of sysfs.")
-        ->option_text("FILE")
-        ->check(CLI::ExistingFile);
-    captureCommand
-        ->add_option("--description", capture.description,
-                     "The profile's description. Default: the host name, torvin's version and the date.")
-        ->option_text("TEXT");
-    captureCommand->add_flag("--force", capture.force, "Replace the profile and its dump when they exist.");
-    captureCommand->add_flag("--sanitize", capture.sanitize,
-                             "Replace the machine's serial numbers (SMBIOS, FRU devices, USB devices) and its "
-                             "system UUID, and leave the host name out of the default description: a file to "
-                             "send outside.");
+    if (named("capture")) addCaptureOptions(*captureCommand, capture);
 
     const std::string footer =
         "Exit codes: 0 success; 1 a query failed (what it delivered before is still printed), or there "

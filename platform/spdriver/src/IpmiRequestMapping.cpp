@@ -66,6 +66,11 @@ std::optional<IpmiRequest> requestFromLayout(std::span<const std::uint8_t> reque
     return IpmiRequest{netFn, request[kLun], request[kCommandOrCode], {data.begin(), data.end()}};
 }
 
+std::optional<IpmiResponse> responseFromAnswer(const IpmiRequest& request, std::span<const std::uint8_t> answer) {
+    if (answer.size() < 2 || answer[0] != request.command) return std::nullopt;
+    return IpmiResponse{answer[1], {answer.begin() + 2, answer.end()}};
+}
+
 std::optional<std::size_t> writeResponseLayout(const IpmiRequest& request, const IpmiResponse& response,
                                                std::span<std::uint8_t> buffer) {
     if (buffer.size() < kLayoutHeaderSize) return std::nullopt;

@@ -42,6 +42,11 @@ constexpr std::size_t kLayoutHeaderSize = 9;
 // nullopt and `problem` says what is wrong.
 std::optional<IpmiRequest> requestFromLayout(std::span<const std::uint8_t> request, std::string& problem);
 
+// The response in an answer as the IPMI library gives it: the command it
+// answers, the completion code, then the data. nullopt for an answer too
+// short to hold both bytes or one that answers another command.
+std::optional<IpmiResponse> responseFromAnswer(const IpmiRequest& request, std::span<const std::uint8_t> answer);
+
 // Writes the response layout into `buffer` and returns its length; the data
 // are cut to what the buffer holds. nullopt (nothing written) when the buffer
 // cannot hold the header.

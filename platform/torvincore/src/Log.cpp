@@ -17,8 +17,13 @@ LogState& state() {
     return s;
 }
 
+// Room for the messages of a collection run on a large server at the first
+// message, so that the entries are not moved again and again as they grow.
+constexpr std::size_t kFirstEntries = 1024;
+
 void keep(const char* channel, int severity, std::string text) {
     LogState& s = state();
+    if (s.entries.capacity() == 0) s.entries.reserve(kFirstEntries);
     s.entries.push_back(LogEntry{channel, severity, std::move(text)});
     if (s.listener) s.listener(s.entries.back());
 }

@@ -2,6 +2,8 @@
 
 #include <map>
 
+#include <boost/make_shared.hpp>
+
 #include "FaultInjector.h"
 #include "torvin/TTorvinException.h"
 
@@ -39,7 +41,7 @@ public:
     Property(Impl& om, std::string className, std::string name, TCIMValue value)
         : om_(om), className_(std::move(className)), name_(std::move(name)), value_(std::move(value)) {}
 
-    TCIMValue GetValue(CallContext) override {
+    TCIMValue GetValue(const CallContext&) override {
         om_.faults.check("GetValue", className_, name_);
         return value_;
     }
@@ -64,23 +66,23 @@ public:
     const std::string& className() const override { return decl_.name; }
     const std::vector<std::pair<std::string, TCIMValue>>& properties() const override { return properties_; }
 
-    void Deliver(CallContext) override {
+    void Deliver(const CallContext&) override {
         om_.faults.check("Deliver", decl_.name);
         om_.current.instances.push_back(shared_from_this());
     }
 
-    boost::shared_ptr<ICIMProperty> GetProperty(const std::string& name, CallContext) override {
+    boost::shared_ptr<ICIMProperty> GetProperty(const std::string& name, const CallContext&) override {
         om_.faults.check("GetProperty", decl_.name, name);
         if (decl_.findProperty(name) == nullptr) {
             throw TTorvinException(NVeltroTorvin20::eTorvinNotFound, decl_.name + " has no property " + name);
         }
         for (const auto& [n, v] : properties_) {
-            if (n == name) return boost::shared_ptr<ICIMProperty>(new Property(om_, decl_.name, name, v));
+            if (n == name) return boost::make_shared<Property>(om_, decl_.name, name, v);
         }
-        return boost::shared_ptr<ICIMProperty>(new Property(om_, decl_.name, name, TCIMValue()));
+        return boost::make_shared<Property>(om_, decl_.name, name, TCIMValue());
     }
 
-    void SetProperty(const std::string& name, const TCIMValue& value, CallContext) override {
+    void SetProperty(const std::string& name, const TCIMValue& value, const CallContext&) override {
         om_.faults.check("SetProperty", decl_.name, name);
         store(name, value);
     }
@@ -111,36 +113,41 @@ private:
     std::vector<std::pair<std::string, TCIMValue>> properties_;
 };
 
-// A class handle as a query's request list holds it: only its name is known
-// for sure; the class may not be declared at all.
+// A class handle. One the namespace found knows its declaration; one a
+// query's request list holds knows only its name for sure: the class may not
+// be declared at all.
 class Class final : public ICIMClass {
 public:
+    Class(Impl& om, const ClassDecl& decl) : om_(om), decl_(&decl) {}
     Class(Impl& om, std::string name) : om_(om), name_(std::move(name)) {}
 
-    std::string GetName(CallContext) override {
-        om_.faults.check("GetName", name_);
-        return name_;
+    std::string GetName(const CallContext&) override {
+        om_.faults.check("GetName", name());
+        return name();
     }
 
-    boost::shared_ptr<ICIMInstance> CreateInstance(CallContext) override {
-        om_.faults.check("CreateInstance", name_);
-        return boost::shared_ptr<ICIMInstance>(new Instance(om_, declaration()));
+    boost::shared_ptr<ICIMInstance> CreateInstance(const CallContext&) override {
+        om_.faults.check("CreateInstance", name());
+        return boost::make_shared<Instance>(om_, declaration());
     }
 
-    void EnumerateInstances(NVeltroTorvin20::TInstanceCallback callback, bool, CallContext) override {
-        om_.faults.check("EnumerateInstances", name_);
+    void EnumerateInstances(NVeltroTorvin20::TInstanceCallback callback, bool, const CallContext&) override {
+        om_.faults.check("EnumerateInstances", name());
         const ClassDecl& decl = declaration();
         const std::vector<NeighbourInstance> data =
-            servedInstances(om_, name_).value_or(std::vector<NeighbourInstance>{});
+            servedInstances(om_, name()).value_or(std::vector<NeighbourInstance>{});
         for (const NeighbourInstance& item : data) {
-            boost::shared_ptr<Instance> instance(new Instance(om_, decl));
+            const auto instance = boost::make_shared<Instance>(om_, decl);
             for (const auto& [name, value] : item) instance->store(name, value);
             if (!callback(instance)) break;
         }
     }
 
 private:
+    const std::string& name() const { return decl_ != nullptr ? decl_->name : name_; }
+
     const ClassDecl& declaration() const {
+        if (decl_ != nullptr) return *decl_;
         const ClassDecl* decl = om_.schema.find(name_);
         if (decl == nullptr) {
             throw TTorvinException(NVeltroTorvin20::eTorvinNotFound, "class " + name_ + " is not declared");
@@ -149,6 +156,7 @@ private:
     }
 
     Impl& om_;
+    const ClassDecl* decl_ = nullptr;
     std::string name_;
 };
 
@@ -156,7 +164,7 @@ class Namespace final : public ICIMNamespace {
 public:
     explicit Namespace(Impl& om) : om_(om) {}
 
-    boost::shared_ptr<ICIMClass> GetClass(const std::string& name, CallContext) override {
+    boost::shared_ptr<ICIMClass> GetClass(const std::string& name, const CallContext&) override {
         om_.faults.check("GetClass", name);
         const ClassDecl* decl = om_.schema.find(name);
         if (decl == nullptr) {
@@ -166,7 +174,7 @@ public:
         if (decl->provider.empty() && om_.config.classes.count(name) == 0 && om_.providers.count(name) == 0) {
             throw TTorvinException(NVeltroTorvin20::eTorvinNotFound, "class " + name + " is not present");
         }
-        return boost::shared_ptr<ICIMClass>(new Class(om_, name));
+        return boost::make_shared<Class>(om_, *decl);
     }
 
 private:

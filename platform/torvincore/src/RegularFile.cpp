@@ -54,10 +54,16 @@ bool RegularFile::read(std::uint64_t offset, std::size_t maxBytes, std::string& 
     if (!isOpen()) return false;
     if (offset > static_cast<std::uint64_t>(std::numeric_limits<off_t>::max())) return true;
     // Grows with what the file holds, so a large maxBytes costs nothing on a small file.
-    constexpr std::size_t kChunk = 64 * 1024;
+    // The size the file had when it was opened sizes the first read; the reads after it
+    // (the one that sees the end, or more of a file that grew or tells no size: sysfs
+    // attributes say 4096, proc files 0) grow with what was read. Each byte asked for is
+    // cleared first (resize), so a chunk far over a small file would cost more than its read.
+    constexpr std::size_t kMinChunk = 4 * 1024;
+    constexpr std::size_t kMaxChunk = 64 * 1024;
+    std::uint64_t chunk = size_ > offset ? size_ - offset : kMaxChunk;
     std::size_t got = 0;
     while (got < maxBytes) {
-        const std::size_t want = std::min(kChunk, maxBytes - got);
+        const std::size_t want = static_cast<std::size_t>(std::min<std::uint64_t>(chunk, maxBytes - got));
         bytes.resize(got + want);
         const ssize_t n =
             ::pread(static_cast<int>(handle_), bytes.data() + got, want, static_cast<off_t>(offset + got));
@@ -70,6 +76,7 @@ bool RegularFile::read(std::uint64_t offset, std::size_t maxBytes, std::string& 
         }
         if (n == 0) break;
         got += static_cast<std::size_t>(n);
+        chunk = std::clamp(got, kMinChunk, kMaxChunk);
     }
     bytes.resize(got);
     return true;

@@ -6,7 +6,8 @@
 
 namespace NVeltroTorvin20 {
 
-// Passed by value to every call on namespaces, classes, instances and properties.
+// Passed by const reference to every call on namespaces, classes, instances
+// and properties: a copy per call cost a map node and its strings each time.
 using CallContext = std::map<std::string, TCIMValue>;
 
 }  // namespace NVeltroTorvin20

@@ -4,16 +4,11 @@
 #include <system_error>
 
 #include "FruDevices.h"
-#include "PrintableText.h"
+#include "FruLocatorRecord.h"
 
 namespace torvin::spdriver {
 
 namespace {
-
-constexpr std::uint8_t kFruDeviceLocator = 0x11;
-// The BMC's own IPMB address in the 7-bit form the parser returns.
-constexpr std::uint8_t kBmcAccessAddress = 0x20 >> 1;
-constexpr std::uint8_t kPrimaryChannel = 0;
 
 // libfreeipmi reads the repository into a cache file; it lives in a private
 // directory for the one read.
@@ -70,23 +65,6 @@ struct OpenCache {
     ~OpenCache() { ipmi_sdr_cache_close(sdr); }
 };
 
-std::optional<FruLocator> locatorOf(ipmi_sdr_ctx_t sdr, const std::uint8_t* record, unsigned length) {
-    std::uint16_t recordId = 0;
-    std::uint8_t type = 0;
-    if (ipmi_sdr_parse_record_id_and_type(sdr, record, length, &recordId, &type) < 0 || type != kFruDeviceLocator) {
-        return std::nullopt;
-    }
-    std::uint8_t accessAddress = 0, id = 0, privateBus = 0, lun = 0, logical = 0, channel = 0;
-    if (ipmi_sdr_parse_fru_device_locator_parameters(sdr, record, length, &accessAddress, &id, &privateBus, &lun,
-                                                     &logical, &channel) < 0) {
-        return std::nullopt;
-    }
-    if (logical != 1 || accessAddress != kBmcAccessAddress || channel != kPrimaryChannel) return std::nullopt;
-    std::array<char, IPMI_SDR_MAX_RECORD_LENGTH> name{};
-    if (ipmi_sdr_parse_device_id_string(sdr, record, length, name.data(), name.size() - 1) < 0) name[0] = '\0';
-    return FruLocator{id, printableText(name.data())};
-}
-
 }  // namespace
 
 std::vector<FruLocator> readFruLocators(ipmi_ctx_t context, std::string& problem) {
@@ -120,7 +98,7 @@ std::vector<FruLocator> readFruLocators(ipmi_ctx_t context, std::string& problem
     for (ipmi_sdr_cache_first(sdr.get()); more == 1; more = ipmi_sdr_cache_next(sdr.get())) {
         const int length = ipmi_sdr_cache_record_read(sdr.get(), record.data(), record.size());
         if (length <= 0) continue;
-        if (auto locator = locatorOf(sdr.get(), record.data(), static_cast<unsigned>(length))) {
+        if (auto locator = fruLocatorOf(sdr.get(), std::span(record.data(), static_cast<std::size_t>(length)))) {
             locators.push_back(std::move(*locator));
         }
     }

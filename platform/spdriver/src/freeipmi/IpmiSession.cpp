@@ -90,14 +90,14 @@ std::optional<IpmiResponse> IpmiSession::exchange(const IpmiRequest& request) {
         sendFailureReported_ = true;
         return std::nullopt;
     }
-    // The answer starts with the command it answers and its completion code.
     const auto length = static_cast<std::size_t>(got);
-    if (length < 2 || length > answer.size() || answer[0] != request.command) {
+    std::optional<IpmiResponse> response;
+    if (length <= answer.size()) response = responseFromAnswer(request, std::span(answer.data(), length));
+    if (!response) {
         core::logLibraryMessage("spdriver", 1,
                                 peer_ + ": " + what + ": malformed answer of " + std::to_string(length) + " bytes");
-        return std::nullopt;
     }
-    return IpmiResponse{answer[1], {answer.begin() + 2, answer.begin() + static_cast<std::ptrdiff_t>(length)}};
+    return response;
 }
 
 }  // namespace torvin::spdriver

@@ -3,10 +3,10 @@
 #include <cstdint>
 #include <memory>
 #include <mutex>
-#include <set>
 #include <string>
 #include <thread>
 
+#include "AnswerFilter.h"
 #include "spdriver/BmcConnection.h"
 
 namespace torvin::spdriver {
@@ -14,18 +14,16 @@ namespace torvin::spdriver {
 // Stands between libfreeipmi and a BMC on the LAN: the library talks to a
 // loopback socket of the guard, which passes its packets on to the BMC and
 // passes back only answers that are well-formed RMCP/RMCP+ messages, each
-// once. An empty, truncated, oversize, duplicated or replayed datagram is
-// counted and dropped, so the library waits for its retransmission timeout
-// instead of answering garbage at line rate; what the guard sends is held to
-// kMaxPacketsPerSecond and to kMaxPacketsPerRequest between two calls of
-// beginRequest. The counts let a failure say what happened.
+// once (AnswerFilter). An empty, truncated, oversize, duplicated or replayed
+// datagram is counted and dropped, so the library waits for its
+// retransmission timeout instead of answering garbage at line rate; what the
+// guard sends is held to kMaxPacketsPerSecond and to kMaxPacketsPerRequest
+// between two calls of beginRequest. The counts let a failure say what
+// happened.
 class PacketGuard {
 public:
     static constexpr unsigned kMaxPacketsPerSecond = 40;
     static constexpr unsigned kMaxPacketsPerRequest = 48;
-    // Above any answer of this path (a 255-byte IPMI message in RMCP+ with
-    // its padding and trailer), below what a datagram may carry.
-    static constexpr std::size_t kMaxAnswerBytes = 1024;
 
     struct Counts {
         unsigned sent = 0;       // packets passed on to the BMC
@@ -64,16 +62,8 @@ private:
     unsigned sentThisRequest_ = 0;
     std::uint64_t windowStartMs_ = 0;
     unsigned sentThisWindow_ = 0;
-    std::set<std::string> seenAnswers_;
+    AnswerFilter filter_;
     std::thread thread_;
 };
-
-// Whether bytes are a well-formed answer of IPMI over LAN: the RMCP header
-// of an IPMI message (version 06h, class 07h), then an IPMI 1.5 session header
-// (authentication type none, as the channel authentication answer comes) or
-// an RMCP+ one (type 06h), with a payload length that the datagram holds, and
-// a response, not a request: a BMC that echoes what it was sent is not
-// answering.
-bool isRmcpAnswer(const std::uint8_t* bytes, std::size_t size);
 
 }  // namespace torvin::spdriver
