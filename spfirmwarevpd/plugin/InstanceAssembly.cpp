@@ -7,6 +7,11 @@ namespace spfirmwarevpd {
 using NVeltroTorvin20::TCIMSchemaHelper;
 using NVeltroTorvin20::TTorvinException;
 
+namespace {
+// The empty context of instance calls, one object for all of them.
+const CallContext kEmptyContext;
+}  // namespace
+
 const CallContext& SPFirmwareVpd::makeCallContext() {
     // Built once: every class lookup of a run passes the same context.
     static const CallContext context{{TCIMSchemaHelper::kContextName, TCIMValue(TCIMSchemaHelper::kPluginNSPName)}};
@@ -17,13 +22,13 @@ InstancePtr SPFirmwareVpd::newInstance(NamespacePtr ns, const std::string& class
     if (!ns) throw TTorvinException(NVeltroTorvin20::eTorvinInvalidArgument, "no namespace");
     boost::shared_ptr<ICIMClass> cls = ns->GetClass(className, makeCallContext());
     if (!cls) throw TTorvinException(NVeltroTorvin20::eTorvinNotFound, "no class " + className);
-    InstancePtr instance = cls->CreateInstance(CallContext());
+    InstancePtr instance = cls->CreateInstance(kEmptyContext);
     if (!instance) throw TTorvinException(NVeltroTorvin20::eTorvinFailure, "no instance of " + className);
     return instance;
 }
 
 void SPFirmwareVpd::setInstanceProperty(InstancePtr instance, const std::string& name, const TCIMValue& value) {
-    instance->SetProperty(name, value, CallContext());
+    instance->SetProperty(name, value, kEmptyContext);
 }
 
 void SPFirmwareVpd::addInstance(int listIndex, InstancePtr instance) {

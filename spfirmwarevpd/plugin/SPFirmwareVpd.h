@@ -76,10 +76,11 @@ constexpr unsigned short kTargetOsNotApplicable = 66;
 
 // One property of an instance a builder makes: its name, its value and the
 // message logged when the host refuses it. A row refers to its name (a
-// literal) and its message instead of holding copies, so it must not outlive
-// the message it was given: rows are built where they are passed on.
+// literal, whose length is known when the program is compiled) and its
+// message instead of holding copies, so it must not outlive the message it
+// was given: rows are built where they are passed on.
 struct PropertyRow {
-    const char* name;
+    std::string_view name;
     TCIMValue value;
     std::string_view failureMessage;
 };

@@ -84,7 +84,7 @@ TEST(PrometheusOutput, FailedQueryIsAFailedCollection) {
     torvin::cli::QueryRun failed;
     failed.error = torvin::cli::QueryError{2, "Not supported"};
     std::ostringstream out;
-    torvin::cli::writePrometheus(out, {torvin::cli::QueryRun{}, failed}, {}, 0.25);
+    torvin::cli::writePrometheus(out, failed, true, {}, 0.25);
     EXPECT_EQ(seriesOf(out.str(), "torvin_collection_success"),
               std::vector<std::string>{"torvin_collection_success 0"});
     EXPECT_EQ(seriesOf(out.str(), "torvin_collection_seconds"),
@@ -92,7 +92,7 @@ TEST(PrometheusOutput, FailedQueryIsAFailedCollection) {
 
     // So is one whose source could not be read, whatever the queries did.
     std::ostringstream unread;
-    torvin::cli::writePrometheus(unread, {torvin::cli::QueryRun{}}, {{"bmc 127.0.0.1:9", "no answer"}}, 0.25);
+    torvin::cli::writePrometheus(unread, torvin::cli::QueryRun{}, false, {{"bmc 127.0.0.1:9", "no answer"}}, 0.25);
     EXPECT_EQ(seriesOf(unread.str(), "torvin_collection_success"),
               std::vector<std::string>{"torvin_collection_success 0"});
 }

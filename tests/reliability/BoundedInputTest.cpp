@@ -150,11 +150,5 @@ TEST(BoundedInput, ASysfsTableBeyondSixteenMebibytesIsCutAndTheMessageNamesTheCa
     EXPECT_EQ(r.err.find("broken"), std::string::npos) << r.err;
 }
 
-TEST(BoundedInput, RepeatIsCappedSoThatARunCannotGrowWithoutOutput) {
-    const auto r = runBounded({"query", "--repeat", "10001"});
-    EXPECT_EQ(r.exitCode, 2);
-    EXPECT_NE(r.err.find("--repeat: Value 10001 not in range 1 to 10000"), std::string::npos) << r.err;
-}
-
 }  // namespace
 }  // namespace spfw::test

@@ -1,5 +1,7 @@
 #include "CommandOptions.h"
 
+#include <limits>
+
 #include "BmcOptions.h"
 
 namespace torvin::cli {
@@ -55,9 +57,9 @@ void addQueryOptions(CLI::App& command, QueryOptions& options) {
     command
         .add_option("--repeat", options.repeat,
                     "Run the same query N times on the same plug-in object and print every run "
-                    "(default 1, at most 10000: every run is kept until the output is written).")
+                    "as it ends (default 1).")
         ->option_text("N")
-        ->check(CLI::Range(1, 10000));
+        ->check(CLI::Range(1, std::numeric_limits<int>::max()));
     command
         .add_option("--log-level", options.logLevel,
                     "Copy log messages of severity N or less to standard error: 0 errors only "

@@ -1,5 +1,9 @@
 #include "JsonOutput.h"
 
+#include <algorithm>
+#include <charconv>
+#include <string_view>
+
 #include <nlohmann/json.hpp>
 
 namespace torvin::cli {
@@ -10,24 +14,69 @@ using NVeltroTorvin20::TCIMValue;
 
 namespace {
 
-ordered_json valueJson(const TCIMValue& value) {
-    switch (value.GetType()) {
-        case ECIMType::UInt8:
-        case ECIMType::UInt16:
-        case ECIMType::UInt64: return value.GetUnsigned();
-        case ECIMType::Boolean: return value.GetBoolean();
-        case ECIMType::Null: return nullptr;
-        default: return value.ToString();
+// A text as the dump writes it. Most texts need no escape and go out as
+// they are; the rest take the dump's own escaping, replacements included.
+void appendText(std::string& out, std::string_view text) {
+    const bool plain =
+        std::all_of(text.begin(), text.end(), [](char c) { return c >= 0x20 && c < 0x7F && c != '"' && c != '\\'; });
+    if (plain) {
+        out.append(1, '"').append(text).append(1, '"');
+    } else {
+        out += ordered_json(std::string(text)).dump(-1, ' ', false, ordered_json::error_handler_t::replace);
     }
 }
 
-ordered_json instanceJson(const DeliveredInstance& instance) {
-    ordered_json properties = ordered_json::array();
-    for (const auto& [name, value] : instance.properties) {
-        properties.push_back(
-            {{"name", name}, {"type", NVeltroTorvin20::cimTypeName(value.GetType())}, {"value", valueJson(value)}});
+void appendValue(std::string& out, const TCIMValue& value) {
+    switch (value.GetType()) {
+        case ECIMType::UInt8:
+        case ECIMType::UInt16:
+        case ECIMType::UInt64: {
+            char digits[24];
+            const auto end = std::to_chars(digits, digits + sizeof digits, value.GetUnsigned()).ptr;
+            out.append(digits, end);
+            break;
+        }
+        case ECIMType::Boolean: out += value.GetBoolean() ? "true" : "false"; break;
+        case ECIMType::Null: out += "null"; break;
+        default: appendText(out, value.ToString());
     }
-    return {{"class", instance.className}, {"properties", std::move(properties)}};
+}
+
+// One element of "instances", at nesting `depth`, laid out as the dump with
+// an indent of two lays out {"class": ..., "properties": [...]}. Instances
+// are the bulk of a large document, so they are written without building
+// JSON values first.
+void appendInstance(std::string& out, const DeliveredInstance& instance, int depth) {
+    const std::string indent(static_cast<std::size_t>(2 * depth), ' ');
+    out += "{\n";
+    out.append(indent).append("  \"class\": ");
+    appendText(out, instance.className);
+    out += ",\n";
+    out.append(indent).append("  \"properties\": ");
+    if (instance.properties.empty()) {
+        out += "[]";
+    } else {
+        const char* lead = "[\n";
+        for (const auto& [name, value] : instance.properties) {
+            out += lead;
+            lead = ",\n";
+            out.append(indent).append("    {\n");
+            out.append(indent).append("      \"name\": ");
+            appendText(out, name);
+            out += ",\n";
+            out.append(indent).append("      \"type\": ");
+            appendText(out, NVeltroTorvin20::cimTypeName(value.GetType()));
+            out += ",\n";
+            out.append(indent).append("      \"value\": ");
+            appendValue(out, value);
+            out += "\n";
+            out.append(indent).append("    }");
+        }
+        out += "\n";
+        out.append(indent).append("  ]");
+    }
+    out += "\n";
+    out.append(indent).append("}");
 }
 
 ordered_json errorJson(const QueryRun& run) {
@@ -90,6 +139,29 @@ public:
         }
     }
 
+    // The instances of a query as an array at nesting `depth`, written in
+    // blocks of about 64 KiB.
+    void instances(const std::vector<DeliveredInstance>& instances, int depth) {
+        if (instances.empty()) {
+            out_ << "[]";
+            return;
+        }
+        constexpr std::size_t kBlock = 64 * 1024;
+        const std::string indent(static_cast<std::size_t>(2 * (depth + 1)), ' ');
+        std::string block;
+        block.reserve(2 * kBlock);
+        for (const DeliveredInstance& instance : instances) {
+            block.append(&instance == &instances.front() ? "[\n" : ",\n").append(indent);
+            appendInstance(block, instance, depth + 1);
+            if (block.size() >= kBlock) {
+                out_.write(block.data(), static_cast<std::streamsize>(block.size()));
+                block.clear();
+            }
+        }
+        block.append("\n").append(static_cast<std::size_t>(2 * depth), ' ').append("]");
+        out_.write(block.data(), static_cast<std::streamsize>(block.size()));
+    }
+
     void key(const char* name, int depth) {
         out_ << std::string(static_cast<std::size_t>(2 * depth), ' ') << '"' << name << "\": ";
     }
@@ -100,43 +172,52 @@ private:
 
 }  // namespace
 
-void writeJson(std::ostream& out, const RunSource& source, const std::vector<QueryRun>& runs,
-               const std::vector<RunProblem>& problems, const std::vector<core::LogEntry>& log) {
-    IndentedWriter writer(out);
-    out << "{\n";
+JsonDocumentWriter::JsonDocumentWriter(std::ostream& out, const RunSource& source) : out_(out) {
+    IndentedWriter writer(out_);
+    out_ << "{\n";
     writer.key("source", 1);
     writer.value(sourceJson(source), 1);
-    out << ",\n";
+    out_ << ",\n";
     writer.key("queries", 1);
-    if (runs.empty()) out << "[]";
-    for (const QueryRun& run : runs) {
-        out << (&run == &runs.front() ? "[\n" : ",\n") << "    {\n";
-        writer.key("classes", 3);
-        writer.value(ordered_json(run.classes), 3);
-        out << ",\n";
-        writer.key("instances", 3);
-        writer.array(3, [&](auto write) {
-            for (const DeliveredInstance& instance : run.instances) write(instanceJson(instance));
-        });
-        out << ",\n";
-        writer.key("error", 3);
-        writer.value(errorJson(run), 3);
-        out << "\n    }";
-    }
-    if (!runs.empty()) out << "\n  ]";
-    out << ",\n";
+}
+
+void JsonDocumentWriter::query(const QueryRun& run) {
+    IndentedWriter writer(out_);
+    out_ << (queries_ == 0 ? "[\n" : ",\n") << "    {\n";
+    writer.key("classes", 3);
+    writer.value(ordered_json(run.classes), 3);
+    out_ << ",\n";
+    writer.key("instances", 3);
+    writer.instances(run.instances, 3);
+    out_ << ",\n";
+    writer.key("error", 3);
+    writer.value(errorJson(run), 3);
+    out_ << "\n    }";
+    ++queries_;
+}
+
+void JsonDocumentWriter::finish(const std::vector<RunProblem>& problems, const std::vector<core::LogEntry>& log) {
+    IndentedWriter writer(out_);
+    out_ << (queries_ == 0 ? "[]" : "\n  ]") << ",\n";
     writer.key("problems", 1);
     writer.array(1, [&](auto write) {
         for (const RunProblem& problem : problems) write({{"source", problem.source}, {"reason", problem.reason}});
     });
-    out << ",\n";
+    out_ << ",\n";
     writer.key("log", 1);
     writer.array(1, [&](auto write) {
         for (const core::LogEntry& entry : log) {
             write({{"channel", entry.channel}, {"severity", entry.severity}, {"text", entry.text}});
         }
     });
-    out << "\n}\n";
+    out_ << "\n}\n";
+}
+
+void writeJson(std::ostream& out, const RunSource& source, const std::vector<QueryRun>& runs,
+               const std::vector<RunProblem>& problems, const std::vector<core::LogEntry>& log) {
+    JsonDocumentWriter document(out, source);
+    for (const QueryRun& run : runs) document.query(run);
+    document.finish(problems, log);
 }
 
 }  // namespace torvin::cli

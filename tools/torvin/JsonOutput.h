@@ -10,7 +10,21 @@
 namespace torvin::cli {
 
 // The machine-readable document:
-// {"source": {...}, "queries": [...], "problems": [...], "log": [...]}.
+// {"source": {...}, "queries": [...], "problems": [...], "log": [...]},
+// written as the run goes: the source first, each query as it ends, the
+// problems and the log of the whole run last.
+class JsonDocumentWriter {
+public:
+    JsonDocumentWriter(std::ostream& out, const RunSource& source);
+    void query(const QueryRun& run);
+    void finish(const std::vector<RunProblem>& problems, const std::vector<core::LogEntry>& log);
+
+private:
+    std::ostream& out_;
+    std::size_t queries_ = 0;
+};
+
+// The whole document at once.
 void writeJson(std::ostream& out, const RunSource& source, const std::vector<QueryRun>& runs,
                const std::vector<RunProblem>& problems, const std::vector<core::LogEntry>& log);
 

@@ -80,19 +80,21 @@ std::string mofValue(const TCIMValue& value) {
 
 }  // namespace
 
-void writeMof(std::ostream& out, const std::vector<QueryRun>& runs) {
-    for (std::size_t r = 0; r < runs.size(); ++r) {
-        if (runs.size() > 1) out << "// Query " << (r + 1) << " of " << runs.size() << "\n\n";
-        // An instance goes out in one write.
-        std::string text;
-        for (const DeliveredInstance& instance : runs[r].instances) {
-            text.assign("instance of ").append(instance.className).append("\n{\n");
-            for (const auto& [name, value] : instance.properties)
-                text.append("    ").append(name).append(" = ").append(mofValue(value)).append(";\n");
-            text.append("};\n\n");
-            out.write(text.data(), static_cast<std::streamsize>(text.size()));
-        }
+void writeMofRun(std::ostream& out, const QueryRun& run, std::size_t index, std::size_t count) {
+    if (count > 1) out << "// Query " << (index + 1) << " of " << count << "\n\n";
+    // An instance goes out in one write.
+    std::string text;
+    for (const DeliveredInstance& instance : run.instances) {
+        text.assign("instance of ").append(instance.className).append("\n{\n");
+        for (const auto& [name, value] : instance.properties)
+            text.append("    ").append(name).append(" = ").append(mofValue(value)).append(";\n");
+        text.append("};\n\n");
+        out.write(text.data(), static_cast<std::streamsize>(text.size()));
     }
+}
+
+void writeMof(std::ostream& out, const std::vector<QueryRun>& runs) {
+    for (std::size_t r = 0; r < runs.size(); ++r) writeMofRun(out, runs[r], r, runs.size());
 }
 
 }  // namespace torvin::cli

@@ -17,5 +17,7 @@ namespace torvin::cli {
 // Integers in decimal, booleans TRUE or FALSE, datetimes as quoted CIM text,
 // unset values NULL.
 void writeMof(std::ostream& out, const std::vector<QueryRun>& runs);
+// Run `index` (from 0) of `count` runs, after "// Query N of M" when there are several.
+void writeMofRun(std::ostream& out, const QueryRun& run, std::size_t index, std::size_t count);
 
 }  // namespace torvin::cli

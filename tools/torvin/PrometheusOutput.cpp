@@ -68,11 +68,8 @@ void writeHeader(std::ostream& out, const char* metric, const char* help) {
 
 }  // namespace
 
-void writePrometheus(std::ostream& out, const std::vector<QueryRun>& runs, const std::vector<RunProblem>& problems,
+void writePrometheus(std::ostream& out, const QueryRun& run, bool aQueryFailed, const std::vector<RunProblem>& problems,
                      double collectionSeconds) {
-    static const QueryRun kNoRun;
-    const QueryRun& run = runs.empty() ? kNoRun : runs.back();
-
     writeHeader(out, "torvin_firmware_info",
                 "Firmware torvin found: one series per element, labelled with its version.");
     for (const DeliveredInstance& instance : run.instances) {
@@ -96,8 +93,7 @@ void writePrometheus(std::ostream& out, const std::vector<QueryRun>& runs, const
 
     std::array<char, 32> seconds{};
     std::snprintf(seconds.data(), seconds.size(), "%.6f", collectionSeconds);
-    bool success = !runs.empty() && problems.empty();
-    for (const QueryRun& r : runs) success = success && !r.error;
+    const bool success = !aQueryFailed && problems.empty();
     writeHeader(out, "torvin_collection_seconds", "Seconds torvin took to read its source and run the query.");
     out << "torvin_collection_seconds " << seconds.data() << '\n';
     writeHeader(out, "torvin_collection_success",

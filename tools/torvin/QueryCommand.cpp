@@ -11,18 +11,15 @@
 #include "Commands.h"
 #include "EscapedText.h"
 #include "InstallLayout.h"
-#include "JsonOutput.h"
 #include "LiveMachine.h"
 #include "LogOutput.h"
-#include "MofOutput.h"
 #include "OutputPath.h"
 #include "PluginRun.h"
 #include "ProgressLine.h"
-#include "PrometheusOutput.h"
+#include "RunOutput.h"
 #include "RunProblems.h"
 #include "RunSource.h"
 #include "SysfsAttribute.h"
-#include "TableOutput.h"
 #include "TerminalEscapes.h"
 #include "profile/Profile.h"
 #include "spdriver/BmcConnection.h"
@@ -115,21 +112,24 @@ std::vector<std::string> defaultNeighbourClasses() {
 
 // The Vexa card's version request is the plug-in's one IPMI request; when it
 // fails the plug-in stores a default version. Where that is because no answer
-// came, the user must not take it for the card's.
-void reportDefaultVexaVersion(const std::vector<QueryRun>& runs) {
-    for (const QueryRun& run : runs) {
-        for (const DeliveredInstance& instance : run.instances) {
-            if (instance.className != "VeltroSG_Vexa") continue;
-            std::string version;
-            for (const auto& [name, value] : instance.properties) {
-                if (name == "Version") version = value.ToString();
-            }
-            reportRunProblem(RunProblem{"VeltroSG_Vexa", "the version " + version +
-                                                             " is the plug-in's default, not the card's: the "
-                                                             "IPMI request got no answer"});
-            return;
+// came, the user must not take it for the card's: the version the first run
+// that has the card delivered.
+std::optional<std::string> vexaVersion(const QueryRun& run) {
+    for (const DeliveredInstance& instance : run.instances) {
+        if (instance.className != "VeltroSG_Vexa") continue;
+        std::string version;
+        for (const auto& [name, value] : instance.properties) {
+            if (name == "Version") version = value.ToString();
         }
+        return version;
     }
+    return std::nullopt;
+}
+
+void reportDefaultVexaVersion(const std::string& version) {
+    reportRunProblem(RunProblem{"VeltroSG_Vexa", "the version " + version +
+                                                     " is the plug-in's default, not the card's: the "
+                                                     "IPMI request got no answer"});
 }
 
 }  // namespace
@@ -208,7 +208,7 @@ int runQuery(const QueryOptions& options) {
 #endif
         source = describeRunSource(dump ? "dump" : "live", dump ? dump->string() : table, "");
     } else {
-        profile::applyProfile(*simulated);
+        profile::applyProfile(std::move(*simulated));
         source = describeRunSource("profile", profileFile, "");
     }
     if (!options.bmc.empty()) {
@@ -238,56 +238,54 @@ int runQuery(const QueryOptions& options) {
 
     const auto perPlugin = classesPerPlugin(plugins, requested);
     const std::vector<std::string> onHost = requested.empty() ? defaultNeighbourClasses() : neighbourClasses(requested);
-    std::vector<QueryRun> runs;
+    // Each run is written as it ends, so that what a repeated query holds is
+    // one run, however many it runs.
+    RunOutput output(options.format, std::cout, source, options.repeat);
+    std::optional<std::string> vexa;
+    int exit = kExitOk;
     // The first query collects everything and can take long; the repeats
     // answer from what it kept.
     std::unique_ptr<ProgressLine> progress;
     // It redraws itself with escape sequences, which a dumb terminal would print.
     if (terminalTakesEscapes(STDERR_FILENO)) progress = std::make_unique<ProgressLine>(STDERR_FILENO);
     logOutput->showProgressOn(progress.get());
-    for (int r = 0; r < options.repeat; ++r) {
+    // A reader that went away takes no further runs.
+    for (int r = 0; r < options.repeat && std::cout; ++r) {
         QueryRun merged;
         for (std::size_t i = 0; i < plugins.size(); ++i) {
             // Only neighbour classes asked for: no plug-in has anything to do.
             if (perPlugin[i].empty() && (plugins.size() > 1 || !onHost.empty())) continue;
             QueryRun run = runOnce(plugins[i], perPlugin[i]);
             merged.classes.insert(merged.classes.end(), run.classes.begin(), run.classes.end());
-            merged.instances.insert(merged.instances.end(), run.instances.begin(), run.instances.end());
+            merged.instances.insert(merged.instances.end(), std::make_move_iterator(run.instances.begin()),
+                                    std::make_move_iterator(run.instances.end()));
             if (run.error && !merged.error) merged.error = run.error;
         }
         if (!onHost.empty()) {
             QueryRun run = runOnHost(onHost);
             merged.classes.insert(merged.classes.end(), run.classes.begin(), run.classes.end());
-            merged.instances.insert(merged.instances.end(), run.instances.begin(), run.instances.end());
+            merged.instances.insert(merged.instances.end(), std::make_move_iterator(run.instances.begin()),
+                                    std::make_move_iterator(run.instances.end()));
         }
-        runs.push_back(std::move(merged));
         logOutput->showProgressOn(nullptr);
         progress.reset();
+        if (!vexa) vexa = vexaVersion(merged);
+        const std::optional<QueryError> error = merged.error;
+        output.write(std::move(merged));
+        if (error) {
+            std::cerr << "torvin: query " << (r + 1) << " failed: "
+                      << (error->status ? "status " + std::to_string(*error->status) + ": " : std::string())
+                      << error->text << '\n';
+            exit = kExitQueryFailed;
+        }
     }
     const std::string logFailure = logOutput->writeFailure();
     logOutput.reset();
     const std::chrono::duration<double> collection = std::chrono::steady_clock::now() - started;
 
-    if (spdriver::anIpmiRequestWentUnanswered()) reportDefaultVexaVersion(runs);
+    if (vexa && spdriver::anIpmiRequestWentUnanswered()) reportDefaultVexaVersion(*vexa);
     const std::vector<RunProblem> problems = runProblems();
-    if (options.format == "json") {
-        writeJson(std::cout, source, runs, problems, core::logEntries());
-    } else if (options.format == "prometheus") {
-        writePrometheus(std::cout, runs, problems, collection.count());
-    } else if (options.format == "mof") {
-        writeMof(std::cout, runs);
-    } else {
-        writeTable(std::cout, runs, tableStyleFor(STDOUT_FILENO));
-    }
-    int exit = kExitOk;
-    for (std::size_t r = 0; r < runs.size(); ++r) {
-        if (!runs[r].error) continue;
-        const QueryError& e = *runs[r].error;
-        std::cerr << "torvin: query " << (r + 1)
-                  << " failed: " << (e.status ? "status " + std::to_string(*e.status) + ": " : std::string()) << e.text
-                  << '\n';
-        exit = kExitQueryFailed;
-    }
+    output.finish(problems, collection.count());
     writeRunProblemLines(std::cerr, problems);
     if (!problems.empty()) exit = kExitSourceUnread;
     if (!logFailure.empty()) {

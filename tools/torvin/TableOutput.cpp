@@ -226,11 +226,14 @@ TableStyle tableStyleFor(int fd) {
     return style;
 }
 
+void writeTableRun(std::ostream& out, const QueryRun& run, std::size_t index, std::size_t count,
+                   const TableStyle& style) {
+    if (count > 1) out << "Query " << (index + 1) << " of " << count << "\n\n";
+    writeRun(out, run, style);
+}
+
 void writeTable(std::ostream& out, const std::vector<QueryRun>& runs, const TableStyle& style) {
-    for (std::size_t r = 0; r < runs.size(); ++r) {
-        if (runs.size() > 1) out << "Query " << (r + 1) << " of " << runs.size() << "\n\n";
-        writeRun(out, runs[r], style);
-    }
+    for (std::size_t r = 0; r < runs.size(); ++r) writeTableRun(out, runs[r], r, runs.size(), style);
 }
 
 }  // namespace torvin::cli

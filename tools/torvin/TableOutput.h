@@ -31,5 +31,8 @@ TableStyle tableStyleFor(int fd);
 // bytes that are not UTF-8 as \xNN. Then, under "No instances of:", the
 // classes asked for that delivered nothing.
 void writeTable(std::ostream& out, const std::vector<QueryRun>& runs, const TableStyle& style);
+// Run `index` (from 0) of `count` runs, under "Query N of M" when there are several.
+void writeTableRun(std::ostream& out, const QueryRun& run, std::size_t index, std::size_t count,
+                   const TableStyle& style);
 
 }  // namespace torvin::cli

@@ -1,5 +1,7 @@
 #include "profile/Profile.h"
 
+#include "DotEntryReader.h"
+#include "SpSection.h"
 #include "StrictJson.h"
 
 #include "torvincore/ObjectManager.h"
@@ -25,9 +27,13 @@ ServerProfile loadProfile(const std::filesystem::path& file) {
 }
 
 ServerProfile parseProfile(const std::string& text, const std::string& name, const std::filesystem::path& baseDir) {
-    const nlohmann::json json = parseStrictJson(text, name);
+    const ProfileOrigin origin{name, baseDir};
+    DotEntryReader dots(origin);
+    const nlohmann::json json = parseStrictJson(
+        text, name,
+        [&](const std::vector<PathStep>& path, nlohmann::json& element) { return dots.take(path, element); });
 
-    const Node root(json, name, baseDir);
+    const Node root(json, origin);
     root.expectObject({"format", "description", "machineType", "smbios", "sp", "host"});
     ServerProfile profile;
     profile.file = name;
@@ -36,15 +42,15 @@ ServerProfile parseProfile(const std::string& text, const std::string& name, con
     profile.description = root.textOr("description", "");
     profile.machineType = root.textOr("machineType", "");
     if (auto n = root.get("smbios")) profile.smbios = parseSmbiosSection(*n);
-    if (auto n = root.get("sp")) profile.sp = parseSpSection(*n);
+    if (auto n = root.get("sp")) profile.sp = parseSpSection(*n, dots);
     if (auto n = root.get("host")) profile.host = parseHostSection(*n);
     return profile;
 }
 
-void applyProfile(const ServerProfile& profile) {
-    torvin::smbios::setSource(profile.smbios);
-    torvin::spdriver::useSimulatedServer(profile.sp);
-    torvin::core::ObjectManager::instance().configure(profile.host);
+void applyProfile(ServerProfile profile) {
+    torvin::smbios::setSource(std::move(profile.smbios));
+    torvin::spdriver::useSimulatedServer(std::move(profile.sp));
+    torvin::core::ObjectManager::instance().configure(std::move(profile.host));
     torvin::core::setMachineType(profile.machineType);
 }
 

@@ -39,11 +39,18 @@ int hexDigit(char c) {
 
 }  // namespace
 
-Node::Node(const nlohmann::json& json, std::string file, std::filesystem::path baseDir, std::string pointer)
-    : json_(&json), file_(std::move(file)), baseDir_(std::move(baseDir)), pointer_(std::move(pointer)) {}
+Node::Node(const nlohmann::json& json, const ProfileOrigin& origin, std::string pointer)
+    : json_(&json), origin_(&origin), pointer_(std::move(pointer)) {}
+
+Node Node::child(const nlohmann::json& json, const std::string& step) const {
+    std::string pointer;
+    pointer.reserve(pointer_.size() + 1 + step.size());
+    pointer.append(pointer_).append(1, '/').append(step);
+    return Node(json, *origin_, std::move(pointer));
+}
 
 void Node::fail(const std::string& what) const {
-    throw ProfileError(file_ + ": " + (pointer_.empty() ? "/" : pointer_) + ": " + what);
+    throw ProfileError(origin_->file + ": " + (pointer_.empty() ? "/" : pointer_) + ": " + what);
 }
 
 void Node::expectObject(std::initializer_list<const char*> allowed) const {
@@ -57,8 +64,7 @@ void Node::expectObject(std::initializer_list<const char*> allowed) const {
             }
         }
         if (!known) {
-            Node(item.value(), file_, baseDir_, pointer_ + "/" + escapePointerToken(item.key()))
-                .fail("unknown key \"" + item.key() + "\"");
+            child(item.value(), escapePointerToken(item.key())).fail("unknown key \"" + item.key() + "\"");
         }
     }
 }
@@ -66,23 +72,30 @@ void Node::expectObject(std::initializer_list<const char*> allowed) const {
 bool Node::has(const std::string& key) const { return json_->is_object() && json_->contains(key); }
 
 Node Node::at(const std::string& key) const {
-    if (!has(key)) fail("missing required key \"" + key + "\"");
-    return Node(json_->at(key), file_, baseDir_, pointer_ + "/" + escapePointerToken(key));
+    std::optional<Node> value = get(key);
+    if (!value) fail("missing required key \"" + key + "\"");
+    return std::move(*value);
 }
 
 std::optional<Node> Node::get(const std::string& key) const {
-    if (!has(key)) return std::nullopt;
-    return Node(json_->at(key), file_, baseDir_, pointer_ + "/" + escapePointerToken(key));
+    if (!json_->is_object()) return std::nullopt;
+    const auto found = json_->find(key);
+    if (found == json_->end()) return std::nullopt;
+    return child(*found, escapePointerToken(key));
+}
+
+void Node::expectArray() const {
+    if (!json_->is_array()) fail(std::string("expected an array, found ") + typeName(*json_));
 }
 
 std::size_t Node::size() const {
-    if (!json_->is_array()) fail(std::string("expected an array, found ") + typeName(*json_));
+    expectArray();
     return json_->size();
 }
 
 Node Node::item(std::size_t index) const {
     if (index >= size()) fail("index " + std::to_string(index) + " out of range");
-    return Node((*json_)[index], file_, baseDir_, pointer_ + "/" + std::to_string(index));
+    return child((*json_)[index], std::to_string(index));
 }
 
 std::string Node::text() const {
@@ -176,7 +189,7 @@ std::filesystem::path Node::filePath() const {
     if (t.empty()) fail("expected a file name");
     if (t.find('\0') != std::string::npos) fail("a file name cannot hold a NUL");
     std::filesystem::path p(t);
-    return p.is_absolute() ? p : baseDir_ / p;
+    return p.is_absolute() ? p : origin_->baseDir / p;
 }
 
 std::string Node::textOr(const std::string& key, const std::string& fallback) const {

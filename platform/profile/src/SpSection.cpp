@@ -1,16 +1,13 @@
 #include <algorithm>
 #include <climits>
 
-#include "SpAnswerSection.h"
-#include "profile/Profile.h"
+#include "SpSection.h"
 
 namespace torvin::profile {
 
 namespace {
 
 using namespace torvin::spdriver;
-
-int intValue(const Node& node) { return static_cast<int>(node.integerIn(INT_MIN, INT_MAX)); }
 
 SpKind kind(const Node& node) {
     const std::string k = node.text();
@@ -21,25 +18,6 @@ SpKind kind(const Node& node) {
     node.fail("expected \"dot\", \"osric\", \"none\" or \"absent\"");
 }
 
-DotEntry dotEntry(const Node& node) {
-    node.expectObject({"path", "data", "answer", "length", "fail"});
-    DotEntry entry;
-    entry.path = node.at("path").dottedPath();
-    if (auto data = node.get("data")) entry.data = data->hex();
-    entry.answer = parseDotAnswer(node.at("answer"));
-    if (auto length = node.get("length")) entry.length = intValue(*length);
-    if (auto fail = node.get("fail")) {
-        if (fail->isString() && fail->text() == "always") {
-            entry.failAlways = true;
-        } else if (fail->isNumber()) {
-            entry.failFirst = static_cast<int>(fail->integerIn(0, INT_MAX));
-        } else {
-            fail->fail("expected a count of failing sends or \"always\"");
-        }
-    }
-    return entry;
-}
-
 std::map<ComponentKey, int> counts(const Node& node) {
     if (!node.isObject()) node.fail("expected an object such as {\"4.3.5.11\": 4}");
     std::map<ComponentKey, int> result;
@@ -47,7 +25,7 @@ std::map<ComponentKey, int> counts(const Node& node) {
         const Node value = node.at(item.key());
         // The key is a path too; its faults are reported where the key stands.
         const nlohmann::json keyText = item.key();
-        const Node key(keyText, node.file(), {}, value.pointer());
+        const Node key(keyText, node.origin(), value.pointer());
         const std::vector<std::uint8_t> path = key.dottedPath();
         if (path.size() != std::tuple_size_v<ComponentKey>) {
             key.fail("expected a component path of four elements such as \"4.3.5.11\"");
@@ -59,11 +37,12 @@ std::map<ComponentKey, int> counts(const Node& node) {
     return result;
 }
 
-SimulatedNode simulatedNode(const Node& node) {
+SimulatedNode simulatedNode(const Node& node, std::size_t index, DotEntryReader& dots) {
     node.expectObject({"dot", "counts"});
     SimulatedNode result;
     if (auto dot = node.get("dot")) {
-        for (std::size_t i = 0; i < dot->size(); ++i) result.dot.push_back(dotEntry(dot->item(i)));
+        dot->expectArray();
+        result.dot = dots.entriesOf(index);
     }
     if (auto c = node.get("counts")) result.counts = counts(*c);
     return result;
@@ -102,7 +81,7 @@ IpmiRule ipmiRule(const Node& node) {
 
 }  // namespace
 
-SimulatedServer parseSpSection(const Node& node) {
+SimulatedServer parseSpSection(const Node& node, DotEntryReader& dots) {
     node.expectObject({"kind", "reachable", "pellStop", "rookLibrary", "bmc", "ipmiDrivers", "qbmc", "bmcNodes",
                        "dotCommandList", "latencyMs", "nodes", "osric", "ipmi"});
     SimulatedServer server;
@@ -124,7 +103,7 @@ SimulatedServer parseSpSection(const Node& node) {
     }
     if (auto nodes = node.get("nodes")) {
         for (std::size_t i = 0; i < nodes->size(); ++i) {
-            server.nodes.push_back(simulatedNode(nodes->item(i)));
+            server.nodes.push_back(simulatedNode(nodes->item(i), i, dots));
         }
     }
     if (auto o = node.get("osric")) server.osric = osric(*o);

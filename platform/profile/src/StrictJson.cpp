@@ -1,7 +1,6 @@
 #include "StrictJson.h"
 
 #include <set>
-#include <vector>
 
 #include "profile/ProfileReader.h"
 
@@ -11,62 +10,110 @@ namespace {
 
 using nlohmann::json;
 
-// Where the parser is: one frame per open object or array.
-struct Frame {
-    bool object = false;
-    std::set<std::string> keys;
-    std::string key;        // an object's latest key
-    std::size_t count = 0;  // an array's elements begun so far
-};
-
-std::string pathOf(const std::vector<Frame>& frames, std::size_t depth) {
-    std::string path;
-    for (std::size_t i = 0; i < depth; ++i) {
-        path += "/" + (frames[i].object ? frames[i].key : std::to_string(frames[i].count - 1));
-    }
-    return path;
+std::string pathText(const std::vector<PathStep>& path) {
+    std::string text;
+    for (const PathStep& step : path) text += "/" + (step.object ? step.key : std::to_string(step.index));
+    return text;
 }
+
+// Builds the document as the parser reports it, checking as it goes.
+class StrictBuilder {
+public:
+    StrictBuilder(const std::string& name, const ElementTaker& take) : name_(name), take_(take) {}
+
+    json& document() { return root_; }
+
+    bool null() { return scalar(nullptr); }
+    bool boolean(bool value) { return scalar(value); }
+    bool number_integer(json::number_integer_t value) { return scalar(value); }
+    bool number_unsigned(json::number_unsigned_t value) { return scalar(value); }
+    bool number_float(json::number_float_t value, const std::string&) { return scalar(value); }
+    bool string(std::string& value) { return scalar(std::move(value)); }
+    bool binary(json::binary_t&) { return true; }  // JSON text holds none
+
+    bool start_object(std::size_t) { return open(json::object(), true); }
+    bool start_array(std::size_t) { return open(json::array(), false); }
+    bool end_object() { return close(); }
+    bool end_array() { return close(); }
+
+    bool key(std::string& key) {
+        if (!keys_.back().insert(key).second) {
+            path_.back().key = key;
+            throw ProfileError(name_ + ": " + pathText(path_) + ": key \"" + key + "\" given twice in one object");
+        }
+        path_.back().key = std::move(key);
+        return true;
+    }
+
+    // A number beyond the range of a double comes as out_of_range, not parse_error.
+    [[noreturn]] bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception& e) {
+        throw ProfileError(name_ + ": not valid JSON: " + e.what());
+    }
+
+private:
+    // Where a new value goes: the top, the next element of an array, or the
+    // latest key of an object.
+    json& slot() {
+        if (open_.empty()) return root_;
+        json& parent = *open_.back();
+        if (parent.is_array()) {
+            ++path_.back().index;
+            parent.push_back(nullptr);
+            return parent.back();
+        }
+        return parent[path_.back().key];
+    }
+
+    bool scalar(json value) {
+        json& target = slot();
+        target = std::move(value);
+        offer(target);
+        return true;
+    }
+
+    bool open(json empty, bool object) {
+        json& target = slot();
+        target = std::move(empty);
+        open_.push_back(&target);
+        // An array's index is counted up before each element.
+        path_.push_back(PathStep{object, {}, object ? 0 : static_cast<std::size_t>(-1)});
+        keys_.emplace_back();
+        return true;
+    }
+
+    bool close() {
+        json& done = *open_.back();
+        open_.pop_back();
+        path_.pop_back();
+        keys_.pop_back();
+        offer(done);
+        return true;
+    }
+
+    // A whole element of an array goes to the taker, which may keep it.
+    void offer(json& value) {
+        if (open_.empty() || !open_.back()->is_array()) return;
+        if (take_(path_, value)) value = nullptr;
+    }
+
+    const std::string& name_;
+    const ElementTaker& take_;
+    json root_;
+    std::vector<json*> open_;                  // the containers open, outermost first
+    std::vector<PathStep> path_;               // for each open container, the step to its current value
+    std::vector<std::set<std::string>> keys_;  // for each, the keys it holds so far
+};
 
 }  // namespace
 
-json parseStrictJson(const std::string& text, const std::string& name) {
+json parseStrictJson(const std::string& text, const std::string& name, const ElementTaker& take) {
     // The parser takes a NUL for the end of the input.
     if (const auto nul = text.find('\0'); nul != std::string::npos) {
         throw ProfileError(name + ": not valid JSON: a NUL byte at byte " + std::to_string(nul));
     }
-    std::vector<Frame> frames;
-    const json::parser_callback_t check = [&](int, json::parse_event_t event, json& parsed) {
-        const bool inArray = !frames.empty() && !frames.back().object;
-        switch (event) {
-            case json::parse_event_t::object_start:
-            case json::parse_event_t::array_start:
-                if (inArray) ++frames.back().count;
-                frames.push_back(Frame{event == json::parse_event_t::object_start, {}, {}, 0});
-                break;
-            case json::parse_event_t::object_end:
-            case json::parse_event_t::array_end: frames.pop_back(); break;
-            case json::parse_event_t::key: {
-                const std::string key = parsed.get<std::string>();
-                if (!frames.back().keys.insert(key).second) {
-                    frames.back().key = key;
-                    throw ProfileError(name + ": " + pathOf(frames, frames.size()) + ": key \"" + key +
-                                       "\" given twice in one object");
-                }
-                frames.back().key = key;
-                break;
-            }
-            case json::parse_event_t::value:
-                if (inArray) ++frames.back().count;
-                break;
-        }
-        return true;
-    };
-    try {
-        return json::parse(text, check);
-    } catch (const json::exception& e) {
-        // A number beyond the range of a double comes as out_of_range, not parse_error.
-        throw ProfileError(name + ": not valid JSON: " + e.what());
-    }
+    StrictBuilder builder(name, take);
+    json::sax_parse(text, &builder);
+    return std::move(builder.document());
 }
 
 }  // namespace torvin::profile

@@ -1,14 +1,29 @@
 #pragma once
+#include <functional>
 #include <string>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
 namespace torvin::profile {
 
+// One step from the document's top to a value: an object's key or an array's index.
+struct PathStep {
+    bool object = false;
+    std::string key;
+    std::size_t index = 0;
+};
+
+// Offered every array element once it is read whole, with the path to it;
+// returns true when it took the element over, which then stands as null in
+// the document. Lets the bulk of a large profile be converted as it is read
+// instead of being held as one document.
+using ElementTaker = std::function<bool(const std::vector<PathStep>& path, nlohmann::json& element)>;
+
 // The JSON document of a profile, read strictly: a key given twice in one
 // object (which a lenient reader settles silently, the last one winning) and
 // any byte after the document, NUL included, are faults. Throws ProfileError
 // naming the file and, for a key given twice, its JSON path.
-nlohmann::json parseStrictJson(const std::string& text, const std::string& name);
+nlohmann::json parseStrictJson(const std::string& text, const std::string& name, const ElementTaker& take);
 
 }  // namespace torvin::profile

@@ -23,6 +23,10 @@ struct ObjectManager::Impl {
     std::map<std::string, std::function<std::vector<NeighbourInstance>()>> providers;
     FaultInjector faults;
     QueryResult current;
+    // One handle per declared class, made at its first lookup and handed out
+    // for every later one: a handle holds nothing but its declaration, and a
+    // builder looks its class up once per instance.
+    std::map<const ClassDecl*, boost::shared_ptr<ICIMClass>> classHandles;
 };
 
 namespace {
@@ -174,7 +178,9 @@ public:
         if (decl->provider.empty() && om_.config.classes.count(name) == 0 && om_.providers.count(name) == 0) {
             throw TTorvinException(NVeltroTorvin20::eTorvinNotFound, "class " + name + " is not present");
         }
-        return boost::make_shared<Class>(om_, *decl);
+        boost::shared_ptr<ICIMClass>& handle = om_.classHandles[decl];
+        if (!handle) handle = boost::make_shared<Class>(om_, *decl);
+        return handle;
     }
 
 private:
@@ -190,7 +196,10 @@ ObjectManager& ObjectManager::instance() {
     return om;
 }
 
-void ObjectManager::setSchema(Schema schema) { impl_->schema = std::move(schema); }
+void ObjectManager::setSchema(Schema schema) {
+    impl_->classHandles.clear();
+    impl_->schema = std::move(schema);
+}
 const Schema& ObjectManager::schema() const { return impl_->schema; }
 
 void ObjectManager::configure(HostConfig config) {

@@ -63,7 +63,10 @@ bool RegularFile::read(std::uint64_t offset, std::size_t maxBytes, std::string& 
     std::uint64_t chunk = size_ > offset ? size_ - offset : kMaxChunk;
     std::size_t got = 0;
     while (got < maxBytes) {
-        const std::size_t want = static_cast<std::size_t>(std::min<std::uint64_t>(chunk, maxBytes - got));
+        std::size_t want = static_cast<std::size_t>(std::min<std::uint64_t>(chunk, maxBytes - got));
+        // Room the caller reserved is filled before the bytes grow, so that the
+        // read that finds the end of a file read whole does not copy it.
+        if (got > 0 && bytes.capacity() > got) want = std::min(want, bytes.capacity() - got);
         bytes.resize(got + want);
         const ssize_t n =
             ::pread(static_cast<int>(handle_), bytes.data() + got, want, static_cast<off_t>(offset + got));

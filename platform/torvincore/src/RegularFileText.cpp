@@ -16,7 +16,9 @@ FileText readRegularFile(const std::filesystem::path& file, std::size_t maxBytes
         text.problem = in.problem();
         return text;
     }
-    // One byte past the cap tells a file that grew since its fstat.
+    // One byte past the cap tells a file that grew since its fstat; room for
+    // it up front, so that the text is never copied while it grows.
+    if (in.size() <= maxBytes) text.bytes.reserve(static_cast<std::size_t>(in.size()) + 1);
     if (in.size() > maxBytes || !in.read(0, maxBytes + 1, text.bytes) || text.bytes.size() > maxBytes) {
         if (in.isOpen())
             text.problem = "larger than the " + sizeText(maxBytes) + " torvin reads of " + what;

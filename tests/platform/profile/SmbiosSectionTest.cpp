@@ -49,7 +49,8 @@ class SmbiosSectionTest : public ::testing::Test {
 protected:
     sm::Source parse(const std::string& jsonText) {
         json_ = nlohmann::json::parse(jsonText);
-        return torvin::profile::parseSmbiosSection(torvin::profile::Node(json_, "server.json", dir.path(), "/smbios"));
+        origin_ = {"server.json", dir.path()};
+        return torvin::profile::parseSmbiosSection(torvin::profile::Node(json_, origin_, "/smbios"));
     }
     std::string errorOf(const std::string& jsonText) {
         try {
@@ -62,6 +63,7 @@ protected:
 
     TempDir dir;
     nlohmann::json json_;
+    torvin::profile::ProfileOrigin origin_;
 };
 
 TEST_F(SmbiosSectionTest, ReadsEveryForm) {

@@ -6,15 +6,14 @@
 namespace spfw::test {
 
 using namespace torvin::spdriver;
-using torvin::profile::Node;
 using torvin::profile::ProfileError;
 using Bytes = std::vector<std::uint8_t>;
 
 namespace {
 
+// The section read as the profile reader reads it: DOT entries as they are read.
 SimulatedServer parse(const std::string& sp) {
-    const nlohmann::json json = nlohmann::json::parse(sp);
-    return torvin::profile::parseSpSection(Node(json, "profiles/x.json", "profiles", "/sp"));
+    return torvin::profile::parseProfile(R"({"format": 1, "sp": )" + sp + "}", "profiles/x.json", "profiles").sp;
 }
 
 std::string errorOf(const std::string& sp) {

@@ -30,13 +30,13 @@ ServerProfile loadProfile(const std::filesystem::path& file);
 // are read against baseDir.
 ServerProfile parseProfile(const std::string& text, const std::string& name, const std::filesystem::path& baseDir);
 
-// The sections, each in its own file.
+// The sections, each in its own file (the SP section's is internal).
 torvin::smbios::Source parseSmbiosSection(const Node& node);
-torvin::spdriver::SimulatedServer parseSpSection(const Node& node);
 torvin::core::HostConfig parseHostSection(const Node& node);
 
 // Configures the SMBIOS library, the SP library and the host layer with the
-// profile, replacing whatever they served before.
-void applyProfile(const ServerProfile& profile);
+// profile, replacing whatever they served before; what it holds is handed
+// over, not copied.
+void applyProfile(ServerProfile profile);
 
 }  // namespace torvin::profile

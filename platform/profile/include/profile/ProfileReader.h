@@ -18,15 +18,22 @@ public:
     using std::runtime_error::runtime_error;
 };
 
+// Where a profile's values come from: the file messages name and the
+// folder its relative paths are read against.
+struct ProfileOrigin {
+    std::string file;
+    std::filesystem::path baseDir;
+};
+
 // One value of a profile, with the path that leads to it, so that every
-// check can name where it failed.
+// check can name where it failed. It refers to its origin, which outlives it.
 class Node {
 public:
-    Node(const nlohmann::json& json, std::string file, std::filesystem::path baseDir, std::string pointer = "");
+    Node(const nlohmann::json& json, const ProfileOrigin& origin, std::string pointer = "");
 
     const nlohmann::json& json() const { return *json_; }
     const std::string& pointer() const { return pointer_; }
-    const std::string& file() const { return file_; }
+    const ProfileOrigin& origin() const { return *origin_; }
 
     [[noreturn]] void fail(const std::string& what) const;
 
@@ -36,8 +43,9 @@ public:
     std::optional<Node> get(const std::string& key) const;
     bool has(const std::string& key) const;
 
-    // Array access.
-    std::size_t size() const;  // the value must be an array
+    // Array access; the value must be an array.
+    void expectArray() const;
+    std::size_t size() const;
     Node item(std::size_t index) const;
 
     std::string text() const;
@@ -62,9 +70,10 @@ public:
     std::int64_t integerOr(const std::string& key, std::int64_t fallback) const;
 
 private:
+    Node child(const nlohmann::json& json, const std::string& step) const;
+
     const nlohmann::json* json_;
-    std::string file_;
-    std::filesystem::path baseDir_;
+    const ProfileOrigin* origin_;
     std::string pointer_;
 };
 
