@@ -17,8 +17,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// Enough for a USB device with a tape drive below it, and the links to both.
-constexpr std::size_t kMaxEntries = 32;
+// Enough for a USB device with a tape drive below it, the links to both and
+// a few more; fewer make a run faster.
+constexpr std::size_t kMaxEntries = 16;
 
 const std::array<const char*, 27> kNames = {
     "sys",    "bus",      "usb",       "devices", "class",       "scsi_tape",    "st0",     "st1",        "nst0",
