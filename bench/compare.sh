@@ -9,8 +9,9 @@
 #     images of tests/data/spd;
 #   - instruction counts under callgrind (independent of the machine's load) of
 #     the same commands and of the plug-in's collection run on 32 nodes x 64 DIMMs;
-#   - the dump opens of one query, page faults, and peak resident memory and time
-#     of the 32 x 64 and 255 x 255 servers printed as JSON.
+#   - the dump opens of one query, page faults, and (bench/big-servers.sh) peak
+#     resident memory and time of servers from 32 x 64 to 255 x 255, loading
+#     their profiles and printing them as JSON.
 # Prints the figures and the ratios. Needs valgrind, strace, dmidecode,
 # decode-dimms (i2c-tools), GNU time and a C and C++ compiler.
 #   bench/compare.sh [BUILD_DIR]      default: build/default; ROUNDS=100
@@ -43,8 +44,6 @@ cc -O2 -o "$work/hello_c" "$work/hello.c"
 c++ -O2 -o "$work/hello_cpp" "$work/hello.cpp"
 
 "$work/tree/bin/spfw_bench_profile" --spd "$spd"/*.bin >"$work/spd.json"
-"$work/tree/bin/spfw_bench_profile" --nodes 32 --dimms 64 >"$work/nodes32.json"
-"$work/tree/bin/spfw_bench_profile" --nodes 255 --dimms 255 >"$work/nodes255.json"
 hex=$(ls "$spd"/*.hex | tr '\n' ' ')
 
 query() { echo "$torvin query --smbios-dump $1 --format json VeltroSG_SystemBIOSElement"; }
@@ -147,22 +146,8 @@ faults() { /usr/bin/time -f '%R' "$@" 2>&1 >/dev/null | tail -1; }
 echo "page faults: torvin --version $(faults "$torvin" --version), C++ hello world $(faults "$work/hello_cpp")," \
   "torvin query (largest dump) $(faults $(query "$largest")), dmidecode $(faults $(dmidecode_of "$largest"))"
 
-echo "== big servers, all classes as JSON (GNU time: elapsed s, peak RSS KiB)"
-for server in nodes32 nodes255; do
-  size=$(stat -c %s "$work/$server.json")
-  if ! /usr/bin/time -f "%e %M" "$torvin" query --profile "$work/$server.json" --format json \
-    >"$work/$server.out" 2>"$work/$server.time"; then
-    echo "$server: profile $size bytes: torvin refused it: $(head -1 "$work/$server.time")"
-    continue
-  fi
-  read -r seconds rss < <(tail -1 "$work/$server.time")
-  echo "$server: profile $size bytes, JSON $(stat -c %s "$work/$server.out") bytes, $seconds s, peak RSS $rss KiB"
-  /usr/bin/time -f "%e %M" "$torvin" query --profile "$work/$server.json" VeltroSG_SystemBIOSElement \
-    >/dev/null 2>"$work/$server.time"
-  read -r seconds rss < <(tail -1 "$work/$server.time")
-  echo "$server: one class: $seconds s, peak RSS $rss KiB ($(awk -v r="$rss" -v s="$size" \
-    'BEGIN {printf "%.1f", r * 1024 / s}') x the profile)"
-done
+echo "== big servers: loading the profile, all classes as JSON (best of 3)"
+"$root/bench/big-servers.sh" "$work/tree"
 
 echo "== the plug-in through the real host layer (spfw_bench, medians of 3)"
 "$work/tree/bin/spfw_bench" --benchmark_filter='^collection' --benchmark_repetitions=3 \

@@ -8,6 +8,7 @@ namespace torvin::profile {
 namespace {
 
 std::string escapePointerToken(const std::string& key) {
+    if (key.find_first_of("~/") == std::string::npos) return key;
     std::string out;
     for (char c : key) {
         if (c == '~') {

@@ -1,7 +1,5 @@
 #include "StrictJson.h"
 
-#include <set>
-
 #include "profile/ProfileReader.h"
 
 namespace torvin::profile {
@@ -37,7 +35,8 @@ public:
     bool end_array() { return close(); }
 
     bool key(std::string& key) {
-        if (!keys_.back().insert(key).second) {
+        // The object holds every key before this one: each went in with its value.
+        if (open_.back()->contains(key)) {
             path_.back().key = key;
             throw ProfileError(name_ + ": " + pathText(path_) + ": key \"" + key + "\" given twice in one object");
         }
@@ -77,7 +76,6 @@ private:
         open_.push_back(&target);
         // An array's index is counted up before each element.
         path_.push_back(PathStep{object, {}, object ? 0 : static_cast<std::size_t>(-1)});
-        keys_.emplace_back();
         return true;
     }
 
@@ -85,7 +83,6 @@ private:
         json& done = *open_.back();
         open_.pop_back();
         path_.pop_back();
-        keys_.pop_back();
         offer(done);
         return true;
     }
@@ -99,9 +96,8 @@ private:
     const std::string& name_;
     const ElementTaker& take_;
     json root_;
-    std::vector<json*> open_;                  // the containers open, outermost first
-    std::vector<PathStep> path_;               // for each open container, the step to its current value
-    std::vector<std::set<std::string>> keys_;  // for each, the keys it holds so far
+    std::vector<json*> open_;     // the containers open, outermost first
+    std::vector<PathStep> path_;  // for each open container, the step to its current value
 };
 
 }  // namespace
