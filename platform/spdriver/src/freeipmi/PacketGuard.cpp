@@ -100,6 +100,10 @@ std::string PacketGuard::account() const {
                 std::to_string(kMaxPacketsPerSecond) + " a second and " + std::to_string(kMaxPacketsPerRequest) +
                 " a request";
     }
+    if (c.foreign > 0) {
+        text += (text.empty() ? "" : "; ") + plural(c.foreign, "packet", "packets") +
+                " from another program than the IPMI library, dropped";
+    }
     if (!text.empty() && c.answers == 0) text += "; no valid answer";
     return text;
 }
@@ -128,10 +132,16 @@ void PacketGuard::relay() {
             const ssize_t n =
                 recvfrom(local_, packet.data(), packet.size(), 0, reinterpret_cast<sockaddr*>(&from), &fromLength);
             if (n >= 0) {
-                library = from;
-                libraryLength = fromLength;
+                // The loopback port is open to every program of the machine:
+                // the session is the first sender's, the library's.
+                if (libraryLength == 0) {
+                    library = from;
+                    libraryLength = fromLength;
+                }
                 const std::lock_guard<std::mutex> lock(mutex_);
-                if (mayPass(nowMs()) && send(upstream_, packet.data(), static_cast<std::size_t>(n), 0) >= 0) {
+                if (fromLength != libraryLength || std::memcmp(&from, &library, fromLength) != 0) {
+                    ++counts_.foreign;
+                } else if (mayPass(nowMs()) && send(upstream_, packet.data(), static_cast<std::size_t>(n), 0) >= 0) {
                     ++counts_.sent;
                 } else {
                     ++counts_.held;

@@ -14,7 +14,8 @@ namespace torvin::spdriver {
 // Stands between libfreeipmi and a BMC on the LAN: the library talks to a
 // loopback socket of the guard, which passes its packets on to the BMC and
 // passes back only answers that are well-formed RMCP/RMCP+ messages, each
-// once (AnswerFilter). An empty, truncated, oversize, duplicated or replayed
+// once (AnswerFilter), to the library's socket alone: the first to send to
+// the guard; what other programs send it is dropped. An empty, truncated, oversize, duplicated or replayed
 // datagram is counted and dropped, so the library waits for its
 // retransmission timeout instead of answering garbage at line rate; what the
 // guard sends is held to kMaxPacketsPerSecond and to kMaxPacketsPerRequest
@@ -31,6 +32,7 @@ public:
         unsigned answers = 0;    // answers passed back
         unsigned malformed = 0;  // answers dropped: not an RMCP message of this path
         unsigned repeated = 0;   // answers dropped: the same bytes came before
+        unsigned foreign = 0;    // packets dropped: sent to the guard by another program than the library
     };
 
     // Throws BmcConfigError when the BMC's address does not resolve or no
