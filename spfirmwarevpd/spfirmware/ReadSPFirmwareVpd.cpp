@@ -24,18 +24,22 @@ bool sendLayoutCommand(SPLibrary& library, const DotCommandLayout& layout, int n
            library.sendDotCommand(command.get(), answer.data(), &length, node, kAnswerSize);
 }
 
+// Messages logged for every path element, field or layout, made once rather
+// than as a new string per message.
+const std::string kReadingMessage = " reading dotcommand ";
+const std::string kParsingMessage = "spfirmwarevpd::getSPFirmwareVpd parsing for data type, length , description";
+const std::string kSentMessage = "sent dotcommand to sp driver";
+
 void logPath(const DotCommandLayout& layout) {
     std::string joined;
     for (std::uint8_t element : layout.path) {
-        SPFirmwareVpd::log(3, " reading dotcommand ");
+        SPFirmwareVpd::log(3, kReadingMessage);
         SPFirmwareVpd::log(3, std::to_string(element));
         joined += std::to_string(element);
     }
     SPFirmwareVpd::log(3, "dotcommand ");
     SPFirmwareVpd::log(3, joined);
 }
-
-constexpr const char* kParsingMessage = "spfirmwarevpd::getSPFirmwareVpd parsing for data type, length , description";
 
 std::string decodeDate(SPFirmwareVpd& plugin, const std::string& text) {
     if (text.empty()) return text;
@@ -107,7 +111,7 @@ std::vector<SPFirmwareRecord> SPFirmwareVpd::readSPFirmwareVpd(SPLibrary& librar
                 continue;
             }
             log(3, " memset data ");
-            log(3, "sent dotcommand to sp driver");
+            log(3, kSentMessage);
             records.push_back(decodeAnswer(*this, layout, node, answer, l + 1 < layouts.size()));
         }
     }
