@@ -107,9 +107,9 @@ TEST(BoundedMemory, LoadingAProfileHoldsAFewTimesItsFileNotItsJsonDocument) {
     const long fileKiB = static_cast<long>(std::filesystem::file_size(big) / 1024);
     const long base = peakKiB({"profile", "check", small.string()});
     const long loaded = peakKiB({"profile", "check", big.string()});
-    // The whole document held as JSON took 8 times the file; its text and
-    // the converted answers take about 1 now, 5 under AddressSanitizer, whose
-    // redzones weigh on every small allocation.
+    // The whole document held as JSON took 8 times the file; the converted
+    // answers take less than 1 now (the text is read in chunks), 4 under
+    // AddressSanitizer, whose redzones weigh on every small allocation.
     EXPECT_LT(loaded - base, 6 * fileKiB) << "KiB held for a profile of " << fileKiB << " KiB";
 }
 

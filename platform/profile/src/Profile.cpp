@@ -1,12 +1,12 @@
 #include "profile/Profile.h"
 
 #include "DotEntryReader.h"
+#include "ProfileFile.h"
 #include "SpSection.h"
 #include "StrictJson.h"
 
 #include "torvincore/ObjectManager.h"
 #include "torvincore/PluginHost.h"
-#include "torvincore/RegularFile.h"
 
 namespace torvin::profile {
 
@@ -17,21 +17,14 @@ namespace {
 // file can make a run hold.
 constexpr std::size_t kMaxProfileFile = 64 * 1024 * 1024;
 
-}  // namespace
-
-ServerProfile loadProfile(const std::filesystem::path& file) {
-    const std::string name = file.string();
-    const core::FileText text = core::readRegularFile(file, kMaxProfileFile, "a profile");
-    if (!text.problem.empty()) throw ProfileError(name + ": cannot be read: " + text.problem);
-    return parseProfile(text.bytes, name, file.parent_path());
-}
-
-ServerProfile parseProfile(const std::string& text, const std::string& name, const std::filesystem::path& baseDir) {
+// The profile of a document read by `read(taker)`, which hands the taker
+// the document's array elements as it reads them.
+template <class Read>
+ServerProfile profileOf(const std::string& name, const std::filesystem::path& baseDir, Read read) {
     const ProfileOrigin origin{name, baseDir};
     DotEntryReader dots(origin);
-    const nlohmann::json json = parseStrictJson(
-        text, name,
-        [&](const std::vector<PathStep>& path, nlohmann::json& element) { return dots.take(path, element); });
+    const nlohmann::json json =
+        read([&](const std::vector<PathStep>& path, nlohmann::json& element) { return dots.take(path, element); });
 
     const Node root(json, origin);
     root.expectObject({"format", "description", "machineType", "smbios", "sp", "host"});
@@ -45,6 +38,25 @@ ServerProfile parseProfile(const std::string& text, const std::string& name, con
     if (auto n = root.get("sp")) profile.sp = parseSpSection(*n, dots);
     if (auto n = root.get("host")) profile.host = parseHostSection(*n);
     return profile;
+}
+
+}  // namespace
+
+ServerProfile loadProfile(const std::filesystem::path& file) {
+    ProfileFile bytes(file, kMaxProfileFile);
+    std::istream stream(&bytes);
+    try {
+        return profileOf(file.string(), file.parent_path(),
+                         [&](const ElementTaker& take) { return parseStrictJson(stream, file.string(), take); });
+    } catch (const ProfileError&) {
+        // A read that failed midway cut the text short: that is the fault.
+        bytes.expectReadWhole();
+        throw;
+    }
+}
+
+ServerProfile parseProfile(const std::string& text, const std::string& name, const std::filesystem::path& baseDir) {
+    return profileOf(name, baseDir, [&](const ElementTaker& take) { return parseStrictJson(text, name, take); });
 }
 
 void applyProfile(ServerProfile profile) {

@@ -102,11 +102,18 @@ private:
 
 }  // namespace
 
+ProfileError nulByteFault(const std::string& name, std::size_t offset) {
+    return ProfileError(name + ": not valid JSON: a NUL byte at byte " + std::to_string(offset));
+}
+
 json parseStrictJson(const std::string& text, const std::string& name, const ElementTaker& take) {
-    // The parser takes a NUL for the end of the input.
-    if (const auto nul = text.find('\0'); nul != std::string::npos) {
-        throw ProfileError(name + ": not valid JSON: a NUL byte at byte " + std::to_string(nul));
-    }
+    if (const auto nul = text.find('\0'); nul != std::string::npos) throw nulByteFault(name, nul);
+    StrictBuilder builder(name, take);
+    json::sax_parse(text, &builder);
+    return std::move(builder.document());
+}
+
+json parseStrictJson(std::istream& text, const std::string& name, const ElementTaker& take) {
     StrictBuilder builder(name, take);
     json::sax_parse(text, &builder);
     return std::move(builder.document());

@@ -1,9 +1,12 @@
 #pragma once
 #include <functional>
+#include <istream>
 #include <string>
 #include <vector>
 
 #include <nlohmann/json.hpp>
+
+#include "profile/ProfileReader.h"
 
 namespace torvin::profile {
 
@@ -25,5 +28,10 @@ using ElementTaker = std::function<bool(const std::vector<PathStep>& path, nlohm
 // any byte after the document, NUL included, are faults. Throws ProfileError
 // naming the file and, for a key given twice, its JSON path.
 nlohmann::json parseStrictJson(const std::string& text, const std::string& name, const ElementTaker& take);
+// The same read from a stream, which the caller has found free of NUL bytes.
+nlohmann::json parseStrictJson(std::istream& text, const std::string& name, const ElementTaker& take);
+
+// The fault of a NUL byte at `offset`, which the parser would take for the end.
+ProfileError nulByteFault(const std::string& name, std::size_t offset);
 
 }  // namespace torvin::profile

@@ -9,6 +9,10 @@ std::string sizeText(std::size_t bytes) {
     return std::to_string(bytes) + " bytes";
 }
 
+std::string oversizeProblem(std::size_t maxBytes, const std::string& what) {
+    return "larger than the " + sizeText(maxBytes) + " torvin reads of " + what;
+}
+
 FileText readRegularFile(const std::filesystem::path& file, std::size_t maxBytes, const std::string& what) {
     FileText text;
     RegularFile in(file);
@@ -21,7 +25,7 @@ FileText readRegularFile(const std::filesystem::path& file, std::size_t maxBytes
     if (in.size() <= maxBytes) text.bytes.reserve(static_cast<std::size_t>(in.size()) + 1);
     if (in.size() > maxBytes || !in.read(0, maxBytes + 1, text.bytes) || text.bytes.size() > maxBytes) {
         if (in.isOpen())
-            text.problem = "larger than the " + sizeText(maxBytes) + " torvin reads of " + what;
+            text.problem = oversizeProblem(maxBytes, what);
         else
             text.problem = in.problem();
         text.bytes.clear();

@@ -52,6 +52,10 @@ struct FileText {
 TORVINCORE_API FileText readRegularFile(const std::filesystem::path& file, std::size_t maxBytes,
                                         const std::string& what);
 
+// Why a file over its cap is not read: "larger than the 64 MiB torvin reads
+// of a profile", with what = "a profile".
+TORVINCORE_API std::string oversizeProblem(std::size_t maxBytes, const std::string& what);
+
 // "16 MiB", "512 bytes": a cap as the messages name it.
 TORVINCORE_API std::string sizeText(std::size_t bytes);
 
