@@ -1,25 +1,27 @@
 #!/usr/bin/env bash
 # The whole-process comparison of docs/performance.md, run by hand on a built
 # tree. One run measures everything side by side:
-#   - wall times in interleaved rounds (bench/Interleave.cpp: every round runs
-#     each command once, in a new shuffled order), of binaries copied out of
-#     the build tree: torvin --version against a C++ and a C hello world built
+#   - wall and CPU times in interleaved rounds (bench/Interleave.cpp: every
+#     round runs each command once, in a new shuffled order), of binaries
+#     copied out of the build tree: torvin --version against a C++ and a C hello world built
 #     here; torvin's SMBIOS-dump query against dmidecode on the largest and the
 #     smallest dump of tests/data/smbios; torvin against decode-dimms on the SPD
 #     images of tests/data/spd;
 #   - instruction counts under callgrind (independent of the machine's load) of
-#     the same commands and of the plug-in's collection run on 32 nodes x 64 DIMMs;
+#     the same commands, where they go, and of the plug-in's collection run on
+#     32 nodes x 64 DIMMs; the dynamic loader's relocations;
 #   - the dump opens of one query, page faults, and (bench/big-servers.sh) peak
 #     resident memory and time of servers from 32 x 64 to 255 x 255, loading
 #     their profiles and printing them as JSON.
 # Prints the figures and the ratios. Needs valgrind, strace, dmidecode,
-# decode-dimms (i2c-tools), GNU time and a C and C++ compiler.
-#   bench/compare.sh [BUILD_DIR]      default: build/default; ROUNDS=100
+# decode-dimms (i2c-tools), GNU time and a C and C++ compiler. On a shared
+# machine, pin it to idle cores: taskset -c 10-14 bench/compare.sh
+#   bench/compare.sh [BUILD_DIR]      default: build/default; ROUNDS=200
 set -euo pipefail
 
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${1:-$root/build/default}
-rounds=${ROUNDS:-100}
+rounds=${ROUNDS:-200}
 largest=$root/tests/data/smbios/sidero-supermicro-sys-1027r-wrf.bin
 smallest=$root/tests/data/smbios/smbioslib-microsoft-surface-laptop-3.bin
 spd=$root/tests/data/spd
@@ -58,9 +60,13 @@ echo "== wall time: $rounds interleaved rounds, load average $(cut -d' ' -f1-3 /
   | tee "$work/times.tsv" | column -t
 echo "load average at the end: $(cut -d' ' -f1-3 /proc/loadavg)"
 
-median() { awk -v n="$1" '$1 == n {print $2}' "$work/times.tsv"; }
-ratio() { awk -v a="$(median "$2")" -v b="$(median "$3")" -v name="$1" 'BEGIN {printf "%-42s %.2f\n", name, a / b}'; }
-echo "== ratios of the medians"
+# Column 2 is the wall time's median, column 7 the CPU time's.
+median() { awk -v n="$1" -v c="$2" '$1 == n {print $c}' "$work/times.tsv"; }
+ratio() {
+  awk -v a="$(median "$2" 2)" -v b="$(median "$3" 2)" -v ca="$(median "$2" 7)" -v cb="$(median "$3" 7)" -v name="$1" \
+    'BEGIN {printf "%-42s %5.2f %5.2f\n", name, a / b, ca / cb}'
+}
+echo "== ratios of the medians: wall time, CPU time"
 ratio "torvin --version / C++ hello world" torvin_version hello_cpp
 ratio "C++ hello world / C hello world" hello_cpp hello_c
 ratio "torvin query / dmidecode, largest dump" torvin_largest dmidecode_largest
@@ -114,7 +120,7 @@ breakdown() {
 }
 breakdown torvin_version _dl_start _dl_runtime_resolve_xsave main
 breakdown torvin_largest _dl_start _dl_runtime_resolve_xsave main runQuery loadSchema useLiveMachine loadPlugins \
-  runOnce writeJson
+  runOnce RunOutput::write RunOutput::finish
 breakdown hello_cpp _dl_start main
 valgrind --tool=callgrind --callgrind-out-file="$work/collection.cg" \
   --toggle-collect='spfirmwarevpd::SPFirmwareVpd::BasicQuery*' \
@@ -143,6 +149,7 @@ echo "opens of the dump by one query: $(strace -f -e trace=openat $(query "$larg
 echo "failed openat of torvin --version: $(strace -f -e trace=openat "$torvin" --version 2>&1 >/dev/null |
   grep -c ENOENT)"
 faults() { /usr/bin/time -f '%R' "$@" 2>&1 >/dev/null | tail -1; }
+# shellcheck disable=SC2046
 echo "page faults: torvin --version $(faults "$torvin" --version), C++ hello world $(faults "$work/hello_cpp")," \
   "torvin query (largest dump) $(faults $(query "$largest")), dmidecode $(faults $(dmidecode_of "$largest"))"
 

@@ -60,20 +60,27 @@ int main(int argc, char** argv) {
     CLI::App* profileCommand = app.add_subcommand("profile", "Check profiles, or capture one of this machine.");
     profileCommand->require_subcommand(1);
     std::vector<std::string> profileFiles;
-    CLI::App* checkCommand = profileCommand->add_subcommand(
-        "check", "Validate profiles.\nOne line per file: \"FILE: ok: description\", or the fault with its JSON path.");
-    if (named("check")) addProfileCheckOptions(*checkCommand, profileFiles);
     CaptureOptions capture;
-    CLI::App* captureCommand = profileCommand->add_subcommand(
-        "capture",
-        "Write a profile of this machine, to replay it anywhere.\n"
-        "The plug-in runs once on this machine, as `torvin query --live` runs it. The profile holds the "
-        "machine type, whether the machine shows a BMC, the answers its IPMI requests got (the Vexa "
-        "card's version among them), the BMC's FRU devices, the USB devices and tape drives; the SMBIOS "
-        "table goes into a `dmidecode --dump-bin` file beside it, named after it (server.json: "
-        "server.smbios.bin), with an entry point of the kind the machine has. `torvin query --profile "
-        "FILE` then delivers what `torvin query --live` delivers on this machine.");
-    if (named("capture")) addCaptureOptions(*captureCommand, capture);
+    // Only the help of `profile` lists its commands, so they too are made
+    // only when it is named.
+    CLI::App* checkCommand = nullptr;
+    CLI::App* captureCommand = nullptr;
+    if (named("profile")) {
+        checkCommand = profileCommand->add_subcommand(
+            "check",
+            "Validate profiles.\nOne line per file: \"FILE: ok: description\", or the fault with its JSON path.");
+        if (named("check")) addProfileCheckOptions(*checkCommand, profileFiles);
+        captureCommand = profileCommand->add_subcommand(
+            "capture",
+            "Write a profile of this machine, to replay it anywhere.\n"
+            "The plug-in runs once on this machine, as `torvin query --live` runs it. The profile holds the "
+            "machine type, whether the machine shows a BMC, the answers its IPMI requests got (the Vexa "
+            "card's version among them), the BMC's FRU devices, the USB devices and tape drives; the SMBIOS "
+            "table goes into a `dmidecode --dump-bin` file beside it, named after it (server.json: "
+            "server.smbios.bin), with an entry point of the kind the machine has. `torvin query --profile "
+            "FILE` then delivers what `torvin query --live` delivers on this machine.");
+        if (named("capture")) addCaptureOptions(*captureCommand, capture);
+    }
 
     const std::string footer =
         "Exit codes: 0 success; 1 a query failed (what it delivered before is still printed), or there "
@@ -88,7 +95,7 @@ int main(int argc, char** argv) {
         "Exit codes, as diff has them: 0 A and B deliver the same; 1 they differ; 2 bad usage, or an input that "
         "cannot be read, is no torvin document or profile, or whose query fails.");
     for (CLI::App* command : {&app, queryCommand, classesCommand, profileCommand, checkCommand, captureCommand}) {
-        command->footer(footer);
+        if (command != nullptr) command->footer(footer);
     }
 
     const bool stdoutClosed = guardStandardStreams();
@@ -101,9 +108,9 @@ int main(int argc, char** argv) {
             code = runDiff(diff);
         } else if (*classesCommand) {
             code = runClasses();
-        } else if (*checkCommand) {
+        } else if (checkCommand != nullptr && *checkCommand) {
             code = runProfileCheck(profileFiles);
-        } else if (*captureCommand) {
+        } else if (captureCommand != nullptr && *captureCommand) {
             code = runCapture(capture);
         } else {
             std::cout << app.help();
