@@ -98,7 +98,7 @@ printf '%s\n' "${COMPREPLY[@]}")";
     }
 }
 
-// What torvin must do wherever its tree is: find its plug-in, schema and
+// What torvin must do wherever its tree is: find its plug-in and
 // sample profile there, and load the project's libraries from there.
 void expectWorkingTree(const fs::path& prefix) {
     const std::string torvin = (prefix / "bin/torvin").string();
