@@ -28,7 +28,12 @@ const std::array<const char*, 27> kNames = {
 };
 
 std::string nameOf(std::uint8_t byte) {
-    return byte < kNames.size() ? std::string(kNames[byte]) : "n" + std::to_string(byte);
+    if (byte < kNames.size()) return kNames[byte];
+    // Appended, not "n" + text: GCC 12 warns falsely of -Wrestrict at -O3
+    // where a text is put before a temporary (as in make).
+    std::string name = "n";
+    name += std::to_string(byte);
+    return name;
 }
 
 bool writeFile(const std::string& file, const std::vector<std::uint8_t>& bytes) {
@@ -118,7 +123,10 @@ void SysfsTree::make(const std::vector<std::uint8_t>& entry) {
     const int kind = input.byte() % 4;
     const int depth = 1 + input.byte() % 8;
     std::string path = root_.native();
-    for (int d = 0; d < depth; ++d) path += "/" + nameOf(input.byte());
+    for (int d = 0; d < depth; ++d) {
+        path += '/';
+        path += nameOf(input.byte());
+    }
     makeParents(path);
     switch (kind) {
         case 0: makeFolder(path); break;
