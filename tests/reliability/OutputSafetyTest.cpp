@@ -65,18 +65,24 @@ TEST(OutputSafety, LogRefusesEveryInputOfTheRunAndLeavesItWhole) {
     }
 }
 
-TEST(OutputSafety, CaptureRefusesToWriteOverAFileOfTheSchemaFolderItReads) {
-    TempDir schema("torvin-schema");
-    fs::copy(SPFW_SCHEMA_DIR, schema.path(), fs::copy_options::recursive);
-    const fs::path victim = schema / "spfirmwarevpd.mof";
-    const std::string before = readFile(victim);
-    const auto r = runProgram({"env", "TORVIN_SCHEMA_DIR=" + schema.path().string(), SPFW_TORVIN, "profile", "capture",
-                               "--smbios-dump", kSmallDump, "--force", "--out", victim.string()});
-    EXPECT_EQ(r.exitCode, 2) << r.err;
-    EXPECT_NE(r.err.find("torvin: --out: " + victim.string() + ": is "), std::string::npos) << r.err;
-    EXPECT_NE(r.err.find(", an input of this run; nothing written\n"), std::string::npos) << r.err;
-    EXPECT_EQ(readFile(victim), before);
-    EXPECT_FALSE(fs::exists(schema / "spfirmwarevpd.mof.smbios.bin"));
+// Capture reads the schema and runs the plug-in: --out must not replace either.
+TEST(OutputSafety, CaptureRefusesToWriteOverTheSchemaAndThePluginItReads) {
+    const PrivateInstall install;
+    const fs::path victims[] = {install.schemaDir() / "spfirmwarevpd.mof",
+                                install.root() / "lib/torvin/plugins/spfirmwarevpd.pi.so"};
+    for (const fs::path& victim : victims) {
+        SCOPED_TRACE(victim);
+        ASSERT_TRUE(fs::exists(victim));
+        const std::string before = readFile(victim);
+        const auto r =
+            runProgram({"env", "TORVIN_SCHEMA_DIR=" + install.schemaDir().string(), install.torvin().string(),
+                        "profile", "capture", "--smbios-dump", kSmallDump, "--force", "--out", victim.string()});
+        EXPECT_EQ(r.exitCode, 2) << r.err;
+        EXPECT_NE(r.err.find("torvin: --out: " + victim.string() + ": is "), std::string::npos) << r.err;
+        EXPECT_NE(r.err.find(", an input of this run; nothing written\n"), std::string::npos) << r.err;
+        EXPECT_EQ(readFile(victim), before);
+        EXPECT_FALSE(fs::exists(victim.string() + ".smbios.bin"));
+    }
 }
 
 TEST(OutputSafety, LogAndOutRefuseAnEmptyNameAndLinksThatLeadNowhere) {

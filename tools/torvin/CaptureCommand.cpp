@@ -168,6 +168,7 @@ int runCapture(const CaptureOptions& options) {
     const fs::path profilePath = options.out;
     const fs::path dumpPath = dumpPathFor(profilePath);
     std::vector<fs::path> inputs = schemaFiles();
+    inputs.push_back(findInstallLayout().defaultPlugin());
     if (!options.smbiosDump.empty()) inputs.emplace_back(options.smbiosDump);
     for (const fs::path& file : {profilePath, dumpPath}) {
         const std::string refusal = outputRefusal(options.out.empty() ? std::string() : file.string(), inputs);
