@@ -140,7 +140,8 @@ public:
     }
 
     // The instances of a query as an array at nesting `depth`, written in
-    // blocks of about 64 KiB.
+    // blocks of about 64 KiB. The block grows to that as it fills, rather than
+    // taking 128 KiB up front: most queries give a few instances.
     void instances(const std::vector<DeliveredInstance>& instances, int depth) {
         if (instances.empty()) {
             out_ << "[]";
@@ -149,7 +150,6 @@ public:
         constexpr std::size_t kBlock = 64 * 1024;
         const std::string indent(static_cast<std::size_t>(2 * (depth + 1)), ' ');
         std::string block;
-        block.reserve(2 * kBlock);
         for (const DeliveredInstance& instance : instances) {
             block.append(&instance == &instances.front() ? "[\n" : ",\n").append(indent);
             appendInstance(block, instance, depth + 1);
