@@ -31,8 +31,12 @@ build=build/fuzz
 mkdir -p "$build/campaign"
 # A quarantine of 64 MiB instead of 256: an input allocates far less, so a use
 # after free within one input is still caught, and twenty-odd processes at
-# once stay within the machine's memory.
-export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1:quarantine_size_mb=64"
+# once stay within the machine's memory. Ten frames of every allocation's and
+# free's stack instead of 30: ASan unwinds and stores them for each allocation,
+# most of an input's time in these targets; every check stays, a report still
+# names the function that allocated (past the standard library's frames), and
+# the crash's own stack is whole.
+export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1:quarantine_size_mb=64:malloc_context_size=10"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 
 corpusSize() { find "$1" -type f 2>/dev/null | wc -l; }
@@ -47,7 +51,7 @@ processesOf() {
 }
 
 # The processes of one target share its corpus folder, and libFuzzer reloads
-# it every second, so that each goes on from what the others found; each runs
+# it every ten seconds, so that each goes on from what the others found; each runs
 # its share of RUNS.
 run_target() {
     local name="$1" executable="$2"
@@ -55,6 +59,11 @@ run_target() {
     local processes share i failed=0
     processes="$(processesOf "$name")"
     share=$(( (runs + processes - 1) / processes ))
+    # libFuzzer lists and stats the whole corpus folder at every reload (every
+    # second by default), a cost that grows with the corpus: a lone process
+    # finds nothing new there, processes that share it look every ten seconds.
+    local reload=0
+    [ "$processes" -eq 1 ] || reload=10
     mkdir -p "$build/corpus/$name" "$build/artifacts/$name"
     corpusSize "$build/corpus/$name" > "$build/campaign/$name.before"
     rm -f "$build/campaign/$name".*.log
@@ -63,7 +72,7 @@ run_target() {
         # -timeout=60: on a shared machine a run can stall for seconds; an
         # input that takes a minute is still a finding.
         nice -n "$niceness" "${pin[@]}" "$executable" -runs="$share" -max_total_time="$seconds" -timeout=60 \
-            -rss_limit_mb=2048 -print_final_stats=1 -artifact_prefix="$build/artifacts/$name/" \
+            -reload="$reload" -rss_limit_mb=2048 -print_final_stats=1 -artifact_prefix="$build/artifacts/$name/" \
             "$build/corpus/$name" "$@" > "$build/campaign/$name.$i.log" 2>&1 &
         running+=($!)
     done
