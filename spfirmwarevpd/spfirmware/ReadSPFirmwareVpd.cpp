@@ -1,6 +1,5 @@
 #include <algorithm>
 #include <array>
-#include <memory>
 #include <span>
 
 #include "plugin/SPFirmwareVpd.h"
@@ -18,10 +17,9 @@ bool sendLayoutCommand(SPLibrary& library, const DotCommandLayout& layout, int n
     answer.fill(0);
     int length = 0;
     const std::uint8_t noData = 0;
-    const auto command = std::make_unique<NVeltroTorvin20::dotCmd>(2, static_cast<int>(layout.path.size()), 0,
-                                                                   layout.path.data(), &noData);
-    return library.sendDotCommand(command.get(), answer.data(), &length, node, kAnswerSize) ||
-           library.sendDotCommand(command.get(), answer.data(), &length, node, kAnswerSize);
+    NVeltroTorvin20::dotCmd command(2, static_cast<int>(layout.path.size()), 0, layout.path.data(), &noData);
+    return library.sendDotCommand(&command, answer.data(), &length, node, kAnswerSize) ||
+           library.sendDotCommand(&command, answer.data(), &length, node, kAnswerSize);
 }
 
 // Messages logged for every path element, field or layout, made once rather

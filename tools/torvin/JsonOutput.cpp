@@ -2,7 +2,10 @@
 
 #include <algorithm>
 #include <charconv>
+#include <initializer_list>
 #include <string_view>
+#include <utility>
+#include <variant>
 
 #include <nlohmann/json.hpp>
 
@@ -79,6 +82,30 @@ void appendInstance(std::string& out, const DeliveredInstance& instance, int dep
     out.append(indent).append("}");
 }
 
+// A member of a flat object: a text or a number.
+using FlatMember = std::pair<std::string_view, std::variant<std::string_view, int>>;
+
+// An object of text and number members at nesting `depth`, laid out as the
+// dump with an indent of two lays it out: the run's problems and log entries,
+// a few of every run, written without building JSON values first.
+void appendFlatObject(std::string& out, std::initializer_list<FlatMember> members, int depth) {
+    const std::string indent(static_cast<std::size_t>(2 * depth), ' ');
+    const char* lead = "{\n";
+    for (const auto& [name, value] : members) {
+        out.append(lead).append(indent).append("  ");
+        lead = ",\n";
+        appendText(out, name);
+        out += ": ";
+        if (const int* number = std::get_if<int>(&value)) {
+            char digits[16];
+            out.append(digits, std::to_chars(digits, digits + sizeof digits, *number).ptr);
+        } else {
+            appendText(out, std::get<std::string_view>(value));
+        }
+    }
+    out.append("\n").append(indent).append("}");
+}
+
 ordered_json errorJson(const QueryRun& run) {
     if (!run.error) return nullptr;
     return {{"status", run.error->status ? ordered_json(*run.error->status) : ordered_json(nullptr)},
@@ -121,38 +148,22 @@ public:
         out_.write(indented.data(), static_cast<std::streamsize>(indented.size()));
     }
 
-    // An array whose elements come from `each(write)`, where write(json)
-    // writes one element.
-    template <class Each>
-    void array(int depth, Each each) {
-        bool first = true;
-        auto write = [&](const ordered_json& element) {
-            out_ << (first ? "[\n" : ",\n") << std::string(static_cast<std::size_t>(2 * (depth + 1)), ' ');
-            value(element, depth + 1);
-            first = false;
-        };
-        each(write);
-        if (first) {
-            out_ << "[]";
-        } else {
-            out_ << '\n' << std::string(static_cast<std::size_t>(2 * depth), ' ') << ']';
-        }
-    }
-
-    // The instances of a query as an array at nesting `depth`, written in
-    // blocks of about 64 KiB.
-    void instances(const std::vector<DeliveredInstance>& instances, int depth) {
-        if (instances.empty()) {
+    // The elements as an array at nesting `depth`, each laid out by
+    // appendElement(text, element, depth + 1) and written in blocks of about
+    // 64 KiB. The block grows to that as it fills, rather than taking 128 KiB
+    // up front: most documents are small.
+    template <class Element, class AppendElement>
+    void array(const std::vector<Element>& elements, int depth, AppendElement appendElement) {
+        if (elements.empty()) {
             out_ << "[]";
             return;
         }
         constexpr std::size_t kBlock = 64 * 1024;
         const std::string indent(static_cast<std::size_t>(2 * (depth + 1)), ' ');
         std::string block;
-        block.reserve(2 * kBlock);
-        for (const DeliveredInstance& instance : instances) {
-            block.append(&instance == &instances.front() ? "[\n" : ",\n").append(indent);
-            appendInstance(block, instance, depth + 1);
+        for (const Element& element : elements) {
+            block.append(&element == &elements.front() ? "[\n" : ",\n").append(indent);
+            appendElement(block, element, depth + 1);
             if (block.size() >= kBlock) {
                 out_.write(block.data(), static_cast<std::streamsize>(block.size()));
                 block.clear();
@@ -188,7 +199,7 @@ void JsonDocumentWriter::query(const QueryRun& run) {
     writer.value(ordered_json(run.classes), 3);
     out_ << ",\n";
     writer.key("instances", 3);
-    writer.instances(run.instances, 3);
+    writer.array(run.instances, 3, appendInstance);
     out_ << ",\n";
     writer.key("error", 3);
     writer.value(errorJson(run), 3);
@@ -200,15 +211,13 @@ void JsonDocumentWriter::finish(const std::vector<RunProblem>& problems, const s
     IndentedWriter writer(out_);
     out_ << (queries_ == 0 ? "[]" : "\n  ]") << ",\n";
     writer.key("problems", 1);
-    writer.array(1, [&](auto write) {
-        for (const RunProblem& problem : problems) write({{"source", problem.source}, {"reason", problem.reason}});
+    writer.array(problems, 1, [](std::string& out, const RunProblem& problem, int depth) {
+        appendFlatObject(out, {{"source", problem.source}, {"reason", problem.reason}}, depth);
     });
     out_ << ",\n";
     writer.key("log", 1);
-    writer.array(1, [&](auto write) {
-        for (const core::LogEntry& entry : log) {
-            write({{"channel", entry.channel}, {"severity", entry.severity}, {"text", entry.text}});
-        }
+    writer.array(log, 1, [](std::string& out, const core::LogEntry& entry, int depth) {
+        appendFlatObject(out, {{"channel", entry.channel}, {"severity", entry.severity}, {"text", entry.text}}, depth);
     });
     out_ << "\n}\n";
 }

@@ -29,9 +29,13 @@ void useLiveMachine(const std::optional<std::filesystem::path>& smbiosDump) {
 
     std::string problem;
     const auto structures = torvin::smbios::readAllStructures(source, problem);
-    if (!problem.empty()) NVeltroTorvin20::TRootObject::GetCoreLogger()->Write(1, "torvin: SMBIOS: " + problem);
-    if (auto unread = smbiosReadProblem(source, problem, !structures.empty(), findInstallLayout().profileDir)) {
-        reportRunProblem(std::move(*unread));
+    // A table read whole has nothing to tell, and finding the sample
+    // profiles to point at is work a dump query need not do.
+    if (!problem.empty()) {
+        NVeltroTorvin20::TRootObject::GetCoreLogger()->Write(1, "torvin: SMBIOS: " + problem);
+        if (auto unread = smbiosReadProblem(source, problem, !structures.empty(), findInstallLayout().profileDir)) {
+            reportRunProblem(std::move(*unread));
+        }
     }
     torvin::core::setMachineType(machineTypeFromSmbios(structures));
 

@@ -1,7 +1,9 @@
 #pragma once
-#include <algorithm>
 #include <map>
+#include <unordered_map>
 #include <vector>
+
+#include <boost/container_hash/hash.hpp>
 
 #include "Backend.h"
 #include "spdriver/SimulatedServer.h"
@@ -34,12 +36,11 @@ public:
                           int& length) override;
 
 private:
-    // The order of std::less, spelled out: std::less goes through C++20's
-    // operator<=> of vectors, whose memcmp GCC 12 at -O3 takes for a read
-    // past any object (-Wstringop-overread); this form compiles clean.
-    struct PathOrder {
-        bool operator()(const std::vector<std::uint8_t>& a, const std::vector<std::uint8_t>& b) const {
-            return std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end());
+    // Paths are a few bytes: one hash and one comparison find a send's
+    // entries, where an ordered map compared the path at every level.
+    struct PathHash {
+        std::size_t operator()(const std::vector<std::uint8_t>& path) const {
+            return boost::hash_range(path.begin(), path.end());
         }
     };
     void waitLatency() const;
@@ -48,7 +49,7 @@ private:
     // Per node, the indexes of its DOT entries by path, in entry order: a
     // send looks only at the entries of its own path, so that a node with
     // many components answers each in the same time.
-    std::vector<std::map<std::vector<std::uint8_t>, std::vector<std::size_t>, PathOrder>> entriesByPath_;
+    std::vector<std::unordered_map<std::vector<std::uint8_t>, std::vector<std::size_t>, PathHash>> entriesByPath_;
     // Failed sends so far, per node and DOT entry.
     std::vector<std::vector<int>> failures_;
     // Count queries so far per component since the list was last built.
