@@ -119,8 +119,8 @@ breakdown() {
   done
 }
 breakdown torvin_version _dl_start _dl_runtime_resolve_xsave main
-breakdown torvin_largest _dl_start _dl_runtime_resolve_xsave main runQuery loadSchema useLiveMachine loadPlugins \
-  runOnce RunOutput::write RunOutput::finish
+breakdown torvin_largest _dl_start _dl_runtime_resolve_xsave main addQueryOptions CLI::App::parse runQuery loadSchema \
+  useLiveMachine readAllStructures detectIpmi loadPlugins runOnce RunOutput::write RunOutput::finish
 breakdown hello_cpp _dl_start main
 valgrind --tool=callgrind --callgrind-out-file="$work/collection.cg" \
   --toggle-collect='spfirmwarevpd::SPFirmwareVpd::BasicQuery*' \

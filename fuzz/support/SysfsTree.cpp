@@ -48,8 +48,8 @@ bool writeFile(const std::string& file, const std::vector<std::uint8_t>& bytes) 
     return true;
 }
 
-// The bytes of the entry at the input's position, which it passes.
-std::vector<std::uint8_t> nextEntry(FuzzInput& input, const std::uint8_t* data) {
+// Where the entry at the input's position ends; the input passes it.
+std::size_t nextEntryEnd(FuzzInput& input) {
     const std::size_t start = input.position();
     const int kind = input.byte() % 4;
     const int depth = 1 + input.byte() % 8;
@@ -59,8 +59,7 @@ std::vector<std::uint8_t> nextEntry(FuzzInput& input, const std::uint8_t* data) 
         input.byte();
         for (int n = input.byte() % 7; n > 0; --n) input.byte();
     }
-    const std::size_t end = std::max(start, input.position());
-    return {data + start, data + end};
+    return std::max(start, input.position());
 }
 
 }  // namespace
@@ -72,6 +71,9 @@ SysfsTree::SysfsTree() {
     root_ = fs::canonical(base) / ("spfw-fuzz-sysfs-" + std::to_string(getpid()));
     fs::remove_all(root_, ec);
     expect(fs::create_directory(root_, ec), [&] { return "cannot make the tree's root " + root_.string(); });
+    // An entry makes at most one folder per name of its path, or itself.
+    made_.reserve(kMaxEntries * kMaxDepth);
+    entries_.reserve(kMaxEntries);
 }
 
 SysfsTree::~SysfsTree() {
@@ -79,12 +81,27 @@ SysfsTree::~SysfsTree() {
     fs::remove_all(root_, ec);
 }
 
+bool SysfsTree::Made::isAbove(const Made& below) const {
+    return depth < below.depth &&
+           std::equal(names.begin(), names.begin() + static_cast<std::ptrdiff_t>(depth), below.names.begin());
+}
+
+std::string SysfsTree::pathOf(const Made& made) const {
+    std::string path = root_.native();
+    for (std::size_t d = 0; d < made.depth; ++d) {
+        path += '/';
+        path += nameOf(made.names[d]);
+    }
+    return path;
+}
+
 bool SysfsTree::undoTo(std::size_t made) {
     bool whole = true;
     while (made_.size() > made) {
         const Made& last = made_.back();
+        const std::string path = pathOf(last);
         // A folder is empty once what was made in it is gone.
-        if ((last.folder ? rmdir(last.path.c_str()) : unlink(last.path.c_str())) != 0) whole = false;
+        if ((last.folder ? rmdir(path.c_str()) : unlink(path.c_str())) != 0) whole = false;
         made_.pop_back();
     }
     if (whole) return true;
@@ -95,49 +112,49 @@ bool SysfsTree::undoTo(std::size_t made) {
     return false;
 }
 
-bool SysfsTree::makeFolder(const std::string& path) {
-    if (std::any_of(made_.begin(), made_.end(), [&](const Made& m) { return m.folder && m.path == path; })) {
+bool SysfsTree::makeFolder(const Made& folder) {
+    if (std::any_of(made_.begin(), made_.end(), [&](const Made& m) {
+            return m.folder && m.depth == folder.depth && m.names == folder.names;
+        })) {
         return true;
     }
-    if (mkdir(path.c_str(), 0755) != 0) return errno == EEXIST;
-    made_.push_back({path, true, false});
+    if (mkdir(pathOf(folder).c_str(), 0755) != 0) return errno == EEXIST;
+    made_.push_back(folder);
     return true;
 }
 
-void SysfsTree::makeParents(const std::string& path) {
-    for (std::size_t slash = path.find('/', root_.native().size() + 1); slash != std::string::npos;
-         slash = path.find('/', slash + 1)) {
-        if (!makeFolder(path.substr(0, slash))) return;
-    }
+bool SysfsTree::isBelowLink(const Made& made) const {
+    return std::any_of(made_.begin(), made_.end(), [&](const Made& m) { return m.link && m.isAbove(made); });
 }
 
-bool SysfsTree::isBelowLink(const std::string& path) const {
-    return std::any_of(made_.begin(), made_.end(), [&](const Made& m) {
-        return m.link && path.size() > m.path.size() && path.compare(0, m.path.size(), m.path) == 0 &&
-               path[m.path.size()] == '/';
-    });
-}
-
-void SysfsTree::make(const std::vector<std::uint8_t>& entry) {
-    FuzzInput input(entry.data(), entry.size());
+void SysfsTree::make(const std::uint8_t* entry, std::size_t size) {
+    FuzzInput input(entry, size);
     const int kind = input.byte() % 4;
-    const int depth = 1 + input.byte() % 8;
-    std::string path = root_.native();
-    for (int d = 0; d < depth; ++d) {
-        path += '/';
-        path += nameOf(input.byte());
+    Made made;
+    made.depth = 1 + input.byte() % kMaxDepth;
+    for (std::size_t d = 0; d < made.depth; ++d) made.names[d] = input.byte();
+    // The folders above it; names past a depth are zero, as a Made's are.
+    for (std::size_t d = 1; d < made.depth; ++d) {
+        Made parent;
+        parent.depth = d;
+        std::copy_n(made.names.begin(), d, parent.names.begin());
+        parent.folder = true;
+        if (!makeFolder(parent)) break;
     }
-    makeParents(path);
+    const std::string path = pathOf(made);
     switch (kind) {
-        case 0: makeFolder(path); break;
+        case 0:
+            made.folder = true;
+            makeFolder(made);
+            break;
         case 1:
-            if (writeFile(path, input.part())) made_.push_back({path, false, false});
+            if (writeFile(path, input.part())) made_.push_back(made);
             break;
         case 2: {
             // Below a link the parent lies elsewhere: ".." counts from where
             // it really is, so that no link leads out of the root.
-            int realDepth = depth - 1;
-            if (isBelowLink(path)) {
+            int realDepth = static_cast<int>(made.depth) - 1;
+            if (isBelowLink(made)) {
                 std::error_code ec;
                 const fs::path parent = fs::canonical(fs::path(path).parent_path(), ec);
                 realDepth = ec ? 0
@@ -149,29 +166,37 @@ void SysfsTree::make(const std::vector<std::uint8_t>& entry) {
             for (int u = 0; u < ups; ++u) target += "../";
             for (int n = input.byte() % 7; n > 0; --n) target += nameOf(input.byte()) + "/";
             if (!target.empty()) target.pop_back();
-            if (symlink(target.empty() ? "." : target.c_str(), path.c_str()) == 0) made_.push_back({path, false, true});
+            made.link = true;
+            if (symlink(target.empty() ? "." : target.c_str(), path.c_str()) == 0) made_.push_back(made);
             break;
         }
         default:
-            if (mkfifo(path.c_str(), 0644) == 0) made_.push_back({path, false, false});
+            if (mkfifo(path.c_str(), 0644) == 0) made_.push_back(made);
             break;
     }
 }
 
 void SysfsTree::lay(const std::uint8_t* data, std::size_t size) {
-    std::vector<std::vector<std::uint8_t>> entries;
-    for (FuzzInput input(data, size); entries.size() < kMaxEntries && !input.atEnd();) {
-        entries.push_back(nextEntry(input, data));
-    }
+    std::array<std::size_t, kMaxEntries> ends{};
+    std::size_t count = 0;
+    for (FuzzInput input(data, size); count < kMaxEntries && !input.atEnd();) ends[count++] = nextEntryEnd(input);
+    // Entries equal so far start where they did in the last input.
     std::size_t kept = 0;
-    while (kept < entries.size() && kept < entries_.size() && entries_[kept].bytes == entries[kept]) ++kept;
+    for (std::size_t start = 0; kept < count && kept < entries_.size(); start = ends[kept++]) {
+        if (entries_[kept].end != ends[kept] ||
+            !std::equal(data + start, data + ends[kept], last_.begin() + static_cast<std::ptrdiff_t>(start))) {
+            break;
+        }
+    }
     if (kept < entries_.size()) {
         if (!undoTo(entries_[kept].madeBefore)) kept = 0;
         entries_.resize(kept);
     }
-    for (std::size_t i = kept; i < entries.size(); ++i) {
-        entries_.push_back({std::move(entries[i]), made_.size()});
-        make(entries_.back().bytes);
+    last_.assign(data, data + size);
+    for (std::size_t i = kept; i < count; ++i) {
+        const std::size_t start = i == 0 ? 0 : ends[i - 1];
+        entries_.push_back({ends[i], made_.size()});
+        make(data + start, ends[i] - start);
     }
 }
 

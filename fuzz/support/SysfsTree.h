@@ -1,4 +1,5 @@
 #pragma once
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
@@ -33,29 +34,36 @@ public:
     void lay(const std::uint8_t* data, std::size_t size);
 
 private:
+    static constexpr std::size_t kMaxDepth = 8;
     // Laying and removal take one call per file, folder or link: the tree
     // keeps its own record of what it made instead of walking the disk, and
     // the entries an input shares at its start with the last one (as most
-    // mutations leave them) stay as they were made.
+    // mutations leave them) stay as they were made. The record lives in room
+    // taken once, so that an input that makes more than the last one removed
+    // allocates no more than it frees: libFuzzer runs every input that does
+    // a second time, looking for a leak.
     struct Made {
-        std::string path;
+        std::array<std::uint8_t, kMaxDepth> names{};  // the path below the root, as name bytes
+        std::size_t depth = 0;
         bool folder = false;
         bool link = false;
+        bool isAbove(const Made& below) const;
     };
     struct Entry {
-        std::vector<std::uint8_t> bytes;
+        std::size_t end = 0;         // where its bytes end in last_ (they start where the one before ends)
         std::size_t madeBefore = 0;  // how much of made_ came before it
     };
-    void make(const std::vector<std::uint8_t>& entry);
+    void make(const std::uint8_t* entry, std::size_t size);
     // False when the tree had to be emptied instead.
     bool undoTo(std::size_t made);
-    bool makeFolder(const std::string& path);
-    void makeParents(const std::string& path);
-    bool isBelowLink(const std::string& path) const;
+    bool makeFolder(const Made& folder);
+    bool isBelowLink(const Made& made) const;
+    std::string pathOf(const Made& made) const;
 
     std::filesystem::path root_;
     std::vector<Made> made_;  // in the order made: removed backwards
     std::vector<Entry> entries_;
+    std::vector<std::uint8_t> last_;  // the last input, which entries_ lie in
 };
 
 }  // namespace spfw::fuzz

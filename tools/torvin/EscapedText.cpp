@@ -8,10 +8,10 @@ namespace torvin::cli {
 namespace {}  // namespace
 
 // RFC 3629: no overlong forms, no surrogates, nothing above U+10FFFF.
-std::size_t utf8SequenceLength(const std::string& text, std::size_t i) {
+Utf8Sequence utf8SequenceAt(const std::string& text, std::size_t i) {
     const auto byte = [&](std::size_t k) { return static_cast<std::uint8_t>(text[k]); };
     const std::uint8_t lead = byte(i);
-    if (lead < 0x80) return 1;
+    if (lead < 0x80) return {1, true};
     std::size_t length = 0;
     std::uint8_t low = 0x80, high = 0xBF;  // the range of the second byte
     if (lead >= 0xC2 && lead <= 0xDF) {
@@ -25,14 +25,19 @@ std::size_t utf8SequenceLength(const std::string& text, std::size_t i) {
         if (lead == 0xF0) low = 0x90;
         if (lead == 0xF4) high = 0x8F;
     } else {
-        return 0;
+        return {0, false};
     }
-    if (i + length > text.size()) return 0;
-    if (byte(i + 1) < low || byte(i + 1) > high) return 0;
-    for (std::size_t k = 2; k < length; ++k) {
-        if (byte(i + k) < 0x80 || byte(i + k) > 0xBF) return 0;
+    std::size_t k = 1;
+    for (; k < length && i + k < text.size(); ++k) {
+        const std::uint8_t next = byte(i + k);
+        if (k == 1 ? next < low || next > high : next < 0x80 || next > 0xBF) break;
     }
-    return length;
+    return {k, k == length};
+}
+
+std::size_t utf8SequenceLength(const std::string& text, std::size_t i) {
+    const Utf8Sequence sequence = utf8SequenceAt(text, i);
+    return sequence.complete ? sequence.length : 0;
 }
 
 bool isEscapedCharacter(const std::string& text, std::size_t i, std::size_t length) {

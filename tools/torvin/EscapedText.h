@@ -10,6 +10,14 @@ namespace torvin::cli {
 // so that different bytes never look the same.
 std::string escapedText(const std::string& bytes);
 
+// The UTF-8 at text[i]: the `length` bytes from there that keep to the rules
+// of one sequence, `complete` when they make a whole character. A byte that
+// cannot begin a character has length 0.
+struct Utf8Sequence {
+    std::size_t length;
+    bool complete;
+};
+Utf8Sequence utf8SequenceAt(const std::string& text, std::size_t i);
 // The length of the well-formed UTF-8 sequence at text[i]; 0 if there is none.
 std::size_t utf8SequenceLength(const std::string& text, std::size_t i);
 // Whether the character of `length` bytes at text[i] is one that every output

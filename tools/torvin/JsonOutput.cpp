@@ -150,7 +150,8 @@ public:
 
     // The elements as an array at nesting `depth`, each laid out by
     // appendElement(text, element, depth + 1) and written in blocks of about
-    // 64 KiB.
+    // 64 KiB. The block grows to that as it fills, rather than taking 128 KiB
+    // up front: most documents are small.
     template <class Element, class AppendElement>
     void array(const std::vector<Element>& elements, int depth, AppendElement appendElement) {
         if (elements.empty()) {
@@ -160,7 +161,6 @@ public:
         constexpr std::size_t kBlock = 64 * 1024;
         const std::string indent(static_cast<std::size_t>(2 * (depth + 1)), ' ');
         std::string block;
-        block.reserve(2 * kBlock);
         for (const Element& element : elements) {
             block.append(&element == &elements.front() ? "[\n" : ",\n").append(indent);
             appendElement(block, element, depth + 1);

@@ -1,7 +1,8 @@
 #include "Utf8Text.h"
 
 #include <algorithm>
-#include <nlohmann/json.hpp>
+
+#include "EscapedText.h"
 
 namespace torvin::cli {
 
@@ -15,8 +16,22 @@ std::string validUtf8(const std::string& bytes) {
     const bool ascii =
         std::all_of(bytes.begin(), bytes.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
     if (ascii) return bytes;
-    const std::string quoted = nlohmann::json(bytes).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
-    return nlohmann::json::parse(quoted).get<std::string>();
+    // As the JSON writer replaces: each maximal part of a sequence that
+    // cannot be completed (a byte that begins none, or the bytes of a
+    // sequence up to the one that breaks it) becomes one U+FFFD, and the
+    // breaking byte is read again as a new start.
+    std::string text;
+    text.reserve(bytes.size());
+    for (std::size_t i = 0; i < bytes.size();) {
+        const Utf8Sequence sequence = utf8SequenceAt(bytes, i);
+        if (sequence.complete) {
+            text.append(bytes, i, sequence.length);
+        } else {
+            text.append("\xEF\xBF\xBD");
+        }
+        i += std::max<std::size_t>(sequence.length, 1);
+    }
+    return text;
 }
 
 std::size_t characterCount(const std::string& text) {

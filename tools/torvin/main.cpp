@@ -30,6 +30,13 @@ int main(int argc, char** argv) {
     const auto named = [argc, argv](std::string_view name) {
         return std::find(argv + 1, argv + argc, name) != argv + argc;
     };
+    // torvin's own options take no value, so the first argument that is no
+    // option is the command CLI11 enters. Within `query` the other commands'
+    // names are classes, and its help lists no other command: a query needs
+    // none of them.
+    const char* const* firstWord =
+        std::find_if(argv + 1, argv + argc, [](const char* argument) { return argument[0] != '-'; });
+    const bool queryOnly = firstWord != argv + argc && std::string_view(*firstWord) == "query";
 
     QueryOptions query;
     CLI::App* queryCommand = app.add_subcommand(
@@ -42,44 +49,52 @@ int main(int argc, char** argv) {
     if (named("query")) addQueryOptions(*queryCommand, query);
 
     DiffOptions diff;
-    CLI::App* diffCommand = app.add_subcommand(
-        "diff",
-        "Print the firmware delta between two servers, or one server before and after a change.\n"
-        "A and B are documents `torvin query --format json` wrote, or profiles, which are queried first. "
-        "Instances are matched by class, node (SourceNode) and name; what only B has is added, what only A "
-        "has is removed, and an instance whose properties differ is changed, with its old and new version, "
-        "serial number and part number. Prints nothing when A and B deliver the same, like diff.");
-    if (named("diff")) addDiffOptions(*diffCommand, diff);
-
-    CLI::App* classesCommand =
-        app.add_subcommand("classes",
-                           "List the classes and which plug-in serves each.\n"
-                           "Every class the schema declares, with the plug-in that serves it, or \"read from the "
-                           "host\" for the classes other providers serve.");
-
-    CLI::App* profileCommand = app.add_subcommand("profile", "Check profiles, or capture one of this machine.");
-    profileCommand->require_subcommand(1);
+    CLI::App* diffCommand = nullptr;
+    CLI::App* classesCommand = nullptr;
+    CLI::App* profileCommand = nullptr;
     std::vector<std::string> profileFiles;
     CaptureOptions capture;
     // Only the help of `profile` lists its commands, so they too are made
     // only when it is named.
     CLI::App* checkCommand = nullptr;
     CLI::App* captureCommand = nullptr;
-    if (named("profile")) {
-        checkCommand = profileCommand->add_subcommand(
-            "check",
-            "Validate profiles.\nOne line per file: \"FILE: ok: description\", or the fault with its JSON path.");
-        if (named("check")) addProfileCheckOptions(*checkCommand, profileFiles);
-        captureCommand = profileCommand->add_subcommand(
-            "capture",
-            "Write a profile of this machine, to replay it anywhere.\n"
-            "The plug-in runs once on this machine, as `torvin query --live` runs it. The profile holds the "
-            "machine type, whether the machine shows a BMC, the answers its IPMI requests got (the Vexa "
-            "card's version among them), the BMC's FRU devices, the USB devices and tape drives; the SMBIOS "
-            "table goes into a `dmidecode --dump-bin` file beside it, named after it (server.json: "
-            "server.smbios.bin), with an entry point of the kind the machine has. `torvin query --profile "
-            "FILE` then delivers what `torvin query --live` delivers on this machine.");
-        if (named("capture")) addCaptureOptions(*captureCommand, capture);
+    if (!queryOnly) {
+        diffCommand = app.add_subcommand(
+            "diff",
+            "Print the firmware delta between two servers, or one server before and after a change.\n"
+            "A and B are documents `torvin query --format json` wrote, or profiles, which are queried first. "
+            "Instances are matched by class, node (SourceNode) and name; what only B has is added, what only A "
+            "has is removed, and an instance whose properties differ is changed, with its old and new version, "
+            "serial number and part number. Prints nothing when A and B deliver the same, like diff.");
+        if (named("diff")) addDiffOptions(*diffCommand, diff);
+        diffCommand->footer(
+            "Exit codes, as diff has them: 0 A and B deliver the same; 1 they differ; 2 bad usage, or an input "
+            "that cannot be read, is no torvin document or profile, or whose query fails.");
+
+        classesCommand =
+            app.add_subcommand("classes",
+                               "List the classes and which plug-in serves each.\n"
+                               "Every class the schema declares, with the plug-in that serves it, or \"read from "
+                               "the host\" for the classes other providers serve.");
+
+        profileCommand = app.add_subcommand("profile", "Check profiles, or capture one of this machine.");
+        profileCommand->require_subcommand(1);
+        if (named("profile")) {
+            checkCommand = profileCommand->add_subcommand(
+                "check",
+                "Validate profiles.\nOne line per file: \"FILE: ok: description\", or the fault with its JSON path.");
+            if (named("check")) addProfileCheckOptions(*checkCommand, profileFiles);
+            captureCommand = profileCommand->add_subcommand(
+                "capture",
+                "Write a profile of this machine, to replay it anywhere.\n"
+                "The plug-in runs once on this machine, as `torvin query --live` runs it. The profile holds the "
+                "machine type, whether the machine shows a BMC, the answers its IPMI requests got (the Vexa "
+                "card's version among them), the BMC's FRU devices, the USB devices and tape drives; the SMBIOS "
+                "table goes into a `dmidecode --dump-bin` file beside it, named after it (server.json: "
+                "server.smbios.bin), with an entry point of the kind the machine has. `torvin query --profile "
+                "FILE` then delivers what `torvin query --live` delivers on this machine.");
+            if (named("capture")) addCaptureOptions(*captureCommand, capture);
+        }
     }
 
     const std::string footer =
@@ -91,9 +106,6 @@ int main(int argc, char** argv) {
         "the schema built into torvin; TORVIN_BMC_PASSWORD, the password for --bmc without --bmc-password-file; "
         "COLUMNS, the width of the table when standard output is no terminal (default 100); NO_COLOR, when "
         "set and not empty, no bold headings; TERM=dumb, no bold headings and no progress line.";
-    diffCommand->footer(
-        "Exit codes, as diff has them: 0 A and B deliver the same; 1 they differ; 2 bad usage, or an input that "
-        "cannot be read, is no torvin document or profile, or whose query fails.");
     for (CLI::App* command : {&app, queryCommand, classesCommand, profileCommand, checkCommand, captureCommand}) {
         if (command != nullptr) command->footer(footer);
     }
@@ -104,9 +116,9 @@ int main(int argc, char** argv) {
         app.parse(argc, argv);
         if (*queryCommand) {
             code = runQuery(query);
-        } else if (*diffCommand) {
+        } else if (diffCommand != nullptr && *diffCommand) {
             code = runDiff(diff);
-        } else if (*classesCommand) {
+        } else if (classesCommand != nullptr && *classesCommand) {
             code = runClasses();
         } else if (checkCommand != nullptr && *checkCommand) {
             code = runProfileCheck(profileFiles);
