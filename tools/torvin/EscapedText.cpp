@@ -1,7 +1,6 @@
 #include "EscapedText.h"
 
 #include <cstdint>
-#include <cstdio>
 
 namespace torvin::cli {
 
@@ -55,9 +54,9 @@ bool isEscapedCharacter(const std::string& text, std::size_t i, std::size_t leng
 namespace {
 
 void appendEscaped(std::string& out, std::uint8_t byte) {
-    char escape[5];
-    std::snprintf(escape, sizeof escape, "\\x%02X", byte);
-    out += escape;
+    constexpr char kDigits[] = "0123456789ABCDEF";
+    const char escape[] = {'\\', 'x', kDigits[byte >> 4], kDigits[byte & 0xF]};
+    out.append(escape, sizeof escape);
 }
 
 }  // namespace
