@@ -18,7 +18,7 @@ const CallContext& SPFirmwareVpd::makeCallContext() {
     return context;
 }
 
-InstancePtr SPFirmwareVpd::newInstance(NamespacePtr ns, const std::string& className) {
+InstancePtr SPFirmwareVpd::newInstance(const NamespacePtr& ns, const std::string& className) {
     if (!ns) throw TTorvinException(NVeltroTorvin20::eTorvinInvalidArgument, "no namespace");
     boost::shared_ptr<ICIMClass> cls = ns->GetClass(className, makeCallContext());
     if (!cls) throw TTorvinException(NVeltroTorvin20::eTorvinNotFound, "no class " + className);
@@ -27,11 +27,11 @@ InstancePtr SPFirmwareVpd::newInstance(NamespacePtr ns, const std::string& class
     return instance;
 }
 
-void SPFirmwareVpd::setInstanceProperty(InstancePtr instance, const std::string& name, const TCIMValue& value) {
+void SPFirmwareVpd::setInstanceProperty(const InstancePtr& instance, const std::string& name, const TCIMValue& value) {
     instance->SetProperty(name, value, kEmptyContext);
 }
 
-void SPFirmwareVpd::addInstance(int listIndex, InstancePtr instance) {
+void SPFirmwareVpd::addInstance(int listIndex, const InstancePtr& instance) {
     if (listIndex < 0 || static_cast<std::size_t>(listIndex) >= kInstanceListCount || !instance) return;
     instanceLists[static_cast<std::size_t>(listIndex)].push_back(instance);
 }
@@ -50,7 +50,7 @@ void SPFirmwareVpd::deliverInstances(const std::string& className) {
     for (const InstancePtr& instance : instanceLists[static_cast<std::size_t>(list)]) instance->Deliver(CallContext());
 }
 
-unsigned SPFirmwareVpd::buildInstance(NamespacePtr ns, const std::string& className, int listIndex,
+unsigned SPFirmwareVpd::buildInstance(const NamespacePtr& ns, const std::string& className, int listIndex,
                                       const std::string& creationFailure, std::initializer_list<PropertyRow> rows) {
     InstancePtr instance;
     try {
@@ -64,7 +64,7 @@ unsigned SPFirmwareVpd::buildInstance(NamespacePtr ns, const std::string& classN
     return kStatusOk;
 }
 
-bool SPFirmwareVpd::setProperties(InstancePtr instance, std::span<const PropertyRow> rows) {
+bool SPFirmwareVpd::setProperties(const InstancePtr& instance, std::span<const PropertyRow> rows) {
     for (const PropertyRow& row : rows) {
         propertyName_.assign(row.name);
         try {

@@ -112,9 +112,9 @@ public:
     // Instance assembly
     // The plug-in context of class lookups, the same object on every call.
     static const CallContext& makeCallContext();
-    InstancePtr newInstance(NamespacePtr ns, const std::string& className);
-    void setInstanceProperty(InstancePtr instance, const std::string& name, const TCIMValue& value);
-    void addInstance(int listIndex, InstancePtr instance);
+    InstancePtr newInstance(const NamespacePtr& ns, const std::string& className);
+    void setInstanceProperty(const InstancePtr& instance, const std::string& name, const TCIMValue& value);
+    void addInstance(int listIndex, const InstancePtr& instance);
     // The index in instanceLists of the list that holds className's
     // instances, or -1 for a class without a list.
     int instanceListOf(const std::string& className) const;
@@ -123,11 +123,11 @@ public:
     // to instanceLists[listIndex] once every row is set. A refused step logs
     // its message at severity 0, drops the instance and gives kStatusFailed.
     // The rows are read where the builder wrote them, not copied.
-    unsigned buildInstance(NamespacePtr ns, const std::string& className, int listIndex,
+    unsigned buildInstance(const NamespacePtr& ns, const std::string& className, int listIndex,
                            const std::string& creationFailure, std::initializer_list<PropertyRow> rows);
     // Sets the rows in order on an instance; at the first refused row logs its
     // message at severity 0 and returns false.
-    bool setProperties(InstancePtr instance, std::span<const PropertyRow> rows);
+    bool setProperties(const InstancePtr& instance, std::span<const PropertyRow> rows);
 
     // SMBIOS walking and machine identification
     void getMachineType(unsigned& status, std::string& type);

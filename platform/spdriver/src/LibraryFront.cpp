@@ -26,6 +26,8 @@ int recordCount(const char* call, int count, Bytes path = {}) {
     return count;
 }
 
+Bytes copyOf(std::span<const std::uint8_t> bytes) { return Bytes(bytes.begin(), bytes.end()); }
+
 std::span<std::uint8_t> listBuffer(std::uint8_t* list) {
     if (list == nullptr) return {};
     return {list, static_cast<std::size_t>(SPLibrary::kDotCommandListSize)};
@@ -64,8 +66,8 @@ bool SPLibrary::sendDotCommand(dotCmd* command, std::uint8_t* answer, int* lengt
         const std::span<std::uint8_t> buffer(answer, static_cast<std::size_t>(std::max(answerSize, 0)));
         ok = activeBackend().sendDotCommand(*command, node, buffer, *length);
     }
-    recordCall(
-        {"sendDotCommand", node, command ? command->path() : Bytes{}, command ? command->data() : Bytes{}, ok, {}});
+    recordCall({"sendDotCommand", node, command ? copyOf(command->path()) : Bytes{},
+                command ? copyOf(command->data()) : Bytes{}, ok, {}});
     return ok;
 }
 

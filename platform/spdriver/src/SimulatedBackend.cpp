@@ -55,7 +55,7 @@ bool SimulatedBackend::sendDotCommand(const NVeltroTorvin20::dotCmd& command, in
     if (samePath == byPath.end()) return false;
     for (const std::size_t i : samePath->second) {
         const DotEntry& entry = entries[i];
-        if (entry.data && *entry.data != command.data()) continue;
+        if (entry.data && !std::ranges::equal(*entry.data, command.data())) continue;
         // The first matching entry decides, failing or not.
         if (entry.failAlways) return false;
         int& failed = failures_[static_cast<std::size_t>(node)][i];

@@ -1,5 +1,7 @@
 #pragma once
+#include <algorithm>
 #include <map>
+#include <span>
 #include <unordered_map>
 #include <vector>
 
@@ -37,10 +39,18 @@ public:
 
 private:
     // Paths are a few bytes: one hash and one comparison find a send's
-    // entries, where an ordered map compared the path at every level.
+    // entries, where an ordered map compared the path at every level. Both
+    // take the command's bytes as they are, without a vector made of them.
     struct PathHash {
-        std::size_t operator()(const std::vector<std::uint8_t>& path) const {
+        using is_transparent = void;
+        std::size_t operator()(std::span<const std::uint8_t> path) const {
             return boost::hash_range(path.begin(), path.end());
+        }
+    };
+    struct SamePath {
+        using is_transparent = void;
+        bool operator()(std::span<const std::uint8_t> a, std::span<const std::uint8_t> b) const {
+            return std::ranges::equal(a, b);
         }
     };
     void waitLatency() const;
@@ -49,7 +59,7 @@ private:
     // Per node, the indexes of its DOT entries by path, in entry order: a
     // send looks only at the entries of its own path, so that a node with
     // many components answers each in the same time.
-    std::vector<std::unordered_map<std::vector<std::uint8_t>, std::vector<std::size_t>, PathHash>> entriesByPath_;
+    std::vector<std::unordered_map<std::vector<std::uint8_t>, std::vector<std::size_t>, PathHash, SamePath>> entriesByPath_;
     // Failed sends so far, per node and DOT entry.
     std::vector<std::vector<int>> failures_;
     // Count queries so far per component since the list was last built.

@@ -1,5 +1,7 @@
 #pragma once
+#include <array>
 #include <cstdint>
+#include <span>
 #include <vector>
 
 #include "spdriver/Export.h"
@@ -15,13 +17,20 @@ public:
     ~dotCmd();
 
     std::uint8_t kind() const { return kind_; }
-    const std::vector<std::uint8_t>& path() const { return path_; }
-    const std::vector<std::uint8_t>& data() const { return data_; }
+    std::span<const std::uint8_t> path() const { return {bytes(), pathLength_}; }
+    std::span<const std::uint8_t> data() const { return {bytes() + pathLength_, dataLength_}; }
 
 private:
+    const std::uint8_t* bytes() const { return longBytes_.empty() ? shortBytes_.data() : longBytes_.data(); }
+
     std::uint8_t kind_;
-    std::vector<std::uint8_t> path_;
-    std::vector<std::uint8_t> data_;
+    std::size_t pathLength_ = 0;
+    std::size_t dataLength_ = 0;
+    // The path, then the data. A command is a few bytes and is made for every
+    // send, so it keeps them without a heap block of its own unless they are
+    // more than shortBytes_ holds.
+    std::array<std::uint8_t, 16> shortBytes_{};
+    std::vector<std::uint8_t> longBytes_;
 };
 
 // One Osric request to a Quell service processor.

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <optional>
 
 #include "SpdriverTestSupport.h"
@@ -184,9 +185,30 @@ TEST(DotCommandRequest, CopiesItsBytesAndTakesNegativeLengthsAsNone) {
     NVeltroTorvin20::dotCmd command(2, 3, -4, path.data(), path.data());
     path[0] = 9;
     EXPECT_EQ(command.kind(), 2);
-    EXPECT_EQ(command.path(), (Bytes{4, 3, 5}));
+    EXPECT_EQ(Bytes(command.path().begin(), command.path().end()), (Bytes{4, 3, 5}));
     EXPECT_TRUE(command.data().empty());
     EXPECT_TRUE(NVeltroTorvin20::dotCmd(2, -1, 0, path.data(), nullptr).path().empty());
+}
+
+// A command keeps a few bytes in place and more on the heap; the path and
+// the data must come back whole and apart on both sides of that limit, and
+// a copy of the command must not point into the one it was copied from.
+TEST(DotCommandRequest, KeepsPathAndDataApartAtEverySize) {
+    for (const std::size_t pathLength : {1u, 5u, 12u, 15u, 16u, 17u, 255u}) {
+        for (const std::size_t dataLength : {0u, 1u, 4u, 40u}) {
+            Bytes path(pathLength), data(dataLength);
+            for (std::size_t i = 0; i < pathLength; ++i) path[i] = static_cast<std::uint8_t>(i + 1);
+            for (std::size_t i = 0; i < dataLength; ++i) data[i] = static_cast<std::uint8_t>(200 - i);
+            auto original = std::make_unique<NVeltroTorvin20::dotCmd>(2, static_cast<int>(pathLength),
+                                                                      static_cast<int>(dataLength), path.data(),
+                                                                      data.data());
+            const NVeltroTorvin20::dotCmd copy = *original;
+            original.reset();
+            SCOPED_TRACE(std::to_string(pathLength) + " path bytes, " + std::to_string(dataLength) + " data bytes");
+            EXPECT_EQ(Bytes(copy.path().begin(), copy.path().end()), path);
+            EXPECT_EQ(Bytes(copy.data().begin(), copy.data().end()), data);
+        }
+    }
 }
 
 TEST(DotCommandList, ReturnsTheProfilesFlagAndWritesNothing) {
