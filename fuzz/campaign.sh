@@ -31,12 +31,8 @@ build=build/fuzz
 mkdir -p "$build/campaign"
 # A quarantine of 64 MiB instead of 256: an input allocates far less, so a use
 # after free within one input is still caught, and twenty-odd processes at
-# once stay within the machine's memory. Ten frames of every allocation's and
-# free's stack instead of 30: ASan unwinds and stores them for each allocation,
-# most of an input's time in these targets; every check stays, a report still
-# names the function that allocated (past the standard library's frames), and
-# the crash's own stack is whole.
-export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1:quarantine_size_mb=64:malloc_context_size=10"
+# once stay within the machine's memory.
+export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1:quarantine_size_mb=64"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 
 corpusSize() { find "$1" -type f 2>/dev/null | wc -l; }
