@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cstddef>
 #include <initializer_list>
 #include <string_view>
 #include <utility>
@@ -82,12 +83,14 @@ void appendInstance(std::string& out, const DeliveredInstance& instance, int dep
     out.append(indent).append("}");
 }
 
-// A member of a flat object: a text or a number.
-using FlatMember = std::pair<std::string_view, std::variant<std::string_view, int>>;
+// A member of a flat object: a text, a number or null.
+using FlatValue = std::variant<std::string_view, long long, std::nullptr_t>;
+using FlatMember = std::pair<std::string_view, FlatValue>;
 
-// An object of text and number members at nesting `depth`, laid out as the
-// dump with an indent of two lays it out: the run's problems and log entries,
-// a few of every run, written without building JSON values first.
+// An object of text, number and null members at nesting `depth`, laid out as
+// the dump with an indent of two lays it out: the run's source, a query's
+// error, the problems and the log entries, written without building JSON
+// values first.
 void appendFlatObject(std::string& out, std::initializer_list<FlatMember> members, int depth) {
     const std::string indent(static_cast<std::size_t>(2 * depth), ' ');
     const char* lead = "{\n";
@@ -96,32 +99,35 @@ void appendFlatObject(std::string& out, std::initializer_list<FlatMember> member
         lead = ",\n";
         appendText(out, name);
         out += ": ";
-        if (const int* number = std::get_if<int>(&value)) {
-            char digits[16];
+        if (const long long* number = std::get_if<long long>(&value)) {
+            char digits[24];
             out.append(digits, std::to_chars(digits, digits + sizeof digits, *number).ptr);
+        } else if (const std::string_view* text = std::get_if<std::string_view>(&value)) {
+            appendText(out, *text);
         } else {
-            appendText(out, std::get<std::string_view>(value));
+            out += "null";
         }
     }
     out.append("\n").append(indent).append("}");
 }
 
-ordered_json errorJson(const QueryRun& run) {
-    if (!run.error) return nullptr;
-    return {{"status", run.error->status ? ordered_json(*run.error->status) : ordered_json(nullptr)},
-            {"text", run.error->text}};
+FlatValue textOrNull(const std::string& text) {
+    if (text.empty()) return nullptr;
+    return std::string_view(text);
 }
 
-ordered_json textOrNull(const std::string& text) { return text.empty() ? ordered_json(nullptr) : ordered_json(text); }
-
-ordered_json sourceJson(const RunSource& source) {
-    return {{"kind", source.kind},
-            {"path", textOrNull(source.path)},
-            {"host", textOrNull(source.host)},
-            {"torvinVersion", source.torvinVersion},
-            {"hostName", textOrNull(source.hostName)},
-            {"time", source.time}};
+// A query's error: null when it ended well.
+void appendError(std::string& out, const QueryRun& run, int depth) {
+    if (!run.error) {
+        out += "null";
+        return;
+    }
+    FlatValue status = nullptr;
+    if (run.error->status) status = static_cast<long long>(*run.error->status);
+    appendFlatObject(out, {{"status", status}, {"text", run.error->text}}, depth);
 }
+
+void appendClassName(std::string& out, const std::string& name, int /*depth*/) { appendText(out, name); }
 
 // The document is written piece by piece, so that a large answer is never
 // held twice in memory; the pieces are laid out as one dump with an indent of
@@ -129,24 +135,6 @@ ordered_json sourceJson(const RunSource& source) {
 class IndentedWriter {
 public:
     explicit IndentedWriter(std::ostream& out) : out_(out) {}
-
-    // One value at nesting `depth`. Bytes that are not UTF-8 (SMBIOS and SP
-    // texts are raw bytes) become U+FFFD rather than making it unwritable.
-    void value(const ordered_json& json, int depth) {
-        const std::string text = json.dump(2, ' ', false, ordered_json::error_handler_t::replace);
-        const std::size_t indent = static_cast<std::size_t>(2 * depth);
-        // A dump holds line breaks only between its own elements; texts
-        // carry theirs escaped. The value goes out in one write.
-        std::string indented;
-        indented.reserve(text.size() + indent * 64);
-        std::size_t start = 0;
-        for (std::size_t end = text.find('\n'); end != std::string::npos; end = text.find('\n', start)) {
-            indented.append(text, start, end + 1 - start).append(indent, ' ');
-            start = end + 1;
-        }
-        indented.append(text, start);
-        out_.write(indented.data(), static_cast<std::streamsize>(indented.size()));
-    }
 
     // The elements as an array at nesting `depth`, each laid out by
     // appendElement(text, element, depth + 1) and written in blocks of about
@@ -187,7 +175,16 @@ JsonDocumentWriter::JsonDocumentWriter(std::ostream& out, const RunSource& sourc
     IndentedWriter writer(out_);
     out_ << "{\n";
     writer.key("source", 1);
-    writer.value(sourceJson(source), 1);
+    std::string text;
+    appendFlatObject(text,
+                     {{"kind", source.kind},
+                      {"path", textOrNull(source.path)},
+                      {"host", textOrNull(source.host)},
+                      {"torvinVersion", source.torvinVersion},
+                      {"hostName", textOrNull(source.hostName)},
+                      {"time", source.time}},
+                     1);
+    out_.write(text.data(), static_cast<std::streamsize>(text.size()));
     out_ << ",\n";
     writer.key("queries", 1);
 }
@@ -196,13 +193,15 @@ void JsonDocumentWriter::query(const QueryRun& run) {
     IndentedWriter writer(out_);
     out_ << (queries_ == 0 ? "[\n" : ",\n") << "    {\n";
     writer.key("classes", 3);
-    writer.value(ordered_json(run.classes), 3);
+    writer.array(run.classes, 3, appendClassName);
     out_ << ",\n";
     writer.key("instances", 3);
     writer.array(run.instances, 3, appendInstance);
     out_ << ",\n";
     writer.key("error", 3);
-    writer.value(errorJson(run), 3);
+    std::string error;
+    appendError(error, run, 3);
+    out_.write(error.data(), static_cast<std::streamsize>(error.size()));
     out_ << "\n    }";
     ++queries_;
 }
