@@ -4,6 +4,7 @@
 // paths and field lengths. Every command the table names is answered with the
 // input's own bytes.
 #include <algorithm>
+#include <utility>
 
 #include "FuzzHost.h"
 
@@ -29,7 +30,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     spfw::fuzz::resetHost({}, std::move(sp));
 
     spfw::fuzz::Plugin plugin;
-    plugin->layoutStrings = entries;
+    plugin->layoutStrings = std::move(entries);
     const auto records = plugin->readSPFirmwareVpd(*NVeltroTorvin20::SPLibrary::GetSplibraryInstance(0));
     for (const auto& record : records) {
         const bool named = std::any_of(layouts.begin(), layouts.end(),
