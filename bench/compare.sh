@@ -153,6 +153,24 @@ faults() { /usr/bin/time -f '%R' "$@" 2>&1 >/dev/null | tail -1; }
 echo "page faults: torvin --version $(faults "$torvin" --version), C++ hello world $(faults "$work/hello_cpp")," \
   "torvin query (largest dump) $(faults $(query "$largest")), dmidecode $(faults $(dmidecode_of "$largest"))"
 
+# The CPU time split into user and system time, which wait4 gives only to the
+# clock tick: the children's times of 500 runs in a row, per run (the loop's
+# own fork is in every figure alike).
+echo "== user and system time per run (500 runs each, ms)"
+userSystem() {
+  local name=$1
+  shift
+  local TIMEFORMAT="%U %S" times
+  times=$({ time (for _ in $(seq 500); do "$@" >/dev/null 2>&1; done); } 2>&1)
+  awk -v n="$name" -v t="$times" 'BEGIN {split(t, a, " "); printf "%-20s user %.3f  system %.3f\n", n, a[1] * 2, a[2] * 2}'
+}
+userSystem hello_cpp "$work/hello_cpp"
+userSystem torvin_version "$torvin" --version
+# shellcheck disable=SC2046
+userSystem torvin_largest $(query "$largest")
+# shellcheck disable=SC2046
+userSystem dmidecode_largest $(dmidecode_of "$largest")
+
 echo "== big servers: loading the profile, all classes as JSON (best of 3)"
 "$root/bench/big-servers.sh" "$work/tree"
 

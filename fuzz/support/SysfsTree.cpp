@@ -113,9 +113,8 @@ bool SysfsTree::undoTo(std::size_t made) {
 }
 
 bool SysfsTree::makeFolder(const Made& folder) {
-    if (std::any_of(made_.begin(), made_.end(), [&](const Made& m) {
-            return m.folder && m.depth == folder.depth && m.names == folder.names;
-        })) {
+    if (std::any_of(made_.begin(), made_.end(),
+                    [&](const Made& m) { return m.folder && m.depth == folder.depth && m.names == folder.names; })) {
         return true;
     }
     if (mkdir(pathOf(folder).c_str(), 0755) != 0) return errno == EEXIST;

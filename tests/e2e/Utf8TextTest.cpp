@@ -23,10 +23,17 @@ TEST(ValidUtf8, ReplacesAsTheJsonDocumentDoes) {
     };
     const Case cases[] = {
         {"ASCII with controls", std::string("a\0\x1F\x7F\"\\", 6), std::string("a\0\x1F\x7F\"\\", 6)},
-        {"well-formed, up to four bytes", "\xC2\xA9\xE2\x82\xAC\xF0\x9F\x98\x80", "\xC2\xA9\xE2\x82\xAC\xF0\x9F\x98\x80"},
-        {"a byte that begins nothing", "a\x80" "b\xFF", "a" + replacement + "b" + replacement},
+        {"well-formed, up to four bytes", "\xC2\xA9\xE2\x82\xAC\xF0\x9F\x98\x80",
+         "\xC2\xA9\xE2\x82\xAC\xF0\x9F\x98\x80"},
+        {"a byte that begins nothing",
+         "a\x80"
+         "b\xFF",
+         "a" + replacement + "b" + replacement},
         {"an overlong lead", "\xC0\xAF", replacement + replacement},
-        {"a sequence broken by a start", "\xE2\x82" "A", replacement + "A"},
+        {"a sequence broken by a start",
+         "\xE2\x82"
+         "A",
+         replacement + "A"},
         {"a sequence broken by another sequence", "\xE2\xC2\xA9", replacement + "\xC2\xA9"},
         {"a surrogate", "\xED\xA0\x80", replacement + replacement + replacement},
         {"above U+10FFFF", "\xF4\x90\x80\x80", replacement + replacement + replacement + replacement},
