@@ -20,13 +20,33 @@ std::string fieldText(ipmi_fru_ctx_t fru, const ipmi_fru_field_t& field, std::ui
     return printableText(std::string_view(text.data(), std::min<std::size_t>(length, IPMI_FRU_AREA_STRING_MAX)));
 }
 
+// Where the type/length fields start in an area as libfreeipmi reads it
+// from the device (from the language code on, the format version and the
+// area length left out): after the language code, and in a board area after
+// the manufacturing date.
+constexpr std::size_t kFirstProductField = 1;
+constexpr std::size_t kFirstBoardField = 4;
+constexpr std::uint8_t kEndOfFields = 0xC1;
+
+// libfreeipmi follows an area's type/length fields up to the end-of-fields
+// mark without holding them to the length it is given: an area whose fields
+// run past its last byte is read past its end. So an area goes to it only
+// when its fields reach that mark inside it.
+bool fieldsEndInside(std::span<const std::uint8_t> area, std::size_t firstField) {
+    for (std::size_t at = firstField; at < area.size(); at += 1 + (area[at] & 0x3Fu)) {
+        if (area[at] == kEndOfFields) return true;
+    }
+    return false;
+}
+
 void keepFirst(std::string& target, std::string value) {
     if (target.empty()) target = std::move(value);
 }
 
 // The product area is read first: its fields describe the unit as sold and
 // win over the board's.
-void readProductArea(ipmi_fru_ctx_t fru, const std::vector<std::uint8_t>& area, FruInventory& inventory) {
+void readProductArea(ipmi_fru_ctx_t fru, std::span<const std::uint8_t> area, FruInventory& inventory) {
+    if (!fieldsEndInside(area, kFirstProductField)) return;
     std::uint8_t language = 0;
     ipmi_fru_field_t manufacturer{}, name{}, part{}, version{}, serial{}, asset{}, fileId{};
     if (ipmi_fru_product_info_area(fru, area.data(), static_cast<unsigned>(area.size()), &language, &manufacturer,
@@ -39,7 +59,8 @@ void readProductArea(ipmi_fru_ctx_t fru, const std::vector<std::uint8_t>& area, 
     inventory.serialNumber = fieldText(fru, serial, language);
 }
 
-void readBoardArea(ipmi_fru_ctx_t fru, const std::vector<std::uint8_t>& area, FruInventory& inventory) {
+void readBoardArea(ipmi_fru_ctx_t fru, std::span<const std::uint8_t> area, FruInventory& inventory) {
+    if (!fieldsEndInside(area, kFirstBoardField)) return;
     std::uint8_t language = 0;
     std::uint32_t made = 0;
     ipmi_fru_field_t manufacturer{}, name{}, serial{}, part{}, fileId{};
@@ -55,8 +76,8 @@ void readBoardArea(ipmi_fru_ctx_t fru, const std::vector<std::uint8_t>& area, Fr
 
 }  // namespace
 
-FruInventory decodeFruAreas(ipmi_fru_ctx_t fru, const std::vector<std::uint8_t>& product,
-                            const std::vector<std::uint8_t>& board) {
+FruInventory decodeFruAreas(ipmi_fru_ctx_t fru, std::span<const std::uint8_t> product,
+                            std::span<const std::uint8_t> board) {
     FruInventory inventory;
     if (!product.empty()) readProductArea(fru, product, inventory);
     if (!board.empty()) readBoardArea(fru, board, inventory);
