@@ -70,7 +70,8 @@ TEST(FruAreas, AreasWhoseFieldsRunPastTheirEndGiveNothingAndAreNotReadPastIt) {
     const BrokenArea cases[] = {
         // Found by the fru_areas fuzz target: libfreeipmi followed the
         // last field past the area's last byte.
-        {"a board field longer than the bytes left", {},
+        {"a board field longer than the bytes left",
+         {},
          {0x03, 0x03, 0x03, 0x03, 0x03, 0x03, 0x03, 0x03, 0x00, 0x06, 0x26, 0x06, 0x06, 0x06, 0x06, 0xC0}},
         {"a product field longer than the bytes left", {0x00, 0xC8, 'a', 'b', 'c', 'd'}, {}},
         {"areas without the end-of-fields mark", {0x00, 0xC0, 0xC0, 0xC0}, {0x00, 0x00, 0x00, 0x00, 0xC2, 'a', 'b'}},
@@ -83,7 +84,8 @@ TEST(FruAreas, AreasWhoseFieldsRunPastTheirEndGiveNothingAndAreNotReadPastIt) {
     ASSERT_NE(fru, nullptr);
     for (const BrokenArea& broken : cases) {
         SCOPED_TRACE(broken.what);
-        const FruInventory inventory = decodeFruAreas(fru, pages.place(broken.product, 0), pages.place(broken.board, 1));
+        const FruInventory inventory =
+            decodeFruAreas(fru, pages.place(broken.product, 0), pages.place(broken.board, 1));
         EXPECT_EQ(inventory.manufacturer, "");
         EXPECT_EQ(inventory.productName, "");
         EXPECT_EQ(inventory.partNumber, "");

@@ -66,8 +66,12 @@ bool SPLibrary::sendDotCommand(dotCmd* command, std::uint8_t* answer, int* lengt
         const std::span<std::uint8_t> buffer(answer, static_cast<std::size_t>(std::max(answerSize, 0)));
         ok = activeBackend().sendDotCommand(*command, node, buffer, *length);
     }
-    recordCall({"sendDotCommand", node, command ? copyOf(command->path()) : Bytes{},
-                command ? copyOf(command->data()) : Bytes{}, ok, {}});
+    recordCall({"sendDotCommand",
+                node,
+                command ? copyOf(command->path()) : Bytes{},
+                command ? copyOf(command->data()) : Bytes{},
+                ok,
+                {}});
     return ok;
 }
 

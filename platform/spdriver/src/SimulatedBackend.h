@@ -59,7 +59,8 @@ private:
     // Per node, the indexes of its DOT entries by path, in entry order: a
     // send looks only at the entries of its own path, so that a node with
     // many components answers each in the same time.
-    std::vector<std::unordered_map<std::vector<std::uint8_t>, std::vector<std::size_t>, PathHash, SamePath>> entriesByPath_;
+    std::vector<std::unordered_map<std::vector<std::uint8_t>, std::vector<std::size_t>, PathHash, SamePath>>
+        entriesByPath_;
     // Failed sends so far, per node and DOT entry.
     std::vector<std::vector<int>> failures_;
     // Count queries so far per component since the list was last built.

@@ -199,9 +199,8 @@ TEST(DotCommandRequest, KeepsPathAndDataApartAtEverySize) {
             Bytes path(pathLength), data(dataLength);
             for (std::size_t i = 0; i < pathLength; ++i) path[i] = static_cast<std::uint8_t>(i + 1);
             for (std::size_t i = 0; i < dataLength; ++i) data[i] = static_cast<std::uint8_t>(200 - i);
-            auto original = std::make_unique<NVeltroTorvin20::dotCmd>(2, static_cast<int>(pathLength),
-                                                                      static_cast<int>(dataLength), path.data(),
-                                                                      data.data());
+            auto original = std::make_unique<NVeltroTorvin20::dotCmd>(
+                2, static_cast<int>(pathLength), static_cast<int>(dataLength), path.data(), data.data());
             const NVeltroTorvin20::dotCmd copy = *original;
             original.reset();
             SCOPED_TRACE(std::to_string(pathLength) + " path bytes, " + std::to_string(dataLength) + " data bytes");
