@@ -81,9 +81,11 @@ SysfsTree::~SysfsTree() {
     fs::remove_all(root_, ec);
 }
 
-bool SysfsTree::Made::isAbove(const Made& below) const {
-    return depth < below.depth &&
-           std::equal(names.begin(), names.begin() + static_cast<std::ptrdiff_t>(depth), below.names.begin());
+int SysfsTree::depthBelowRoot(const fs::path& resolved) const {
+    const auto rootDepth = std::distance(root_.begin(), root_.end());
+    const auto depth = std::distance(resolved.begin(), resolved.end());
+    if (depth < rootDepth || !std::equal(root_.begin(), root_.end(), resolved.begin())) return -1;
+    return static_cast<int>(depth - rootDepth);
 }
 
 std::string SysfsTree::pathOf(const Made& made) const {
@@ -122,10 +124,6 @@ bool SysfsTree::makeFolder(const Made& folder) {
     return true;
 }
 
-bool SysfsTree::isBelowLink(const Made& made) const {
-    return std::any_of(made_.begin(), made_.end(), [&](const Made& m) { return m.link && m.isAbove(made); });
-}
-
 void SysfsTree::make(const std::uint8_t* entry, std::size_t size) {
     FuzzInput input(entry, size);
     const int kind = input.byte() % 4;
@@ -150,23 +148,23 @@ void SysfsTree::make(const std::uint8_t* entry, std::size_t size) {
             if (writeFile(path, input.part())) made_.push_back(made);
             break;
         case 2: {
-            // Below a link the parent lies elsewhere: ".." counts from where
-            // it really is, so that no link leads out of the root.
-            int realDepth = static_cast<int>(made.depth) - 1;
-            if (isBelowLink(made)) {
-                std::error_code ec;
-                const fs::path parent = fs::canonical(fs::path(path).parent_path(), ec);
-                realDepth = ec ? 0
-                               : static_cast<int>(std::distance(parent.begin(), parent.end()) -
-                                                  std::distance(root_.begin(), root_.end()));
-            }
+            // ".." counts from where the link's folder really is, so that no
+            // link leads out of the root: a folder on its path may be a link
+            // of this input, or one reached under another name (a link to
+            // "." makes every name below it an alias), which no record of
+            // names can tell. A folder that cannot be resolved gets no "..".
+            std::error_code ec;
+            const fs::path parent = fs::canonical(fs::path(path).parent_path(), ec);
+            const int realDepth = ec ? 0 : depthBelowRoot(parent);
             const int ups = std::min(input.byte() % 9, std::max(realDepth, 0));
             std::string target;
             for (int u = 0; u < ups; ++u) target += "../";
             for (int n = input.byte() % 7; n > 0; --n) target += nameOf(input.byte()) + "/";
             if (!target.empty()) target.pop_back();
-            made.link = true;
-            if (symlink(target.empty() ? "." : target.c_str(), path.c_str()) == 0) made_.push_back(made);
+            if (symlink(target.empty() ? "." : target.c_str(), path.c_str()) != 0) break;
+            made_.push_back(made);
+            const fs::path reached = fs::canonical(path, ec);
+            expect(ec || depthBelowRoot(reached) >= 0, [&] { return "a link of the tree leads out of it: " + path; });
             break;
         }
         default:

@@ -46,8 +46,6 @@ private:
         std::array<std::uint8_t, kMaxDepth> names{};  // the path below the root, as name bytes
         std::size_t depth = 0;
         bool folder = false;
-        bool link = false;
-        bool isAbove(const Made& below) const;
     };
     struct Entry {
         std::size_t end = 0;         // where its bytes end in last_ (they start where the one before ends)
@@ -57,8 +55,9 @@ private:
     // False when the tree had to be emptied instead.
     bool undoTo(std::size_t made);
     bool makeFolder(const Made& folder);
-    bool isBelowLink(const Made& made) const;
     std::string pathOf(const Made& made) const;
+    // How far below the root a resolved path lies; -1 outside it.
+    int depthBelowRoot(const std::filesystem::path& resolved) const;
 
     std::filesystem::path root_;
     std::vector<Made> made_;  // in the order made: removed backwards
