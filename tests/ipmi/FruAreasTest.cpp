@@ -5,9 +5,11 @@
 #include <sys/mman.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdint>
-#include <cstring>
 #include <span>
+#include <stdexcept>
+#include <string>
 #include <vector>
 
 #include "FruAreas.h"
@@ -35,7 +37,7 @@ public:
     // The bytes copied so that they end where page `slot * 2` ends.
     std::span<const std::uint8_t> place(const Bytes& bytes, int slot) {
         std::uint8_t* end = memory_ + (2 * slot + 1) * page_;
-        std::memcpy(end - bytes.size(), bytes.data(), bytes.size());
+        std::copy(bytes.begin(), bytes.end(), end - bytes.size());
         return {end - bytes.size(), bytes.size()};
     }
 
