@@ -53,6 +53,12 @@ std::vector<std::string> propertyNames(const spfirmwarevpd::InstancePtr& instanc
     return names;
 }
 
+const std::string& lastPropertyName(const spfirmwarevpd::InstancePtr& instance) {
+    static const std::string none;
+    const auto& properties = hostInstance(instance).properties();
+    return properties.empty() ? none : properties.back().first;
+}
+
 std::string propertyText(const spfirmwarevpd::InstancePtr& instance, const std::string& name) {
     for (const auto& [n, value] : hostInstance(instance).properties()) {
         if (n == name) return value.ToString();

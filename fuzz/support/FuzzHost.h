@@ -40,6 +40,8 @@ private:
 
 // The properties of an instance in the order they were set.
 std::vector<std::string> propertyNames(const spfirmwarevpd::InstancePtr& instance);
+// The name of the property set last; empty when none is.
+const std::string& lastPropertyName(const spfirmwarevpd::InstancePtr& instance);
 std::string propertyText(const spfirmwarevpd::InstancePtr& instance, const std::string& name);
 
 // Prints what broke and aborts, so that libFuzzer keeps the input.

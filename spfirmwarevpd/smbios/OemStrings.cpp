@@ -62,7 +62,7 @@ bool isBlank(const std::string& text) {
 // to its first 99. A structure too short to hold the count adds nothing.
 void SPFirmwareVpd::getType11(unsigned& status) {
     log(3, "Entering SPFirmwareVpd::getType11()");
-    const WalkMessages messages{"getType11: Unable to open SMBIOS lib error = ",
+    static const WalkMessages messages{"getType11: Unable to open SMBIOS lib error = ",
                                 "SMBIOSInfo::getSMBIOSInfo - read all smbios structures available for type 11",
                                 "Exiting SPFirmwareVpd::getType11()"};
     const auto visit = [this](unsigned, const std::uint8_t* structure) {
