@@ -71,12 +71,18 @@ void SPFirmwareVpd::getType11(unsigned& status) {
         const auto window = stringWindow<kWindowSize>(structure);
         for (int number = 1; number <= count; ++number) {
             char text[kStringBufferSize] = {};
-            TOSSpecific::getBIDString(window.data(), text, static_cast<int>(kWindowSize), number, kStringBufferSize);
+            // A string that is not there ends the string set for every
+            // higher number too: a count byte of 255 over two strings must
+            // not scan the window 255 times.
+            if (!TOSSpecific::getBIDString(window.data(), text, static_cast<int>(kWindowSize), number,
+                                           kStringBufferSize))
+                break;
             const std::string oem(text);
             if (isBlank(oem)) continue;
             std::string value = oem;
             TOSSpecific::removeNonAlpaNumeric(value);
-            OemStringMap.emplace(productKey(oem), value);
+            // The first string of a key stays; try_emplace does not build a node for the later ones.
+            OemStringMap.try_emplace(productKey(oem), std::move(value));
         }
         return WalkNext::Read;
     };

@@ -103,8 +103,8 @@ bool buildElement(SPFirmwareVpd& plugin, const NamespacePtr& ns, SPLibrary* libr
     TOSSpecific::breakApartVersion(version, build);
     const PropertyRow strings[] = {
         {"Manufacturer", TCIMValue(biosString(window, bios[kVendorOffset])), "Error adding Manufacturer"},
-        {"Version", TCIMValue(version), "Error adding Version"},
-        {"BuildNumber", TCIMValue(build), "Error adding Build Number"},
+        {"Version", TCIMValue(std::move(version)), "Error adding Version"},
+        {"BuildNumber", TCIMValue(std::move(build)), "Error adding Build Number"},
     };
     if (!plugin.setProperties(instance, strings)) return false;
 
