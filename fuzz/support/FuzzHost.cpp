@@ -49,13 +49,13 @@ const torvin::core::CimInstance& hostInstance(const spfirmwarevpd::InstancePtr& 
 
 std::vector<std::string> propertyNames(const spfirmwarevpd::InstancePtr& instance) {
     std::vector<std::string> names;
-    for (const auto& property : hostInstance(instance).properties()) names.push_back(property.first);
+    for (const auto& property : hostInstance(instance).properties()) names.push_back(property.name());
     return names;
 }
 
 std::string propertyText(const spfirmwarevpd::InstancePtr& instance, const std::string& name) {
-    for (const auto& [n, value] : hostInstance(instance).properties()) {
-        if (n == name) return value.ToString();
+    for (const auto& property : hostInstance(instance).properties()) {
+        if (property.name() == name) return property.value.ToString();
     }
     fail(hostInstance(instance).className() + " has no property " + name);
 }
