@@ -47,9 +47,11 @@ const torvin::core::CimInstance& hostInstance(const spfirmwarevpd::InstancePtr& 
 
 }  // namespace
 
-std::vector<std::string> propertyNames(const spfirmwarevpd::InstancePtr& instance) {
-    std::vector<std::string> names;
-    for (const auto& property : hostInstance(instance).properties()) names.push_back(property.name());
+std::vector<std::string_view> propertyNames(const spfirmwarevpd::InstancePtr& instance) {
+    const auto& properties = hostInstance(instance).properties();
+    std::vector<std::string_view> names;
+    names.reserve(properties.size());
+    for (const auto& property : properties) names.emplace_back(property.name());
     return names;
 }
 
