@@ -4,6 +4,7 @@
 // type and the SP; the rest is the table, given to the library as a dump file
 // with a well-formed 64-bit entry point in front.
 #include <array>
+#include <string_view>
 
 #include "FuzzHost.h"
 #include "MemoryFile.h"
@@ -82,9 +83,10 @@ void collect(const std::uint8_t* data, std::size_t size) {
     }
     // The SMBIOS part of a BIOS element ends with BuildNumber, the SP's part
     // with SerialNumber: an element stored without either was cut short.
-    const char* const last = library != nullptr && library->isDotcommand() ? "SerialNumber" : "BuildNumber";
+    const std::string_view last = library != nullptr && library->isDotcommand() ? "SerialNumber" : "BuildNumber";
     for (const auto& element : plugin.stored(spfirmwarevpd::kSystemBIOSElement)) {
-        spfw::fuzz::expect(spfw::fuzz::lastPropertyName(element) == last,
+        const auto names = spfw::fuzz::propertyNames(element);
+        spfw::fuzz::expect(!names.empty() && names.back() == last,
                            "a BIOS element was stored before its last property");
     }
 }
