@@ -17,9 +17,9 @@ template <typename Result, typename... Args>
 class CallableRef<Result(Args...)> {
 public:
     template <typename Callable>
-        requires(!std::is_same_v<std::remove_cvref_t<Callable>, CallableRef> &&
-                 std::is_invocable_r_v<Result, Callable&, Args...>)
-    CallableRef(Callable&& callable)  // NOLINT(google-explicit-constructor): stands in for a lambda argument
+    requires(!std::is_same_v<std::remove_cvref_t<Callable>, CallableRef> &&
+             std::is_invocable_r_v<Result, Callable&, Args...>)
+        CallableRef(Callable&& callable)  // NOLINT(google-explicit-constructor): stands in for a lambda argument
         : callable_(const_cast<void*>(static_cast<const void*>(std::addressof(callable)))),
           call_([](void* callable, Args... args) -> Result {
               return std::invoke(*static_cast<std::remove_reference_t<Callable>*>(callable),

@@ -63,8 +63,8 @@ bool isBlank(const std::string& text) {
 void SPFirmwareVpd::getType11(unsigned& status) {
     log(3, "Entering SPFirmwareVpd::getType11()");
     static const WalkMessages messages{"getType11: Unable to open SMBIOS lib error = ",
-                                "SMBIOSInfo::getSMBIOSInfo - read all smbios structures available for type 11",
-                                "Exiting SPFirmwareVpd::getType11()"};
+                                       "SMBIOSInfo::getSMBIOSInfo - read all smbios structures available for type 11",
+                                       "Exiting SPFirmwareVpd::getType11()"};
     const auto visit = [this](unsigned, const std::uint8_t* structure) {
         const auto header = leadingBytes<kCountOffset + 1>(structure);
         const int count = header[kCountOffset];

@@ -151,8 +151,8 @@ void SPFirmwareVpd::getBIOSstructure(unsigned& status, SPLibrary* library, Names
     getMachineType(typeStatus, type);
 
     static const WalkMessages messages{"getBIOSstructure: Unable to open SMBIOS lib error = ",
-                                "SMBIOSInfo::getSMBIOSInfo - read all smbios structures available for type 0",
-                                "Exiting SPFirmwareVpd::getBIOSstructure()"};
+                                       "SMBIOSInfo::getSMBIOSInfo - read all smbios structures available for type 0",
+                                       "Exiting SPFirmwareVpd::getBIOSstructure()"};
     const auto visit = [&](unsigned code, const std::uint8_t* structure) {
         if (code == 0 && formattedLength(structure) >= kHeaderSize) {
             const BiosFields bios = leadingBytes<kCopySize>(structure);
