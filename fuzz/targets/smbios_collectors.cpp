@@ -66,7 +66,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::uint8_t control = data[0];
     const Bytes dump = dumpOf(data + 1, size - 1);
     const spfw::fuzz::MemoryFile file(dump.data(), dump.size());
-    spfw::fuzz::resetHost(torvin::smbios::DumpFile{file.path()}, server(control));
+    const spfw::fuzz::InputHost inputHost(torvin::smbios::DumpFile{file.path()}, server(control));
     torvin::core::setMachineType(kMachineTypes[control & 0x07]);
 
     spfw::fuzz::Plugin plugin;
