@@ -58,15 +58,17 @@ const torvin::core::CimInstance& hostInstance(const spfirmwarevpd::InstancePtr& 
 
 }  // namespace
 
-std::vector<std::string> propertyNames(const spfirmwarevpd::InstancePtr& instance) {
-    std::vector<std::string> names;
-    for (const auto& property : hostInstance(instance).properties()) names.push_back(property.first);
+std::vector<std::string_view> propertyNames(const spfirmwarevpd::InstancePtr& instance) {
+    const auto& properties = hostInstance(instance).properties();
+    std::vector<std::string_view> names;
+    names.reserve(properties.size());
+    for (const auto& property : properties) names.emplace_back(property.name());
     return names;
 }
 
 std::string propertyText(const spfirmwarevpd::InstancePtr& instance, const std::string& name) {
-    for (const auto& [n, value] : hostInstance(instance).properties()) {
-        if (n == name) return value.ToString();
+    for (const auto& property : hostInstance(instance).properties()) {
+        if (property.name() == name) return property.value.ToString();
     }
     fail(hostInstance(instance).className() + " has no property " + name);
 }

@@ -5,6 +5,7 @@
 #include <concepts>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -49,8 +50,9 @@ private:
     std::unique_ptr<spfirmwarevpd::SPFirmwareVpd> plugin_;
 };
 
-// The properties of an instance in the order they were set.
-std::vector<std::string> propertyNames(const spfirmwarevpd::InstancePtr& instance);
+// The properties of an instance in the order they were set; the names are the
+// schema's, which the host keeps for the whole run.
+std::vector<std::string_view> propertyNames(const spfirmwarevpd::InstancePtr& instance);
 std::string propertyText(const spfirmwarevpd::InstancePtr& instance, const std::string& name);
 
 // Prints what broke and aborts, so that libFuzzer keeps the input.

@@ -4,6 +4,7 @@
 // type and the SP; the rest is the table, given to the library as a dump file
 // with a well-formed 64-bit entry point in front.
 #include <array>
+#include <string_view>
 
 #include "FuzzHost.h"
 #include "MemoryFile.h"
@@ -59,10 +60,9 @@ torvin::spdriver::SimulatedServer server(std::uint8_t control) {
     return sp;
 }
 
-}  // namespace
-
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    if (size == 0) return 0;
+// One input's run. What it leaves in the host layer (the log, the loaded
+// table, the SP) is released by the caller before the input ends.
+void collect(const std::uint8_t* data, std::size_t size) {
     const std::uint8_t control = data[0];
     const Bytes dump = dumpOf(data + 1, size - 1);
     const spfw::fuzz::MemoryFile file(dump.data(), dump.size());
@@ -83,11 +83,22 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     // The SMBIOS part of a BIOS element ends with BuildNumber, the SP's part
     // with SerialNumber: an element stored without either was cut short.
-    const std::string last = library != nullptr && library->isDotcommand() ? "SerialNumber" : "BuildNumber";
+    const std::string_view last = library != nullptr && library->isDotcommand() ? "SerialNumber" : "BuildNumber";
     for (const auto& element : plugin.stored(spfirmwarevpd::kSystemBIOSElement)) {
         const auto names = spfw::fuzz::propertyNames(element);
         spfw::fuzz::expect(!names.empty() && names.back() == last,
                            "a BIOS element was stored before its last property");
     }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    if (size == 0) return 0;
+    collect(data, size);
+    // With leak detection on, libFuzzer runs an input again whenever it
+    // allocated more than it freed; the host state of one input, freed only
+    // by the next, would make that most inputs.
+    spfw::fuzz::resetHost();
     return 0;
 }

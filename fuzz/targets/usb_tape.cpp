@@ -24,7 +24,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     spfw::fuzz::expect(delivered.size() == (reported ? 1u : 0u),
                        "the tape drive was not reported as its identifier says");
     for (const auto& element : delivered) {
-        spfw::fuzz::expect(element->properties().front().second.ToString() == id.revision,
+        spfw::fuzz::expect(element->properties().front().value.ToString() == id.revision,
                            "the tape firmware version is not the identifier's revision");
     }
     return 0;

@@ -62,21 +62,27 @@ bool isBlank(const std::string& text) {
 // to its first 99. A structure too short to hold the count adds nothing.
 void SPFirmwareVpd::getType11(unsigned& status) {
     log(3, "Entering SPFirmwareVpd::getType11()");
-    const WalkMessages messages{"getType11: Unable to open SMBIOS lib error = ",
-                                "SMBIOSInfo::getSMBIOSInfo - read all smbios structures available for type 11",
-                                "Exiting SPFirmwareVpd::getType11()"};
+    static const WalkMessages messages{"getType11: Unable to open SMBIOS lib error = ",
+                                       "SMBIOSInfo::getSMBIOSInfo - read all smbios structures available for type 11",
+                                       "Exiting SPFirmwareVpd::getType11()"};
     const auto visit = [this](unsigned, const std::uint8_t* structure) {
         const auto header = leadingBytes<kCountOffset + 1>(structure);
         const int count = header[kCountOffset];
         const auto window = stringWindow<kWindowSize>(structure);
         for (int number = 1; number <= count; ++number) {
             char text[kStringBufferSize] = {};
-            TOSSpecific::getBIDString(window.data(), text, static_cast<int>(kWindowSize), number, kStringBufferSize);
+            // A string that is not there ends the string set for every
+            // higher number too: a count byte of 255 over two strings must
+            // not scan the window 255 times.
+            if (!TOSSpecific::getBIDString(window.data(), text, static_cast<int>(kWindowSize), number,
+                                           kStringBufferSize))
+                break;
             const std::string oem(text);
             if (isBlank(oem)) continue;
             std::string value = oem;
             TOSSpecific::removeNonAlpaNumeric(value);
-            OemStringMap.emplace(productKey(oem), value);
+            // The first string of a key stays; try_emplace does not build a node for the later ones.
+            OemStringMap.try_emplace(productKey(oem), std::move(value));
         }
         return WalkNext::Read;
     };

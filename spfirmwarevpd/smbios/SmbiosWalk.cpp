@@ -17,6 +17,11 @@ using NVeltroTorvin20::smBiosLoad;
 constexpr unsigned kReadFailed = 3;
 constexpr unsigned kNoMoreStructures = 5;
 
+// Logged on every read: made once, not once a read.
+const std::string kFirstReadMessage = "SMBIOSInfo::getSMBIOSInfo - Retrieving first SMBIOS structure";
+const std::string kNextReadMessage = "SMBIOSInfo::getSMBIOSInfo - Retrieving the next SMBIOS structure.";
+const std::string kReadFailedMessage = "SMBIOSInfo::getSMBIOSInfo - smbios read operation failed! ";
+
 // Closes the library handle however the walk ends.
 class HandleCloser {
 public:
@@ -31,8 +36,7 @@ private:
 
 }  // namespace
 
-unsigned walkStructures(int type, const WalkMessages& messages, const StructureVisitor& visit,
-                        const WalkEndVisitor& ended) {
+unsigned walkStructures(int type, const WalkMessages& messages, StructureVisitor visit, WalkEndVisitor ended) {
     void* handle = nullptr;
     const unsigned loadCode = smBiosLoad(nullptr, &handle).GetNumericCode();
     if (loadCode != 0) {
@@ -56,10 +60,10 @@ unsigned walkStructures(int type, const WalkMessages& messages, const StructureV
                 length = std::clamp(length, 0, kStructureBufferSize);
                 unsigned code = 0;
                 if (first) {
-                    SPFirmwareVpd::log(3, "SMBIOSInfo::getSMBIOSInfo - Retrieving first SMBIOS structure");
+                    SPFirmwareVpd::log(3, kFirstReadMessage);
                     code = smBiosGetFirst(handle, type, buffer.data(), &length).GetNumericCode();
                 } else {
-                    SPFirmwareVpd::log(3, "SMBIOSInfo::getSMBIOSInfo - Retrieving the next SMBIOS structure.");
+                    SPFirmwareVpd::log(3, kNextReadMessage);
                     code = smBiosGetNext(handle, buffer.data(), &length).GetNumericCode();
                 }
                 if (code == kNoMoreStructures) {
@@ -67,8 +71,7 @@ unsigned walkStructures(int type, const WalkMessages& messages, const StructureV
                     ended();
                     break;
                 }
-                if (code == kReadFailed)
-                    SPFirmwareVpd::log(3, "SMBIOSInfo::getSMBIOSInfo - smbios read operation failed! ");
+                if (code == kReadFailed) SPFirmwareVpd::log(3, kReadFailedMessage);
                 const WalkNext next = visit(code, buffer.data());
                 if (next == WalkNext::Abort) return kStatusFailed;
                 if (next == WalkNext::Stop || code != 0) break;

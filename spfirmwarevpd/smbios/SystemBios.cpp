@@ -78,7 +78,7 @@ bool buildElement(SPFirmwareVpd& plugin, const NamespacePtr& ns, SPLibrary* libr
     }
     const bool uefi = library != nullptr && library->IsQBMCMachine();
     const LoadedRange range = loadedRange(bios);
-    const std::vector<PropertyRow> head = {
+    const PropertyRow head[] = {
         {"SourceNode", TCIMValue(static_cast<unsigned char>(node)), "Error adding SourceNode"},
         {"Name", TCIMValue(elementName(nodes, node, uefi)), "Error adding Name"},
         {"SoftwareElementState", TCIMValue(kSoftwareElementRunning), "Error adding SoftwareElementState"},
@@ -101,10 +101,10 @@ bool buildElement(SPFirmwareVpd& plugin, const NamespacePtr& ns, SPLibrary* libr
     TOSSpecific::removeNonAlpaNumeric(version);
     std::string build = version;
     TOSSpecific::breakApartVersion(version, build);
-    const std::vector<PropertyRow> strings = {
+    const PropertyRow strings[] = {
         {"Manufacturer", TCIMValue(biosString(window, bios[kVendorOffset])), "Error adding Manufacturer"},
-        {"Version", TCIMValue(version), "Error adding Version"},
-        {"BuildNumber", TCIMValue(build), "Error adding Build Number"},
+        {"Version", TCIMValue(std::move(version)), "Error adding Version"},
+        {"BuildNumber", TCIMValue(std::move(build)), "Error adding Build Number"},
     };
     if (!plugin.setProperties(instance, strings)) return false;
 
@@ -114,7 +114,7 @@ bool buildElement(SPFirmwareVpd& plugin, const NamespacePtr& ns, SPLibrary* libr
         plugin.sendBiosVpdCommand(sent, library, answer.data(), node - 1);
         if (sent == kStatusOk) {
             const FirmwareVpdRecord record(answer.data());
-            const std::vector<PropertyRow> sp = {
+            const PropertyRow sp[] = {
                 {"FileName", TCIMValue(record.text(FirmwareVpdRecord::kFileName)), "Error adding FileName"},
                 {"UniqueID", TCIMValue(record.text(FirmwareVpdRecord::kUniqueId)), "Error adding UniqueID"},
                 {"MachineTypeModel", TCIMValue(record.text(FirmwareVpdRecord::kMachineTypeModel)),
@@ -150,9 +150,9 @@ void SPFirmwareVpd::getBIOSstructure(unsigned& status, SPLibrary* library, Names
     std::string type;
     getMachineType(typeStatus, type);
 
-    const WalkMessages messages{"getBIOSstructure: Unable to open SMBIOS lib error = ",
-                                "SMBIOSInfo::getSMBIOSInfo - read all smbios structures available for type 0",
-                                "Exiting SPFirmwareVpd::getBIOSstructure()"};
+    static const WalkMessages messages{"getBIOSstructure: Unable to open SMBIOS lib error = ",
+                                       "SMBIOSInfo::getSMBIOSInfo - read all smbios structures available for type 0",
+                                       "Exiting SPFirmwareVpd::getBIOSstructure()"};
     const auto visit = [&](unsigned code, const std::uint8_t* structure) {
         if (code == 0 && formattedLength(structure) >= kHeaderSize) {
             const BiosFields bios = leadingBytes<kCopySize>(structure);

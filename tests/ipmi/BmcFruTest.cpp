@@ -83,7 +83,7 @@ TEST(BmcFruInstances, AreWhatTheIpmiFruClassDelivers) {
 std::map<std::string, NVeltroTorvin20::TCIMValue> propertiesOf(
     const boost::shared_ptr<NVeltroTorvin20::ICIMInstance>& i) {
     std::map<std::string, NVeltroTorvin20::TCIMValue> out;
-    for (const auto& [name, value] : dynamic_cast<torvin::core::CimInstance&>(*i).properties()) out[name] = value;
+    for (const auto& p : dynamic_cast<torvin::core::CimInstance&>(*i).properties()) out[p.name()] = p.value;
     return out;
 }
 

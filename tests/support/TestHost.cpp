@@ -64,7 +64,8 @@ std::vector<Delivered> TestHost::query(const std::vector<std::string>& classes) 
     om.beginQuery();
     auto keep = [&] {
         last_.clear();
-        for (const auto& i : om.endQuery().instances) last_.push_back(Delivered{i->className(), i->properties()});
+        for (const auto& i : om.endQuery().instances)
+            last_.push_back(Delivered{i->className(), torvin::core::namedProperties(*i)});
     };
     try {
         plugin_->BasicQuery(om.rootNamespace(), request);

@@ -63,7 +63,7 @@ QueryRun runOnce(const LoadedPlugin& plugin, const std::vector<std::string>& cla
         run.error = QueryError{std::nullopt, e.what()};
     }
     for (const auto& instance : om.endQuery().instances) {
-        run.instances.push_back(DeliveredInstance{instance->className(), instance->properties()});
+        run.instances.push_back(DeliveredInstance{instance->className(), core::namedProperties(*instance)});
     }
     return run;
 }

@@ -35,7 +35,10 @@ std::vector<RawStructure> readAllStructures(const Source& source, std::string& p
     }
     std::vector<RawStructure> structures;
     for (const auto& entry : table->entries) {
-        if (const auto* structure = std::get_if<RawStructure>(&entry)) structures.push_back(*structure);
+        if (const auto* extent = std::get_if<StructureExtent>(&entry)) {
+            const auto bytes = table->bytesOf(*extent);
+            structures.push_back(RawStructure{{bytes.begin(), bytes.end()}});
+        }
     }
     return structures;
 }

@@ -36,12 +36,15 @@ LoadedTable failed(ETorvinStatusCode code, std::string problem) {
     return table;
 }
 
-LoadedTable fromBytes(std::span<const std::uint8_t> bytes, WalkLimits limits, const std::string& name) {
-    const SplitTable split = splitTable(bytes, limits);
+LoadedTable fromBytes(std::vector<std::uint8_t> bytes, WalkLimits limits, const std::string& name) {
     LoadedTable table;
     table.hasTable = true;
+    table.bytes = std::move(bytes);
+    const SplitTable split = splitTable(table.bytes, limits);
+    table.entries.reserve(split.structures.size());
     for (const auto structure : split.structures) {
-        table.entries.emplace_back(RawStructure{{structure.begin(), structure.end()}});
+        table.entries.emplace_back(
+            StructureExtent{static_cast<std::size_t>(structure.data() - table.bytes.data()), structure.size()});
     }
     if (!split.problem.empty()) table.problem = name + ": " + split.problem;
     return table;
@@ -78,7 +81,7 @@ LoadedTable load(const Sysfs& sysfs) {
     if (table.code != NVeltroTorvin20::eTorvinSuccess) return failed(table.code, table.problem);
     const bool cut = table.bytes.size() > kMaxTableBytes;
     if (cut) table.bytes.resize(kMaxTableBytes);
-    LoadedTable loaded = fromBytes(table.bytes, limitsOf(*ep), tableFile.string());
+    LoadedTable loaded = fromBytes(std::move(table.bytes), limitsOf(*ep), tableFile.string());
     if (cut) loaded.problem = tableFile.string() + ": " + cutAtCap();
     return loaded;
 }
@@ -91,15 +94,16 @@ LoadedTable load(const DumpFile& dump) {
     const std::string name = dump.path.string();
     const bool cut = ep->tableLength > kMaxTableBytes;
     const std::size_t length = cut ? kMaxTableBytes : ep->tableLength;
-    const FileBytes table = readFileBytes(dump.path, ep->tableAddress, length);
+    FileBytes table = readFileBytes(dump.path, ep->tableAddress, length);
     if (table.code != NVeltroTorvin20::eTorvinSuccess) return failed(table.code, table.problem);
-    if (table.bytes.empty() && length > 0) {
+    const std::size_t read = table.bytes.size();
+    if (read == 0 && length > 0) {
         return failed(NVeltroTorvin20::eTorvinMalformedData,
                       name + ": the entry point puts a table of " + std::to_string(ep->tableLength) +
                           " bytes at offset " + hexText(ep->tableAddress, 2) + ", but the file ends before it");
     }
-    LoadedTable loaded = fromBytes(table.bytes, limitsOf(*ep), name);
-    if (cut && table.bytes.size() == length && !countReached(loaded, *ep)) {
+    LoadedTable loaded = fromBytes(std::move(table.bytes), limitsOf(*ep), name);
+    if (cut && read == length && !countReached(loaded, *ep)) {
         loaded.problem =
             name + ": the entry point announces " + std::to_string(ep->tableLength) + " table bytes; " + cutAtCap();
         return loaded;
@@ -108,8 +112,8 @@ LoadedTable load(const DumpFile& dump) {
     // a maximum): a file that ends before it is cut short even where it ends
     // between two structures, and what is missing must not pass for a
     // shorter table. The walk is whole when the structure count ended it.
-    if (loaded.problem.empty() && !ep->is64Bit && table.bytes.size() < length && !countReached(loaded, *ep)) {
-        loaded.problem = name + ": the file ends after " + std::to_string(table.bytes.size()) + " of the " +
+    if (loaded.problem.empty() && !ep->is64Bit && read < length && !countReached(loaded, *ep)) {
+        loaded.problem = name + ": the file ends after " + std::to_string(read) + " of the " +
                          std::to_string(ep->tableLength) + " table bytes the entry point announces";
     }
     return loaded;
@@ -120,7 +124,7 @@ LoadedTable load(const RawSmbiosData& raw) {
     std::string why;
     const auto parsed = parseRawSmbiosData(raw.bytes, why);
     if (!parsed) return failed(NVeltroTorvin20::eTorvinMalformedData, name + ": " + why);
-    return fromBytes(parsed->table, WalkLimits{0, parsed->majorVersion >= 3}, name);
+    return fromBytes({parsed->table.begin(), parsed->table.end()}, WalkLimits{0, parsed->majorVersion >= 3}, name);
 }
 
 #if defined(_WIN32)
@@ -147,7 +151,8 @@ LoadedTable load(const Structures& given) {
             table.problem = "structure " + std::to_string(i + 1) + " of the list is broken: " + why;
             break;
         }
-        table.entries.emplace_back(RawStructure{bytes});
+        table.entries.emplace_back(StructureExtent{table.bytes.size(), size});
+        table.bytes.insert(table.bytes.end(), bytes.begin(), bytes.end());
     }
     return table;
 }

@@ -38,17 +38,18 @@ ETorvinStatusCode TableWalk::readOn(unsigned char* buffer, std::size_t capacity)
         if (const auto* forced = std::get_if<ReadCode>(&entry)) {
             return static_cast<ETorvinStatusCode>(forced->code);
         }
-        const auto& structure = std::get<RawStructure>(entry);
-        if (structure.type() != *type_) continue;
-        if (structure.bytes.size() > capacity) {
+        const auto structure = table_->bytesOf(std::get<StructureExtent>(entry));
+        if (structure[0] != *type_) continue;
+        if (structure.size() > capacity) {
+            const unsigned handle = structure[2] | structure[3] << 8;
             core::logLibraryMessage("SMBIOS library", kSeverityDegraded,
                                     "the type " + std::to_string(*type_) + " structure at handle " +
-                                        hexText(structure.handle(), 4) + " is " +
-                                        std::to_string(structure.bytes.size()) + " bytes, more than the buffer's " +
-                                        std::to_string(capacity) + "; that read fails");
+                                        hexText(handle, 4) + " is " + std::to_string(structure.size()) +
+                                        " bytes, more than the buffer's " + std::to_string(capacity) +
+                                        "; that read fails");
             return NVeltroTorvin20::eTorvinFailure;
         }
-        std::copy(structure.bytes.begin(), structure.bytes.end(), buffer);
+        std::copy(structure.begin(), structure.end(), buffer);
         return NVeltroTorvin20::eTorvinSuccess;
     }
     // The structures behind a broken one cannot be found, so the walk ends

@@ -19,8 +19,7 @@ bool inWindow(std::int64_t count, const Fault& fault) {
 
 }  // namespace
 
-void FaultInjector::check(const char* op, const std::string& className, const std::string& property) {
-    ++calls_;
+void FaultInjector::applyRules(const char* op, const std::string& className, const std::string& property) {
     for (Rule& rule : rules_) {
         const Fault& f = rule.fault;
         bool fire = false;

@@ -12,10 +12,16 @@ namespace torvin::core {
 class FaultInjector {
 public:
     void configure(std::vector<Fault> faults);
-    void check(const char* op, const std::string& className, const std::string& property = {});
+    void check(const char* op, const std::string& className, const std::string& property = {}) {
+        ++calls_;
+        // Inline: every host call passes here, and most runs inject nothing.
+        if (!rules_.empty()) applyRules(op, className, property);
+    }
     unsigned long callCount() const { return calls_; }
 
 private:
+    void applyRules(const char* op, const std::string& className, const std::string& property);
+
     struct Rule {
         Fault fault;
         std::int64_t matches = 0;

@@ -1,5 +1,6 @@
 #include "torvincore/ObjectManager.h"
 
+#include <cstdint>
 #include <map>
 
 #include <boost/make_shared.hpp>
@@ -33,31 +34,36 @@ namespace {
 
 using Impl = ObjectManager::Impl;
 
-// A provider's instances, else the configuration's; nullopt: the class is absent.
-std::optional<std::vector<NeighbourInstance>> servedInstances(const Impl& om, const std::string& className) {
-    if (auto provider = om.providers.find(className); provider != om.providers.end()) return provider->second();
-    if (auto it = om.config.classes.find(className); it != om.config.classes.end()) return it->second;
-    return std::nullopt;
+// A provider's instances, kept in `provided`, else the configuration's, read
+// where they are; nullptr: the class is absent.
+const std::vector<NeighbourInstance>* servedInstances(const Impl& om, const std::string& className,
+                                                      std::vector<NeighbourInstance>& provided) {
+    if (auto provider = om.providers.find(className); provider != om.providers.end()) {
+        provided = provider->second();
+        return &provided;
+    }
+    if (auto it = om.config.classes.find(className); it != om.config.classes.end()) return &it->second;
+    return nullptr;
 }
 
 class Property final : public ICIMProperty {
 public:
-    Property(Impl& om, std::string className, std::string name, TCIMValue value)
-        : om_(om), className_(std::move(className)), name_(std::move(name)), value_(std::move(value)) {}
+    Property(Impl& om, const ClassDecl& decl, const PropertyDecl& property, TCIMValue value)
+        : om_(om), decl_(decl), property_(property), value_(std::move(value)) {}
 
     TCIMValue GetValue(const CallContext&) override {
-        om_.faults.check("GetValue", className_, name_);
+        om_.faults.check("GetValue", decl_.name, property_.name);
         return value_;
     }
     std::string GetValueText() override {
-        om_.faults.check("GetValueText", className_, name_);
+        om_.faults.check("GetValueText", decl_.name, property_.name);
         return value_.ToString(10);
     }
 
 private:
     Impl& om_;
-    std::string className_;
-    std::string name_;
+    const ClassDecl& decl_;
+    const PropertyDecl& property_;
     TCIMValue value_;
 };
 
@@ -68,7 +74,7 @@ public:
     Instance(Impl& om, const ClassDecl& decl) : om_(om), decl_(decl) { properties_.reserve(decl.properties.size()); }
 
     const std::string& className() const override { return decl_.name; }
-    const std::vector<std::pair<std::string, TCIMValue>>& properties() const override { return properties_; }
+    const std::vector<PropertyValue>& properties() const override { return properties_; }
 
     void Deliver(const CallContext&) override {
         om_.faults.check("Deliver", decl_.name);
@@ -77,13 +83,9 @@ public:
 
     boost::shared_ptr<ICIMProperty> GetProperty(const std::string& name, const CallContext&) override {
         om_.faults.check("GetProperty", decl_.name, name);
-        if (decl_.findProperty(name) == nullptr) {
-            throw TTorvinException(NVeltroTorvin20::eTorvinNotFound, decl_.name + " has no property " + name);
-        }
-        for (const auto& [n, v] : properties_) {
-            if (n == name) return boost::make_shared<Property>(om_, decl_.name, name, v);
-        }
-        return boost::make_shared<Property>(om_, decl_.name, name, TCIMValue());
+        const PropertyDecl& declaration = declared(name);
+        const PropertyValue* set = find(declaration);
+        return boost::make_shared<Property>(om_, decl_, declaration, set != nullptr ? set->value : TCIMValue());
     }
 
     void SetProperty(const std::string& name, const TCIMValue& value, const CallContext&) override {
@@ -93,28 +95,59 @@ public:
 
     // Sets a property without counting a host call (neighbour data).
     void store(const std::string& name, const TCIMValue& value) {
-        const PropertyDecl* p = decl_.findProperty(name);
-        if (p == nullptr) {
-            throw TTorvinException(NVeltroTorvin20::eTorvinNotFound, decl_.name + " has no property " + name);
+        const PropertyDecl& declaration = declaredAhead(name);
+        if (value.GetType() != declaration.type) {
+            throw TTorvinException(NVeltroTorvin20::eTorvinInvalidArgument,
+                                   decl_.name + "." + name + " is " + cimTypeName(declaration.type) + ", not " +
+                                       cimTypeName(value.GetType()));
         }
-        if (value.GetType() != p->type) {
-            throw TTorvinException(
-                NVeltroTorvin20::eTorvinInvalidArgument,
-                decl_.name + "." + name + " is " + cimTypeName(p->type) + ", not " + cimTypeName(value.GetType()));
+        if (PropertyValue* set = find(declaration)) {
+            set->value = value;
+            return;
         }
-        for (auto& [n, v] : properties_) {
-            if (n == name) {
-                v = value;
-                return;
-            }
-        }
-        properties_.emplace_back(name, value);
+        const auto position = static_cast<std::size_t>(&declaration - decl_.properties.data());
+        nextPosition_ = position + 1;
+        if (position < kTrackedProperties) setMask_ |= std::uint64_t{1} << position;
+        properties_.push_back(PropertyValue{&declaration, value});
     }
 
 private:
+    // Properties at positions below this have a bit in setMask_; a property
+    // set a second time is then found without reading the list.
+    static constexpr std::size_t kTrackedProperties = 64;
+
+    const PropertyDecl& declared(const std::string& name) const {
+        const PropertyDecl* declaration = decl_.findProperty(name);
+        if (declaration == nullptr) {
+            throw TTorvinException(NVeltroTorvin20::eTorvinNotFound, decl_.name + " has no property " + name);
+        }
+        return *declaration;
+    }
+
+    // Builders set the properties mostly in the order the class declares
+    // them, leaving some out: the search starts after the last one set.
+    const PropertyDecl& declaredAhead(const std::string& name) const {
+        const std::vector<PropertyDecl>& all = decl_.properties;
+        for (std::size_t i = nextPosition_; i < all.size(); ++i) {
+            if (all[i].name == name) return all[i];
+        }
+        return declared(name);
+    }
+
+    PropertyValue* find(const PropertyDecl& declaration) {
+        const auto position = static_cast<std::size_t>(&declaration - decl_.properties.data());
+        if (position < kTrackedProperties && (setMask_ & (std::uint64_t{1} << position)) == 0) return nullptr;
+        for (PropertyValue& p : properties_) {
+            if (p.declaration == &declaration) return &p;
+        }
+        return nullptr;
+    }
+
     Impl& om_;
     const ClassDecl& decl_;
-    std::vector<std::pair<std::string, TCIMValue>> properties_;
+    std::vector<PropertyValue> properties_;
+    std::uint64_t setMask_ = 0;
+    std::size_t nextPosition_ = 0;
 };
 
 // A class handle. One the namespace found knows its declaration; one a
@@ -138,9 +171,10 @@ public:
     void EnumerateInstances(NVeltroTorvin20::TInstanceCallback callback, bool, const CallContext&) override {
         om_.faults.check("EnumerateInstances", name());
         const ClassDecl& decl = declaration();
-        const std::vector<NeighbourInstance> data =
-            servedInstances(om_, name()).value_or(std::vector<NeighbourInstance>{});
-        for (const NeighbourInstance& item : data) {
+        std::vector<NeighbourInstance> provided;
+        const std::vector<NeighbourInstance>* served = servedInstances(om_, name(), provided);
+        if (served == nullptr) return;
+        for (const NeighbourInstance& item : *served) {
             const auto instance = boost::make_shared<Instance>(om_, decl);
             for (const auto& [name, value] : item) instance->store(name, value);
             if (!callback(instance)) break;
@@ -189,6 +223,13 @@ private:
 
 }  // namespace
 
+std::vector<std::pair<std::string, TCIMValue>> namedProperties(const CimInstance& instance) {
+    std::vector<std::pair<std::string, TCIMValue>> named;
+    named.reserve(instance.properties().size());
+    for (const PropertyValue& p : instance.properties()) named.emplace_back(p.name(), p.value);
+    return named;
+}
+
 ObjectManager::ObjectManager() : impl_(new Impl) {}
 
 ObjectManager& ObjectManager::instance() {
@@ -214,7 +255,11 @@ void ObjectManager::setNeighbourProvider(const std::string& className,
 }
 
 std::optional<std::vector<NeighbourInstance>> ObjectManager::neighbourInstances(const std::string& className) const {
-    return servedInstances(*impl_, className);
+    std::vector<NeighbourInstance> provided;
+    const std::vector<NeighbourInstance>* served = servedInstances(*impl_, className, provided);
+    if (served == nullptr) return std::nullopt;
+    if (served == &provided) return provided;
+    return *served;
 }
 
 boost::shared_ptr<ICIMNamespace> ObjectManager::rootNamespace() {

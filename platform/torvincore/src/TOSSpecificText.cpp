@@ -51,8 +51,10 @@ bool TOSSpecific::removeNonAlpaNumeric(std::string& text) {
 
     const std::size_t open = text.find('[');
     if (open != std::string::npos) {
+        // Cut in place: the text is cleaned for every string a table holds.
         const std::size_t close = text.find(']', open + 1);
-        text = text.substr(open + 1, close == std::string::npos ? std::string::npos : close - open - 1);
+        if (close != std::string::npos) text.erase(close);
+        text.erase(0, open + 1);
     }
 
     const auto first = std::find_if(text.begin(), text.end(), isLetterOrDigit);
@@ -64,7 +66,9 @@ bool TOSSpecific::removeNonAlpaNumeric(std::string& text) {
             --unclosed;
         }
     }
-    text = std::string(first, last);
+    const auto kept = first - text.begin();
+    text.erase(last, text.end());
+    text.erase(0, static_cast<std::size_t>(kept));
     return !text.empty();
 }
 
@@ -78,7 +82,7 @@ bool TOSSpecific::breakApartVersion(std::string& version, std::string& build) {
         build.clear();
         return false;
     }
-    build = version.substr(0, dash);
+    build.assign(version, 0, dash);
     version.erase(0, dash + 1);
     return true;
 }

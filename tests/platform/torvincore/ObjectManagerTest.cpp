@@ -1,3 +1,7 @@
+#include <map>
+#include <string>
+#include <vector>
+
 #include <gtest/gtest.h>
 
 #include "torvin/TTorvinException.h"
@@ -60,12 +64,63 @@ TEST(ObjectManager, PropertiesKeepSetOrderAndUnsetReadsNull) {
     auto* kept = dynamic_cast<CimInstance*>(instance.get());
     ASSERT_NE(kept, nullptr);
     ASSERT_EQ(kept->properties().size(), 2u);
-    EXPECT_EQ(kept->properties()[0].first, "State");
-    EXPECT_EQ(kept->properties()[0].second.ToString(), "4");
+    EXPECT_EQ(kept->properties()[0].name(), "State");
+    EXPECT_EQ(kept->properties()[0].value.ToString(), "4");
     auto unset = instance->GetProperty("When", CallContext());
     EXPECT_TRUE(unset->GetValue(CallContext()).IsNull());
     EXPECT_EQ(unset->GetValueText(), "");
     EXPECT_THROW(instance->GetProperty("Undeclared", CallContext()), TTorvinException);
+}
+
+// A builder may set properties in any order and set one again; the instance
+// keeps each once, where it was first set, with the last value. The class is
+// wide enough to hold properties past the 64 the instance tracks by bit.
+TEST(ObjectManager, PropertiesSetInAnyOrderAreKeptOnce) {
+    // Appended, not "P" + text: GCC 12 at -O3 warns falsely on that (-Wrestrict).
+    const auto property = [](int number) {
+        std::string name = "P";
+        name += std::to_string(number);
+        return name;
+    };
+    std::string mof = "[Provider(\"P\")] class Wide {";
+    for (int i = 0; i < 80; ++i) mof += " uint8 " + property(i) + ";";
+    mof += " };";
+    Schema schema;
+    schema.addMof(mof, "wide.mof");
+    ObjectManager& om = ObjectManager::instance();
+    om.setSchema(std::move(schema));
+    om.configure({});
+
+    struct Case {
+        const char* what;
+        std::vector<int> sets;      // property numbers, in the order set; the value is the step
+        std::vector<int> expected;  // property numbers as kept
+    };
+    const Case cases[] = {
+        {"declared order", {0, 1, 2}, {0, 1, 2}},
+        {"backwards", {5, 3, 1}, {5, 3, 1}},
+        {"set again behind the last one", {1, 2, 3, 1}, {1, 2, 3}},
+        {"set again at once", {4, 4}, {4}},
+        {"past the tracked bits, set again", {70, 79, 65, 70, 79}, {70, 79, 65}},
+        {"both sides of the tracked bits", {63, 64, 63, 64, 0}, {63, 64, 0}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto instance = om.rootNamespace()->GetClass("Wide", CallContext())->CreateInstance(CallContext());
+        std::map<int, unsigned char> last;
+        for (std::size_t step = 0; step < c.sets.size(); ++step) {
+            const auto value = static_cast<unsigned char>(step + 1);
+            instance->SetProperty(property(c.sets[step]), TCIMValue(value), CallContext());
+            last[c.sets[step]] = value;
+        }
+        const auto& kept = dynamic_cast<const CimInstance&>(*instance).properties();
+        ASSERT_EQ(kept.size(), c.expected.size());
+        for (std::size_t i = 0; i < kept.size(); ++i) {
+            EXPECT_EQ(kept[i].name(), property(c.expected[i]));
+            EXPECT_EQ(kept[i].value.GetUnsigned(), last[c.expected[i]]);
+            EXPECT_EQ(instance->GetProperty(kept[i].name(), CallContext())->GetValue(CallContext()), kept[i].value);
+        }
+    }
 }
 
 TEST(ObjectManager, ClassesPresentAndAbsent) {

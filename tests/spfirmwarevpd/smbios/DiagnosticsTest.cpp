@@ -23,7 +23,7 @@ std::vector<Delivered> storedDiagnostics(SPFirmwareVpd& plugin) {
     std::vector<Delivered> out;
     for (const auto& instance : plugin.instanceLists[spfirmwarevpd::kDiagnosticVPD]) {
         const auto kept = boost::dynamic_pointer_cast<torvin::core::CimInstance>(instance);
-        out.push_back({kept->className(), kept->properties()});
+        out.push_back({kept->className(), torvin::core::namedProperties(*kept)});
     }
     return out;
 }

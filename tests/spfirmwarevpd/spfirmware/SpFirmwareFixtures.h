@@ -135,7 +135,7 @@ inline std::vector<Delivered> stored(spfirmwarevpd::SPFirmwareVpd& plugin, int l
     std::vector<Delivered> out;
     for (const auto& handle : plugin.instanceLists[static_cast<std::size_t>(list)]) {
         const auto instance = boost::dynamic_pointer_cast<torvin::core::CimInstance>(handle);
-        if (instance) out.push_back(Delivered{instance->className(), instance->properties()});
+        if (instance) out.push_back(Delivered{instance->className(), torvin::core::namedProperties(*instance)});
     }
     return out;
 }

@@ -15,13 +15,27 @@
 
 namespace torvin::core {
 
+// A property set on an instance: its declaration in the schema and its value.
+struct PropertyValue {
+    const PropertyDecl* declaration;
+    NVeltroTorvin20::TCIMValue value;
+
+    const std::string& name() const { return declaration->name; }
+};
+
 // An instance as the object manager keeps it: its class and its properties in
-// the order they were set.
+// the order they were set. It refers to the declarations of the schema it was
+// made under, so it must not outlive that schema (see setSchema).
 class TORVINCORE_API CimInstance : public NVeltroTorvin20::ICIMInstance {
 public:
     virtual const std::string& className() const = 0;
-    virtual const std::vector<std::pair<std::string, NVeltroTorvin20::TCIMValue>>& properties() const = 0;
+    virtual const std::vector<PropertyValue>& properties() const = 0;
 };
+
+// The instance's properties under their own names, for a caller that keeps
+// them apart from the schema.
+TORVINCORE_API std::vector<std::pair<std::string, NVeltroTorvin20::TCIMValue>> namedProperties(
+    const CimInstance& instance);
 
 // What one run of a query delivered.
 struct QueryResult {
@@ -34,6 +48,8 @@ class TORVINCORE_API ObjectManager {
 public:
     static ObjectManager& instance();
 
+    // Instances and class handles refer to the schema's declarations: set it
+    // before the first query and drop every instance before replacing it.
     void setSchema(Schema schema);
     const Schema& schema() const;
 
