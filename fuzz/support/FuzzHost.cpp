@@ -9,7 +9,20 @@
 
 namespace spfw::fuzz {
 
-void resetHost(torvin::smbios::Source smbios, torvin::spdriver::SimulatedServer sp, torvin::core::HostConfig host) {
+namespace {
+
+void setHost(torvin::smbios::Source smbios, torvin::spdriver::SimulatedServer sp, torvin::core::HostConfig host) {
+    // The log keeps every message; without this it would grow with every input.
+    torvin::core::clearLog();
+    torvin::smbios::setSource(std::move(smbios));
+    torvin::spdriver::useSimulatedServer(std::move(sp));
+    torvin::core::ObjectManager::instance().configure(std::move(host));
+}
+
+}  // namespace
+
+InputHost::InputHost(torvin::smbios::Source smbios, torvin::spdriver::SimulatedServer sp,
+                     torvin::core::HostConfig host) {
     static const bool schemaLoaded = [] {
         torvin::core::Schema schema;
         schema.addDirectory(SPFW_SCHEMA_DIR);
@@ -17,12 +30,10 @@ void resetHost(torvin::smbios::Source smbios, torvin::spdriver::SimulatedServer 
         return true;
     }();
     (void)schemaLoaded;
-    // The log keeps every message; without this it would grow with every input.
-    torvin::core::clearLog();
-    torvin::smbios::setSource(std::move(smbios));
-    torvin::spdriver::useSimulatedServer(std::move(sp));
-    torvin::core::ObjectManager::instance().configure(std::move(host));
+    setHost(std::move(smbios), std::move(sp), std::move(host));
 }
+
+InputHost::~InputHost() { setHost({}, {}, {}); }
 
 Plugin::Plugin() : plugin_(std::make_unique<spfirmwarevpd::SPFirmwareVpd>()) {
     torvin::core::unregisterPlugin(plugin_.get());

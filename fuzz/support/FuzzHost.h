@@ -16,10 +16,21 @@
 
 namespace spfw::fuzz {
 
-// The host layer as at the start of a run: the source tree's schema (read
-// once), an empty log, then the given SMBIOS source, SP and host configuration.
-void resetHost(torvin::smbios::Source smbios = {}, torvin::spdriver::SimulatedServer sp = {},
-               torvin::core::HostConfig host = {});
+// The host layer for one input, as at the start of a run: the source tree's
+// schema (read once), an empty log, then the given SMBIOS source, SP and host
+// configuration. When it goes, the host is left empty again, so that what the
+// input made the host keep is freed within the same input: libFuzzer runs an
+// input a second time, and then a leak check, whenever it ends with more
+// allocations than frees, which an SP or a log kept until the next input's
+// set-up made nearly half of the dot_answers corpus do.
+class InputHost {
+public:
+    explicit InputHost(torvin::smbios::Source smbios = {}, torvin::spdriver::SimulatedServer sp = {},
+                       torvin::core::HostConfig host = {});
+    ~InputHost();
+    InputHost(const InputHost&) = delete;
+    InputHost& operator=(const InputHost&) = delete;
+};
 
 // A plug-in object as torvin makes it (constructed and initialised), which the
 // target owns instead of the plug-in manager.

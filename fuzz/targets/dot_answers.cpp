@@ -2,7 +2,10 @@
 // the layout table (readSPFirmwareVpd, getSPFirmwareVpd) and the component
 // VPD (getComponentVpd). The input gives the node count, then per command an
 // answer part, the length the SP reports and how often the send fails, then
-// each node's component counts. Every node answers alike.
+// each node's component counts. Every node answers alike, so one node and
+// two cover what the plug-in does per node and across nodes; a third only
+// repeated the second's work (it took the rate from 2,560 to 1,740 inputs a
+// second).
 #include <algorithm>
 #include <array>
 
@@ -32,8 +35,11 @@ const std::array<Command, 10> kCommands = {{
     {{4, 3, 5, 14}, true},
     {{4, 3, 5, 2, 1}, false},
 }};
-// Instances past this number get no answer.
-constexpr int kAnsweredInstances = 8;
+// Instances past this number get no answer. Every instance of a component
+// gets the same answer and the plug-in treats every number alike, so more
+// answered instances only repeat the work of the first three (eight took
+// the rate from 1,780 to 1,410 inputs a second).
+constexpr int kAnsweredInstances = 3;
 
 // A count past the answered instances only repeats the unanswered request up
 // to instance 255 (which has its own test), at thousands of sends an input;
@@ -58,7 +64,7 @@ DotEntry entry(Path path, const std::vector<std::uint8_t>& answer, int length, s
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     spfw::fuzz::FuzzInput input(data, size);
-    const int nodes = 1 + input.byte() % 3;
+    const int nodes = 1 + input.byte() % 2;
     std::vector<DotEntry> dot;
     for (const Command& command : kCommands) {
         const auto answer = input.part();
@@ -78,7 +84,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     sp.kind = torvin::spdriver::SpKind::dot;
     for (int node = 0; node < nodes; ++node) {
         torvin::spdriver::SimulatedNode n;
-        n.dot = dot;
+        n.dot = node + 1 < nodes ? dot : std::move(dot);
         for (const torvin::spdriver::ComponentKey key :
              {torvin::spdriver::ComponentKey{4, 3, 5, 11}, torvin::spdriver::ComponentKey{4, 3, 5, 12},
               torvin::spdriver::ComponentKey{4, 3, 5, 14}}) {
@@ -86,7 +92,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         }
         sp.nodes.push_back(std::move(n));
     }
-    spfw::fuzz::resetHost({}, std::move(sp));
+    const spfw::fuzz::InputHost inputHost({}, std::move(sp));
 
     spfw::fuzz::Plugin plugin;
     auto& library = *NVeltroTorvin20::SPLibrary::GetSplibraryInstance(0);

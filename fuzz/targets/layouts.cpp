@@ -27,7 +27,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         node.dot.push_back({layout.path, std::nullopt, {data, data + size}, std::nullopt, 0, false});
     }
     sp.nodes.push_back(std::move(node));
-    spfw::fuzz::resetHost({}, std::move(sp));
+    const spfw::fuzz::InputHost inputHost({}, std::move(sp));
 
     spfw::fuzz::Plugin plugin;
     plugin->layoutStrings = std::move(entries);

@@ -28,7 +28,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     rule.ok = (input.byte() & 1) == 0;
     sp.ipmi.push_back(rule);
     const std::vector<std::uint8_t> osricBytes = sp.osric->bytes;
-    spfw::fuzz::resetHost({}, std::move(sp));
+    const spfw::fuzz::InputHost inputHost({}, std::move(sp));
 
     spfw::fuzz::Plugin plugin;
     plugin->getQuellFirmware(*NVeltroTorvin20::SPLibrary::GetSplibraryInstance(0), plugin.ns());

@@ -5,7 +5,7 @@
 #include "FuzzHost.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    spfw::fuzz::resetHost();
+    const spfw::fuzz::InputHost inputHost;
     const std::string text(reinterpret_cast<const char*>(data), size);
     torvin::profile::ServerProfile profile;
     try {

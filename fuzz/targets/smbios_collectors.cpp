@@ -60,13 +60,14 @@ torvin::spdriver::SimulatedServer server(std::uint8_t control) {
     return sp;
 }
 
-// One input's run. What it leaves in the host layer (the log, the loaded
-// table, the SP) is released by the caller before the input ends.
-void collect(const std::uint8_t* data, std::size_t size) {
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    if (size == 0) return 0;
     const std::uint8_t control = data[0];
     const Bytes dump = dumpOf(data + 1, size - 1);
     const spfw::fuzz::MemoryFile file(dump.data(), dump.size());
-    spfw::fuzz::resetHost(torvin::smbios::DumpFile{file.path()}, server(control));
+    const spfw::fuzz::InputHost inputHost(torvin::smbios::DumpFile{file.path()}, server(control));
     torvin::core::setMachineType(kMachineTypes[control & 0x07]);
 
     spfw::fuzz::Plugin plugin;
@@ -89,16 +90,5 @@ void collect(const std::uint8_t* data, std::size_t size) {
         spfw::fuzz::expect(!names.empty() && names.back() == last,
                            "a BIOS element was stored before its last property");
     }
-}
-
-}  // namespace
-
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    if (size == 0) return 0;
-    collect(data, size);
-    // With leak detection on, libFuzzer runs an input again whenever it
-    // allocated more than it freed; the host state of one input, freed only
-    // by the next, would make that most inputs.
-    spfw::fuzz::resetHost();
     return 0;
 }

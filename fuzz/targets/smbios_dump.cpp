@@ -11,7 +11,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const torvin::smbios::DumpFile dump{file.path()};
     // The host first, so that the library reads the file once: the walks'
     // loads find the table readAllStructures left in its cache.
-    spfw::fuzz::resetHost(dump);
+    const spfw::fuzz::InputHost inputHost(dump);
     std::string problem;
     const auto table = torvin::smbios::readAllStructures(dump, problem);
     spfw::fuzz::checkWalks(table, table.size());

@@ -41,7 +41,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         source.entries.emplace_back(std::move(bytes));
     }
     const std::size_t entries = source.entries.size();
-    spfw::fuzz::resetHost(std::move(source));
+    const spfw::fuzz::InputHost inputHost(std::move(source));
     spfw::fuzz::checkWalks(reachable, entries);
     return 0;
 }

@@ -14,7 +14,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     torvin::core::HostConfig host;
     host.classes["VeltroSG_TapeDrive"] = {{{"DeviceID", NVeltroTorvin20::TCIMValue(deviceId)}}};
-    spfw::fuzz::resetHost({}, {}, std::move(host));
+    const spfw::fuzz::InputHost inputHost({}, {}, std::move(host));
     spfw::fuzz::Plugin plugin;
     auto& om = torvin::core::ObjectManager::instance();
     om.beginQuery();

@@ -27,7 +27,7 @@ bool inJedecTable(const std::string& name) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     std::array<std::uint8_t, spfirmwarevpd::kAnswerSize> answer{};
     std::memcpy(answer.data(), data, std::min(size, answer.size()));
-    spfw::fuzz::resetHost();
+    const spfw::fuzz::InputHost inputHost;
     spfw::fuzz::Plugin plugin;
     const auto ns = plugin.ns();
     plugin->createVpdInstance("Power Supply 1", "Node 2", answer.data(), ns);

@@ -9,7 +9,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const torvin::smbios::RawSmbiosData raw{{data, data + size}};
     std::string problem;
     const auto table = torvin::smbios::readAllStructures(raw, problem);
-    spfw::fuzz::resetHost(raw);
+    const spfw::fuzz::InputHost inputHost(raw);
     spfw::fuzz::checkWalks(table, table.size());
     return 0;
 }

@@ -19,7 +19,7 @@ const char* const kProperties[] = {"DeviceID", "Name", "Description"};
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    spfw::fuzz::resetHost();
+    const spfw::fuzz::InputHost inputHost;
     spfw::fuzz::FuzzInput input(data, size);
     torvin::cli::QueryRun run;
     run.classes = {"VeltroSG_TapeDrive"};

@@ -53,16 +53,18 @@ LogOutput::~LogOutput() {
 
 void LogOutput::write(const core::LogEntry& entry) {
     if (entry.severity <= stderrLevel_) {
-        const std::string line = "torvin: [" + entry.channel + " " + std::to_string(entry.severity) + "] " + entry.text;
+        const std::string line = "torvin: [" + std::string(entry.channel) + " " + std::to_string(entry.severity) +
+                                 "] " + std::string(entry.text);
         if (progress_ != nullptr) {
             progress_->printAbove(line);
         } else {
             std::cerr << line << '\n';
         }
     }
-    if (progress_ != nullptr) progress_->step(entry.text);
+    if (progress_ != nullptr) progress_->step(std::string(entry.text));
     if (fd_ < 0 || !failure_.empty()) return;
-    if (!writeAll(fd_, std::to_string(entry.severity) + '\t' + entry.channel + '\t' + entry.text + '\n')) {
+    if (!writeAll(fd_, std::to_string(entry.severity) + '\t' + std::string(entry.channel) + '\t' +
+                           std::string(entry.text) + '\n')) {
         failure_ = file_ + ": cannot be written: " + std::strerror(errno == 0 ? EIO : errno);
     }
 }

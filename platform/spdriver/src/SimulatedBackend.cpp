@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <numeric>
 
 #include "LatencySleep.h"
 
@@ -21,8 +22,19 @@ void copyInto(const std::vector<std::uint8_t>& bytes, std::span<std::uint8_t> bu
 SimulatedBackend::SimulatedBackend(SimulatedServer server) : server_(std::move(server)) {
     for (const SimulatedNode& node : server_.nodes) {
         failures_.emplace_back(node.dot.size(), 0);
-        auto& byPath = entriesByPath_.emplace_back();
-        for (std::size_t i = 0; i < node.dot.size(); ++i) byPath[node.dot[i].path].push_back(i);
+        NodeIndex& index = entriesByPath_.emplace_back();
+        index.order.resize(node.dot.size());
+        std::iota(index.order.begin(), index.order.end(), std::size_t{0});
+        std::ranges::stable_sort(index.order, [&node](std::size_t a, std::size_t b) {
+            const std::vector<std::uint8_t>& pathA = node.dot[a].path;
+            const std::vector<std::uint8_t>& pathB = node.dot[b].path;
+            return pathA.size() != pathB.size() ? pathA.size() < pathB.size()
+                                                : std::ranges::lexicographical_compare(pathA, pathB);
+        });
+        for (std::size_t at = 0; at < index.order.size(); ++at) {
+            PathEntries& run = index.byPath[node.dot[index.order[at]].path];
+            if (run.count++ == 0) run.first = at;
+        }
     }
 }
 
@@ -50,10 +62,10 @@ bool SimulatedBackend::sendDotCommand(const NVeltroTorvin20::dotCmd& command, in
     waitLatency();
     if (node < 0 || static_cast<std::size_t>(node) >= server_.nodes.size()) return false;
     const std::vector<DotEntry>& entries = server_.nodes[static_cast<std::size_t>(node)].dot;
-    const auto& byPath = entriesByPath_[static_cast<std::size_t>(node)];
-    const auto samePath = byPath.find(command.path());
-    if (samePath == byPath.end()) return false;
-    for (const std::size_t i : samePath->second) {
+    const NodeIndex& index = entriesByPath_[static_cast<std::size_t>(node)];
+    const auto samePath = index.byPath.find(command.path());
+    if (samePath == index.byPath.end()) return false;
+    for (const std::size_t i : std::span(index.order).subspan(samePath->second.first, samePath->second.count)) {
         const DotEntry& entry = entries[i];
         if (entry.data && !std::ranges::equal(*entry.data, command.data())) continue;
         // The first matching entry decides, failing or not.

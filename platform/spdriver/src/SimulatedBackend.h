@@ -39,16 +39,13 @@ public:
 
 private:
     // Paths are a few bytes: one hash and one comparison find a send's
-    // entries, where an ordered map compared the path at every level. Both
-    // take the command's bytes as they are, without a vector made of them.
+    // entries, where an ordered map compared the path at every level.
     struct PathHash {
-        using is_transparent = void;
         std::size_t operator()(std::span<const std::uint8_t> path) const {
             return boost::hash_range(path.begin(), path.end());
         }
     };
     struct SamePath {
-        using is_transparent = void;
         bool operator()(std::span<const std::uint8_t> a, std::span<const std::uint8_t> b) const {
             return std::ranges::equal(a, b);
         }
@@ -56,11 +53,22 @@ private:
     void waitLatency() const;
 
     SimulatedServer server_;
-    // Per node, the indexes of its DOT entries by path, in entry order: a
-    // send looks only at the entries of its own path, so that a node with
-    // many components answers each in the same time.
-    std::vector<std::unordered_map<std::vector<std::uint8_t>, std::vector<std::size_t>, PathHash, SamePath>>
-        entriesByPath_;
+    // Where one path's entries lie in a node's entry order.
+    struct PathEntries {
+        std::size_t first = 0;
+        std::size_t count = 0;
+    };
+    // Per node: its DOT entries' indexes ordered by path, one path's entries
+    // in entry order, and where each path's run begins. A send looks only at
+    // the entries of its own path, so that a node with many components
+    // answers each in the same time. The keys are views of the entries' own
+    // paths, so that setting a server up (a fuzz target does it for every
+    // input) makes one allocation per path, not three.
+    struct NodeIndex {
+        std::vector<std::size_t> order;
+        std::unordered_map<std::span<const std::uint8_t>, PathEntries, PathHash, SamePath> byPath;
+    };
+    std::vector<NodeIndex> entriesByPath_;
     // Failed sends so far, per node and DOT entry.
     std::vector<std::vector<int>> failures_;
     // Count queries so far per component since the list was last built.

@@ -1,5 +1,9 @@
 #include "torvincore/Log.h"
 
+#include <algorithm>
+#include <initializer_list>
+#include <memory>
+
 #include "torvin/ILogger.h"
 #include "torvin/TRootObject.h"
 
@@ -7,8 +11,51 @@ namespace torvin::core {
 
 namespace {
 
+// The texts of the run's messages, one after another in blocks that never
+// move: an entry's view stays valid until the log is cleared, and a message
+// costs no allocation of its own (a collection run writes thousands).
+class LogTexts {
+public:
+    std::string_view add(std::initializer_list<std::string_view> parts) {
+        std::size_t size = 0;
+        for (const std::string_view part : parts) size += part.size();
+        Block& block = roomFor(size);
+        char* const start = block.bytes.get() + block.used;
+        for (const std::string_view part : parts) {
+            std::copy(part.begin(), part.end(), block.bytes.get() + block.used);
+            block.used += part.size();
+        }
+        return {start, size};
+    }
+
+    // Keeps the first block for the next run's messages.
+    void clear() {
+        if (blocks_.size() > 1) blocks_.resize(1);
+        if (!blocks_.empty()) blocks_.front().used = 0;
+    }
+
+private:
+    struct Block {
+        std::unique_ptr<char[]> bytes;
+        std::size_t capacity = 0;
+        std::size_t used = 0;
+    };
+    static constexpr std::size_t kBlockSize = 64 * 1024;
+
+    Block& roomFor(std::size_t size) {
+        if (blocks_.empty() || blocks_.back().capacity - blocks_.back().used < size) {
+            const std::size_t capacity = std::max(kBlockSize, size);
+            blocks_.push_back(Block{std::make_unique_for_overwrite<char[]>(capacity), capacity, 0});
+        }
+        return blocks_.back();
+    }
+
+    std::vector<Block> blocks_;
+};
+
 struct LogState {
     std::vector<LogEntry> entries;
+    LogTexts texts;
     std::function<void(const LogEntry&)> listener;
 };
 
@@ -21,26 +68,31 @@ LogState& state() {
 // message, so that the entries are not moved again and again as they grow.
 constexpr std::size_t kFirstEntries = 1024;
 
-void keep(const char* channel, int severity, std::string text) {
+void keep(std::string_view channel, int severity, std::initializer_list<std::string_view> text) {
     LogState& s = state();
     if (s.entries.capacity() == 0) s.entries.reserve(kFirstEntries);
-    s.entries.push_back(LogEntry{channel, severity, std::move(text)});
+    s.entries.push_back(LogEntry{channel, severity, s.texts.add(text)});
     if (s.listener) s.listener(s.entries.back());
 }
 
 class CoreLogger final : public NVeltroTorvin20::ILogger {
 public:
-    void Write(int severity, const std::string& text) override { keep("core", severity, text); }
+    void Write(int severity, const std::string& text) override { keep("core", severity, {text}); }
 };
 
 }  // namespace
 
 const std::vector<LogEntry>& logEntries() { return state().entries; }
 
-void clearLog() { state().entries.clear(); }
+void clearLog() {
+    state().entries.clear();
+    state().texts.clear();
+}
 
 void logLibraryMessage(const char* library, int severity, const std::string& text) {
-    NVeltroTorvin20::TRootObject::GetCoreLogger()->Write(severity, std::string(library) + ": " + text);
+    // Kept directly, as the core logger keeps a message, without the text
+    // composed first.
+    keep("core", severity, {library, ": ", text});
 }
 
 void setLogListener(std::function<void(const LogEntry&)> listener) { state().listener = std::move(listener); }
@@ -55,7 +107,7 @@ ILogger* TRootObject::GetCoreLogger() {
 }
 
 void fdrWriteLog(int severity, const char* text) {
-    torvin::core::keep("fdr", severity, text == nullptr ? std::string() : std::string(text));
+    torvin::core::keep("fdr", severity, {text == nullptr ? std::string_view() : std::string_view(text)});
 }
 
 }  // namespace NVeltroTorvin20

@@ -34,7 +34,7 @@ std::vector<Read> OpenTable::walk(int type, int capacity, int limit) const {
 std::vector<std::string> coreMessages(int severity) {
     std::vector<std::string> texts;
     for (const auto& entry : torvin::core::logEntries()) {
-        if (entry.channel == "core" && entry.severity == severity) texts.push_back(entry.text);
+        if (entry.channel == "core" && entry.severity == severity) texts.emplace_back(entry.text);
     }
     return texts;
 }

@@ -102,7 +102,7 @@ TEST(DotFirmware, ReadingIsTracedInTheLog) {
 
     std::vector<std::string> texts;
     for (const auto& entry : host.log())
-        if (entry.channel == "core" && entry.severity == 3) texts.push_back(entry.text);
+        if (entry.channel == "core" && entry.severity == 3) texts.emplace_back(entry.text);
     const auto start = std::find(texts.begin(), texts.end(), " starting to read data types of dotcommand ");
     ASSERT_NE(start, texts.end()) << host.logText();
     const std::string parsing = "spfirmwarevpd::getSPFirmwareVpd parsing for data type, length , description";

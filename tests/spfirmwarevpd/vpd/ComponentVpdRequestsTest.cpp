@@ -17,7 +17,7 @@ const json kOneOfEachCounted = {{"4.3.5.11", 1}, {"4.3.5.12", 1}, {"4.3.5.14", 1
 std::vector<std::string> logLines() {
     std::vector<std::string> lines;
     for (const LogEntry& e : torvin::core::logEntries()) {
-        lines.push_back(e.channel + " " + std::to_string(e.severity) + " [" + e.text + "]");
+        lines.push_back(std::string(e.channel) + " " + std::to_string(e.severity) + " [" + std::string(e.text) + "]");
     }
     return lines;
 }

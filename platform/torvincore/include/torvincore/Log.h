@@ -1,6 +1,7 @@
 #pragma once
 #include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "torvin/Export.h"
@@ -8,11 +9,12 @@
 namespace torvin::core {
 
 // Every message of the run, in order: channel "core" for the core logger,
-// "fdr" for fdrWriteLog.
+// "fdr" for fdrWriteLog. The log keeps the texts; an entry's views stay valid
+// until clearLog().
 struct LogEntry {
-    std::string channel;
+    std::string_view channel;
     int severity = 0;
-    std::string text;
+    std::string_view text;
 };
 
 TORVINCORE_API const std::vector<LogEntry>& logEntries();
