@@ -16,6 +16,9 @@ namespace torvin::spdriver {
 class SimulatedBackend final : public Backend {
 public:
     explicit SimulatedBackend(SimulatedServer server);
+    // The index views the server's own paths: a copy would view another's.
+    SimulatedBackend(const SimulatedBackend&) = delete;
+    SimulatedBackend& operator=(const SimulatedBackend&) = delete;
 
     bool hasLibrary() override;
     bool isDotcommand() override;
