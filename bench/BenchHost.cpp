@@ -1,6 +1,7 @@
 #include "BenchHost.h"
 
 #include <iostream>
+#include <string_view>
 
 #include "TestHost.h"
 #include "spdriver/SimulatedServer.h"
@@ -20,7 +21,7 @@ torvin::profile::ServerProfile readProfile(const std::string& json) {
     return torvin::profile::parseProfile(json, "benchmark profile", SPFW_TEST_DATA_DIR);
 }
 
-bool isSpCommand(const std::string& call) {
+bool isSpCommand(std::string_view call) {
     return call == "sendDotCommand" || call == "sendOsricCommand" || call == "sendIPMICommand";
 }
 }  // namespace

@@ -1,17 +1,23 @@
 // Dot-command answers through the simulated SP: the firmware records read by
 // the layout table (readSPFirmwareVpd, getSPFirmwareVpd) and the component
-// VPD (getComponentVpd). The input gives the node count, then per command an
-// answer part, the length the SP reports and how often the send fails, then
-// each node's component counts. Every node answers alike, so one node and
-// two cover what the plug-in does per node and across nodes; a third only
-// repeated the second's work (it took the rate from 2,560 to 1,740 inputs a
-// second).
+// VPD (getComponentVpd). The input's first byte gives the node count and how
+// the neighbour's computer systems, which name the SP, are served; then come
+// per command an answer part, the length the SP reports and how often the
+// send fails, each node's component counts, and the neighbour's instances.
+// Every node answers alike, so one node and two cover what the plug-in does
+// per node and across nodes; a third only repeated the second's work (it took
+// the rate from 2,560 to 1,740 inputs a second).
 #include <algorithm>
 #include <array>
+#include <map>
+#include <optional>
+#include <string>
+#include <utility>
 
 #include "FuzzHost.h"
 #include "FuzzInput.h"
 #include "VpdShapes.h"
+#include "torvincore/HostConfig.h"
 
 namespace {
 
@@ -60,11 +66,37 @@ DotEntry entry(Path path, const std::vector<std::uint8_t>& answer, int length, s
     return e;
 }
 
+// The neighbour's computer systems, which name the SP: up to two instances
+// with the node and description the input gives, the class without
+// instances, or no class. Then the host throws on GetClass, which took a
+// third of an empty input's time, so only a third of the inputs take that
+// way. Also the description the SP must be named by: the lowest node's, the
+// first of equals.
+std::pair<torvin::core::HostConfig, std::optional<std::string>> neighbours(std::uint8_t head,
+                                                                           spfw::fuzz::FuzzInput& input) {
+    torvin::core::HostConfig host;
+    const int served = (head >> 1) % 3;
+    if (served == 2) return {std::move(host), std::nullopt};
+    auto& systems = host.classes["VeltroSG_Marrow_ComputerSystem"];
+    std::map<int, std::string> descriptions;
+    for (int i = 0; served == 0 && i < 2; ++i) {
+        const std::uint8_t node = input.byte();
+        const auto text = input.part();
+        std::string description(text.begin(), text.end());
+        descriptions.emplace(node, description);
+        systems.push_back({{"SourceNode", NVeltroTorvin20::TCIMValue(node)},
+                           {"Description", NVeltroTorvin20::TCIMValue(std::move(description))}});
+    }
+    if (descriptions.empty()) return {std::move(host), std::nullopt};
+    return {std::move(host), descriptions.begin()->second};
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     spfw::fuzz::FuzzInput input(data, size);
-    const int nodes = 1 + input.byte() % 2;
+    const std::uint8_t head = input.byte();
+    const int nodes = 1 + head % 2;
     std::vector<DotEntry> dot;
     for (const Command& command : kCommands) {
         const auto answer = input.part();
@@ -92,7 +124,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         }
         sp.nodes.push_back(std::move(n));
     }
-    const spfw::fuzz::InputHost inputHost({}, std::move(sp));
+    auto [host, spName] = neighbours(head, input);
+    const spfw::fuzz::InputHost inputHost({}, std::move(sp), std::move(host));
 
     spfw::fuzz::Plugin plugin;
     auto& library = *NVeltroTorvin20::SPLibrary::GetSplibraryInstance(0);
@@ -112,8 +145,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     for (const int list : {spfirmwarevpd::kSPROMFirmwareVPDMain, spfirmwarevpd::kSPROMFirmwareVPDBootROM}) {
         for (const auto& firmware : plugin.stored(list)) {
-            spfw::fuzz::expect(spfw::fuzz::propertyText(firmware, "Name").starts_with("Node "),
-                               "an SP firmware instance lacks its node in the name");
+            const std::string name = spfw::fuzz::propertyText(firmware, "Name");
+            spfw::fuzz::expect(name.starts_with("Node "), "an SP firmware instance lacks its node in the name");
+            spfw::fuzz::expect(!spName || name.find(*spName) != std::string::npos,
+                               "an SP firmware instance is not named by the lowest node's computer system");
         }
     }
     return 0;

@@ -25,8 +25,9 @@ void splitTokens(std::string_view entry, std::vector<std::string_view>& tokens) 
 
 using Tokens = std::vector<std::string_view>;
 
-bool isFieldKind(const Tokens& tokens) {
-    return !tokens.empty() && (tokens[0] == "a" || tokens[0] == "b" || tokens[0] == "r");
+// A field entry's first token, the text before the first "|", is its kind.
+bool isFieldEntry(std::string_view entry) {
+    return entry.size() >= 2 && entry[1] == '|' && (entry[0] == 'a' || entry[0] == 'b' || entry[0] == 'r');
 }
 
 // A missing token reads as the empty text, so a missing number reads as 0.
@@ -55,13 +56,19 @@ FieldDescriptor readField(const Tokens& tokens) {
 std::vector<DotCommandLayout> SPFirmwareVpd::parseLayouts(const std::vector<std::string>& entries) {
     std::vector<DotCommandLayout> layouts;
     Tokens tokens;
-    for (const std::string& entry : entries) {
-        splitTokens(entry, tokens);
+    for (auto entry = entries.begin(); entry != entries.end(); ++entry) {
+        splitTokens(*entry, tokens);
         // The first entry is a head whatever it holds.
-        if (layouts.empty() || !isFieldKind(tokens))
+        if (layouts.empty() || !isFieldEntry(*entry)) {
             layouts.push_back(readHead(tokens));
-        else
+            // The reading runs for every SP query: its fields are counted
+            // first, so that their list is allocated once.
+            layouts.back().fields.reserve(static_cast<std::size_t>(
+                std::find_if_not(entry + 1, entries.end(), [](const std::string& e) { return isFieldEntry(e); }) -
+                (entry + 1)));
+        } else {
             layouts.back().fields.push_back(readField(tokens));
+        }
     }
     return layouts;
 }

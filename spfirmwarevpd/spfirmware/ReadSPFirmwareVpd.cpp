@@ -27,6 +27,8 @@ bool sendLayoutCommand(SPLibrary& library, const DotCommandLayout& layout, int n
 const std::string kReadingMessage = " reading dotcommand ";
 const std::string kParsingMessage = "spfirmwarevpd::getSPFirmwareVpd parsing for data type, length , description";
 const std::string kSentMessage = "sent dotcommand to sp driver";
+const std::string kStartingMessage = " starting to read data types of dotcommand ";
+const std::string kRetryMessage = " cmd failed..trying again.. ";
 
 void logPath(const DotCommandLayout& layout) {
     std::string joined;
@@ -97,7 +99,7 @@ std::vector<SPFirmwareRecord> SPFirmwareVpd::readSPFirmwareVpd(SPLibrary& librar
             log(0, "Failed to get sp commands!");
             continue;
         }
-        log(3, " starting to read data types of dotcommand ");
+        log(3, kStartingMessage);
         log(3, layoutStrings.front());
         for (std::size_t l = 0; l < layouts.size(); ++l) {
             const DotCommandLayout& layout = layouts[l];
@@ -105,7 +107,7 @@ std::vector<SPFirmwareRecord> SPFirmwareVpd::readSPFirmwareVpd(SPLibrary& librar
             if (layout.path.empty() || layout.className.empty()) continue;
             logPath(layout);
             if (!sendLayoutCommand(library, layout, node, answer)) {
-                log(1, " cmd failed..trying again.. ");
+                log(1, kRetryMessage);
                 continue;
             }
             log(3, " memset data ");

@@ -35,10 +35,11 @@ SendResult sendRequest(SPLibrary& library, const std::array<std::uint8_t, 5>& pa
     return length > 0 ? SendResult::Answered : SendResult::NotPopulated;
 }
 
-void report(const VpdFailureMessage& message, int number) {
-    const std::string text = message.afterNumber == nullptr
-                                 ? std::string(message.text)
-                                 : std::string(message.text) + " " + std::to_string(number) + " " + message.afterNumber;
+// text: the caller's buffer, reused for every message of a node's requests.
+void report(const VpdFailureMessage& message, int number, std::string& text) {
+    text.assign(message.text);
+    if (message.afterNumber != nullptr)
+        text.append(" ").append(std::to_string(number)).append(" ").append(message.afterNumber);
     if (message.alsoFdr) {
         SPFirmwareVpd::logBoth(message.severity, text);
     } else {
@@ -78,12 +79,14 @@ int instanceCount(SPLibrary& library, const ComponentVpdRequest& request, DotCom
 }
 
 void requestComponent(SPFirmwareVpd& plugin, SPLibrary& library, const ComponentVpdRequest& request, int node,
-                      const std::string& nodeName, DotCommandList& list, Buffer& answer, const NamespacePtr& ns) {
+                      const std::string& nodeName, DotCommandList& list, Buffer& answer, std::string& message,
+                      const NamespacePtr& ns) {
     if (request.leftToIpmi && library.IsBMCMachine() && library.IsIPMIDriversPresent()) {
         return;
     }
     if (request.announcement != nullptr) {
-        SPFirmwareVpd::log(3, request.announcement);
+        message.assign(request.announcement);
+        SPFirmwareVpd::log(3, message);
     }
     const int count = instanceCount(library, request, list);
     for (int number = 1; number <= count; ++number) {
@@ -95,7 +98,7 @@ void requestComponent(SPFirmwareVpd& plugin, SPLibrary& library, const Component
                 build(plugin, request, nodeName, answer, number, ns);
                 break;
             }
-            report(result == SendResult::SendFailed ? dataSet.sendFailed : dataSet.notPopulated, number);
+            report(result == SendResult::SendFailed ? dataSet.sendFailed : dataSet.notPopulated, number, message);
         }
     }
 }
@@ -111,10 +114,13 @@ unsigned SPFirmwareVpd::getComponentVpd(SPLibrary& library, NamespacePtr ns) {
         log(3, "1.1 command failed: can not build dotcommand list ");
     }
     const int nodes = library.discoverSPs();
+    // One buffer for every message the requests log, rather than new strings
+    // each time.
+    std::string message;
     for (int node = 0; node < nodes; ++node) {
         const std::string nodeName = nodes > 1 ? "Node " + std::to_string(node + 1) : std::string();
         for (const ComponentVpdRequest& request : componentVpdRequests()) {
-            requestComponent(*this, library, request, node, nodeName, list, answer, ns);
+            requestComponent(*this, library, request, node, nodeName, list, answer, message, ns);
         }
     }
     return kStatusOk;

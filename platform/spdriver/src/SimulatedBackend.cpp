@@ -17,19 +17,33 @@ void copyInto(const std::vector<std::uint8_t>& bytes, std::span<std::uint8_t> bu
     std::copy_n(bytes.begin(), std::min(bytes.size(), buffer.size()), buffer.begin());
 }
 
+// Room for the index of every node at once: a map node and a bucket per
+// entry, at most, with what the allocator adds.
+std::size_t indexBytes(const SimulatedServer& server) {
+    constexpr std::size_t kPerEntry = 96;
+    constexpr std::size_t kPerNode = 128;
+    std::size_t bytes = 0;
+    for (const SimulatedNode& node : server.nodes) bytes += kPerNode + kPerEntry * node.dot.size();
+    return std::max<std::size_t>(bytes, kPerNode);
+}
+
 }  // namespace
 
-SimulatedBackend::SimulatedBackend(SimulatedServer server) : server_(std::move(server)) {
+SimulatedBackend::SimulatedBackend(SimulatedServer server)
+    : server_(std::move(server)), indexMemory_(indexBytes(server_)) {
+    entriesByPath_.reserve(server_.nodes.size());
+    failures_.reserve(server_.nodes.size());
     for (const SimulatedNode& node : server_.nodes) {
         failures_.emplace_back(node.dot.size(), 0);
-        NodeIndex& index = entriesByPath_.emplace_back();
+        NodeIndex& index = entriesByPath_.emplace_back(NodeIndex{{}, decltype(NodeIndex::byPath)(&indexMemory_)});
         index.order.resize(node.dot.size());
+        index.byPath.reserve(node.dot.size());
         std::iota(index.order.begin(), index.order.end(), std::size_t{0});
-        std::ranges::stable_sort(index.order, [&node](std::size_t a, std::size_t b) {
-            const std::vector<std::uint8_t>& pathA = node.dot[a].path;
-            const std::vector<std::uint8_t>& pathB = node.dot[b].path;
-            return pathA.size() != pathB.size() ? pathA.size() < pathB.size()
-                                                : std::ranges::lexicographical_compare(pathA, pathB);
+        // Equal paths are ordered by index, so that one path's entries keep
+        // their order.
+        std::ranges::sort(index.order, [&node](std::size_t a, std::size_t b) {
+            const auto order = node.dot[a].path <=> node.dot[b].path;
+            return order != 0 ? order < 0 : a < b;
         });
         for (std::size_t at = 0; at < index.order.size(); ++at) {
             PathEntries& run = index.byPath[node.dot[index.order[at]].path];

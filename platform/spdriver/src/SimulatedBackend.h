@@ -1,6 +1,7 @@
 #pragma once
 #include <algorithm>
 #include <map>
+#include <memory_resource>
 #include <span>
 #include <unordered_map>
 #include <vector>
@@ -69,8 +70,11 @@ private:
     // input) makes one allocation per path, not three.
     struct NodeIndex {
         std::vector<std::size_t> order;
-        std::unordered_map<std::span<const std::uint8_t>, PathEntries, PathHash, SamePath> byPath;
+        std::pmr::unordered_map<std::span<const std::uint8_t>, PathEntries, PathHash, SamePath> byPath;
     };
+    // The maps' nodes and buckets, for all nodes in one allocation or a few:
+    // a fuzz target sets a server up for every input.
+    std::pmr::monotonic_buffer_resource indexMemory_;
     std::vector<NodeIndex> entriesByPath_;
     // Failed sends so far, per node and DOT entry.
     std::vector<std::vector<int>> failures_;

@@ -11,7 +11,7 @@ using torvin::spdriver::useSimulatedServer;
 namespace {
 
 std::string describe(const TraceEntry& e) {
-    std::string text = e.call + " node " + std::to_string(e.node) + " path";
+    std::string text = std::string(e.call) + " node " + std::to_string(e.node) + " path";
     for (std::uint8_t b : e.path) text.append(" ").append(std::to_string(b));
     text += " data";
     for (std::uint8_t b : e.data) text.append(" ").append(std::to_string(b));

@@ -1,6 +1,6 @@
 #pragma once
 #include <cstdint>
-#include <string>
+#include <string_view>
 #include <vector>
 
 #include "spdriver/Export.h"
@@ -14,9 +14,11 @@ namespace torvin::spdriver {
 // request bytes; answer: for an IPMI request that was answered (true), the
 // response as the caller's buffer holds it, as long as the length reported.
 // For calls returning a count, result is true when the count is 1 or more;
-// for GetSplibraryInstance, when it returned the library.
+// for GetSplibraryInstance, when it returned the library. The names are the
+// library's own literals, so an entry costs no allocation for its name
+// (a fuzz input makes a hundred calls).
 struct TraceEntry {
-    std::string call;
+    std::string_view call;
     int node = -1;
     std::vector<std::uint8_t> path, data;
     bool result = false;
