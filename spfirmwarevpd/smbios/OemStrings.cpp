@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <cctype>
+#include <cstring>
 #include <string>
 #include <string_view>
 
@@ -75,14 +76,21 @@ void SPFirmwareVpd::getType11(unsigned& status) {
         const auto header = leadingBytes<kCountOffset + 1>(structure);
         const int count = header[kCountOffset];
         const auto window = stringWindow<kWindowSize>(structure);
+        // Each string is read as the first of what follows the one before,
+        // so the window is scanned once, not once a string.
+        std::size_t at = 0;
         for (int number = 1; number <= count; ++number) {
             char text[kStringBufferSize] = {};
             // A string that is not there ends the string set for every
             // higher number too: a count byte of 255 over two strings must
             // not scan the window 255 times.
-            if (!TOSSpecific::getBIDString(window.data(), text, static_cast<int>(kWindowSize), number,
-                                           kStringBufferSize))
+            const std::uint8_t* const from = window.data() + at;
+            if (!TOSSpecific::getBIDString(from, text, static_cast<int>(kWindowSize - at), 1, kStringBufferSize))
                 break;
+            // getBIDString found the string's NUL inside the window.
+            at += static_cast<std::size_t>(static_cast<const std::uint8_t*>(std::memchr(from, 0, kWindowSize - at)) -
+                                           from) +
+                  1;
             const std::string_view oem(text);
             if (isBlank(oem)) continue;
             // The first string of a key stays.

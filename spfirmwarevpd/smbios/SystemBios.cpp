@@ -79,17 +79,24 @@ bool buildElement(SPFirmwareVpd& plugin, const NamespacePtr& ns, SPLibrary* libr
     }
     const bool uefi = library != nullptr && library->IsQBMCMachine();
     const LoadedRange range = loadedRange(bios);
-    const PropertyRow head[] = {
+    const PropertyRow identity[] = {
         {"SourceNode", TCIMValue(static_cast<unsigned char>(node)), "Error adding SourceNode"},
         {"Name", TCIMValue(elementName(nodes, node, uefi)), "Error adding Name"},
+    };
+    // The same for every element: made once, not once an element.
+    static const PropertyRow kFixed[] = {
         {"SoftwareElementState", TCIMValue(kSoftwareElementRunning), "Error adding SoftwareElementState"},
         {"SoftwareElementID", TCIMValue("SP Firmware VPD Collector"), "Error adding SoftwareElementID"},
         {"TargetOperatingSystem", TCIMValue(kTargetOsNotApplicable), "Error adding TargetOperatingSystem"},
         {"PrimaryBIOS", TCIMValue(true), "Error adding PrimaryBIOS"},
+    };
+    const PropertyRow addresses[] = {
         {"LoadedStartingAddress", TCIMValue(range.start), "Error adding LoadedStartingAddress"},
         {"LoadedEndingAddress", TCIMValue(range.end), "Error adding LoadedEndingAddress"},
     };
-    if (!plugin.setProperties(instance, head)) return false;
+    if (!plugin.setProperties(instance, identity) || !plugin.setProperties(instance, kFixed) ||
+        !plugin.setProperties(instance, addresses))
+        return false;
 
     const auto window = stringWindow<kWindowSize>(structure);
     TCIMDateTime releaseDate;
