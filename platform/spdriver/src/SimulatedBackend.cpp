@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <climits>
-#include <numeric>
 
 #include "LatencySleep.h"
 
@@ -36,18 +35,21 @@ SimulatedBackend::SimulatedBackend(SimulatedServer server)
     for (const SimulatedNode& node : server_.nodes) {
         failures_.emplace_back(node.dot.size(), 0);
         NodeIndex& index = entriesByPath_.emplace_back(NodeIndex{{}, decltype(NodeIndex::byPath)(&indexMemory_)});
-        index.order.resize(node.dot.size());
         index.byPath.reserve(node.dot.size());
-        std::iota(index.order.begin(), index.order.end(), std::size_t{0});
-        // Equal paths are ordered by index, so that one path's entries keep
-        // their order.
-        std::ranges::sort(index.order, [&node](std::size_t a, std::size_t b) {
-            const auto order = node.dot[a].path <=> node.dot[b].path;
-            return order != 0 ? order < 0 : a < b;
-        });
-        for (std::size_t at = 0; at < index.order.size(); ++at) {
-            PathEntries& run = index.byPath[node.dot[index.order[at]].path];
-            if (run.count++ == 0) run.first = at;
+        // Grouped by counting, not by sorting: each path's entries are
+        // counted, the runs laid out one after another, then every entry
+        // placed in its path's run in entry order.
+        for (const DotEntry& entry : node.dot) ++index.byPath[entry.path].count;
+        std::size_t next = 0;
+        for (auto& [path, run] : index.byPath) {
+            run.first = next;
+            next += run.count;
+            run.count = 0;
+        }
+        index.order.resize(node.dot.size());
+        for (std::size_t at = 0; at < node.dot.size(); ++at) {
+            PathEntries& run = index.byPath.find(node.dot[at].path)->second;
+            index.order[run.first + run.count++] = at;
         }
     }
 }

@@ -62,12 +62,12 @@ private:
         std::size_t first = 0;
         std::size_t count = 0;
     };
-    // Per node: its DOT entries' indexes ordered by path, one path's entries
+    // Per node: its DOT entries' indexes grouped by path, one path's entries
     // in entry order, and where each path's run begins. A send looks only at
     // the entries of its own path, so that a node with many components
     // answers each in the same time. The keys are views of the entries' own
     // paths, so that setting a server up (a fuzz target does it for every
-    // input) makes one allocation per path, not three.
+    // input) copies no path.
     struct NodeIndex {
         std::vector<std::size_t> order;
         std::pmr::unordered_map<std::span<const std::uint8_t>, PathEntries, PathHash, SamePath> byPath;
