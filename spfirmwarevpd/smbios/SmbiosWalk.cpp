@@ -2,7 +2,7 @@
 
 #include <algorithm>
 #include <array>
-#include <iterator>
+#include <cstring>
 
 #include "plugin/SPFirmwareVpd.h"
 #include "smbios/smbios.h"
@@ -42,11 +42,17 @@ using StructureBuffer = std::array<std::uint8_t, kStructureBufferSize>;
 // structure's formatted area and its string set up to the double NUL that
 // ends it; the whole buffer when no such end is found in it.
 std::size_t extentOf(const StructureBuffer& buffer) {
-    const std::size_t strings = std::max<std::size_t>(formattedLength(buffer.data()), kHeaderSize);
-    static constexpr std::uint8_t kEnd[] = {0, 0};
-    const auto end = std::search(buffer.begin() + static_cast<std::ptrdiff_t>(std::min(strings, buffer.size())),
-                                 buffer.end(), std::begin(kEnd), std::end(kEnd));
-    return end == buffer.end() ? buffer.size() : static_cast<std::size_t>(end - buffer.begin()) + 2;
+    const std::uint8_t* const end = buffer.data() + buffer.size();
+    const std::uint8_t* at =
+        buffer.data() + std::min(std::max<std::size_t>(formattedLength(buffer.data()), kHeaderSize), buffer.size());
+    // String by string: a NUL ends each, and one right after it the set.
+    while (at < end) {
+        const auto* nul = static_cast<const std::uint8_t*>(std::memchr(at, 0, static_cast<std::size_t>(end - at)));
+        if (nul == nullptr || nul + 1 == end) break;
+        if (nul[1] == 0) return static_cast<std::size_t>(nul + 2 - buffer.data());
+        at = nul + 1;
+    }
+    return buffer.size();
 }
 
 }  // namespace
