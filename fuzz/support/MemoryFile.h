@@ -15,19 +15,23 @@ namespace spfw::fuzz {
 // so that inputs read as dump files never touch the disk.
 class MemoryFile {
 public:
-    MemoryFile(const std::uint8_t* data, std::size_t size) : fd_(memfd_create("fuzz-input", MFD_CLOEXEC)) {
-        expect(fd_ >= 0, "memfd_create failed");
-        for (std::size_t done = 0; done < size;) {
-            const ssize_t n = write(fd_, data + done, size - done);
-            expect(n > 0, "writing the memory file failed");
-            done += static_cast<std::size_t>(n);
-        }
-    }
+    MemoryFile() : fd_(memfd_create("fuzz-input", MFD_CLOEXEC)) { expect(fd_ >= 0, "memfd_create failed"); }
+    MemoryFile(const std::uint8_t* data, std::size_t size) : MemoryFile() { rewrite(data, size); }
     ~MemoryFile() { close(fd_); }
     MemoryFile(const MemoryFile&) = delete;
     MemoryFile& operator=(const MemoryFile&) = delete;
 
     std::string path() const { return "/proc/self/fd/" + std::to_string(fd_); }
+    // Makes the file hold these bytes only. A target that keeps one file for
+    // every input saves creating and dropping one an input.
+    void rewrite(const std::uint8_t* data, std::size_t size) {
+        expect(ftruncate(fd_, 0) == 0, "emptying the memory file failed");
+        for (std::size_t done = 0; done < size;) {
+            const ssize_t n = pwrite(fd_, data + done, size - done, static_cast<off_t>(done));
+            expect(n > 0, "writing the memory file failed");
+            done += static_cast<std::size_t>(n);
+        }
+    }
     void setMode(mode_t mode) { expect(fchmod(fd_, mode) == 0, "fchmod of the memory file failed"); }
 
 private:

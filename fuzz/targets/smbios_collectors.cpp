@@ -4,11 +4,13 @@
 // type and the SP; the rest is the table, given to the library as a dump file
 // with a well-formed 64-bit entry point in front.
 #include <array>
+#include <string>
 #include <string_view>
 
 #include "FuzzHost.h"
 #include "MemoryFile.h"
 #include "spdriver/AnswerLayouts.h"
+#include "torvincore/ObjectManager.h"
 #include "torvincore/PluginHost.h"
 
 namespace {
@@ -22,8 +24,9 @@ constexpr std::size_t kTableOffset = 32;
 // The machine types whose walks or instances follow rules of their own.
 constexpr std::array<const char*, 8> kMachineTypes = {"5301", "5331", "5332", "5321", "5341", "8870", "", "5333"};
 
-Bytes dumpOf(const std::uint8_t* table, std::size_t size) {
-    Bytes dump(kTableOffset + size);
+// Lays the dump out in `dump`, whose room is kept from one input to the next.
+void layOutDump(const std::uint8_t* table, std::size_t size, Bytes& dump) {
+    dump.assign(kTableOffset + size, 0);
     const char anchor[] = "_SM3_";
     std::copy(anchor, anchor + 5, dump.begin());
     dump[6] = kEntryPointLength;
@@ -35,7 +38,24 @@ Bytes dumpOf(const std::uint8_t* table, std::size_t size) {
     for (std::size_t i = 0; i < kEntryPointLength; ++i) sum += dump[i];
     dump[5] = static_cast<std::uint8_t>(0x100 - sum % 0x100);
     std::copy(table, table + size, dump.begin() + kTableOffset);
-    return dump;
+}
+
+// The nodes of a dot-command SP: each answers the BIOS and diagnostics
+// records. They do not depend on the input, so they are laid out once.
+const std::vector<torvin::spdriver::SimulatedNode>& dotNodes() {
+    static const std::vector<torvin::spdriver::SimulatedNode> nodes = [] {
+        torvin::spdriver::FirmwareVpdRecordAnswer record;
+        record.buildNumber = "D6E150AUS";
+        record.serialNumber = "SN00001";
+        record.fileName = "BIOS.BIN";
+        record.buildDate = "03/29/2010";
+        const Bytes answer = torvin::spdriver::layOut(record);
+        torvin::spdriver::SimulatedNode node;
+        node.dot.push_back({{4, 3, 5, 1}, std::nullopt, answer, std::nullopt, 0, false});
+        node.dot.push_back({{4, 3, 5, 1, 1}, std::nullopt, answer, std::nullopt, 0, false});
+        return std::vector<torvin::spdriver::SimulatedNode>(3, node);
+    }();
+    return nodes;
 }
 
 // A dot-command SP whose nodes, as many as it has BMC nodes at most, answer
@@ -46,18 +66,17 @@ torvin::spdriver::SimulatedServer server(std::uint8_t control) {
     sp.kind = torvin::spdriver::SpKind::dot;
     sp.bmcNodes = (control >> 4) & 0x03;
     sp.qbmc = (control & 0x40) != 0;
-    torvin::spdriver::FirmwareVpdRecordAnswer record;
-    record.buildNumber = "D6E150AUS";
-    record.serialNumber = "SN00001";
-    record.fileName = "BIOS.BIN";
-    record.buildDate = "03/29/2010";
-    for (int node = 0; node < 3; ++node) {
-        torvin::spdriver::SimulatedNode n;
-        n.dot.push_back({{4, 3, 5, 1}, std::nullopt, torvin::spdriver::layOut(record), std::nullopt, 0, false});
-        n.dot.push_back({{4, 3, 5, 1, 1}, std::nullopt, torvin::spdriver::layOut(record), std::nullopt, 0, false});
-        sp.nodes.push_back(std::move(n));
-    }
+    sp.nodes = dotNodes();
     return sp;
+}
+
+// The name of the property set last on an instance the host made, without
+// copying the names of all of them.
+std::string_view lastPropertyName(const spfirmwarevpd::InstancePtr& instance) {
+    const auto* kept = dynamic_cast<const torvin::core::CimInstance*>(instance.get());
+    spfw::fuzz::expect(kept != nullptr, "a stored instance is not one the host made");
+    const auto& properties = kept->properties();
+    return properties.empty() ? std::string_view() : std::string_view(properties.back().name());
 }
 
 }  // namespace
@@ -65,9 +84,14 @@ torvin::spdriver::SimulatedServer server(std::uint8_t control) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     if (size == 0) return 0;
     const std::uint8_t control = data[0];
-    const Bytes dump = dumpOf(data + 1, size - 1);
-    const spfw::fuzz::MemoryFile file(dump.data(), dump.size());
-    const spfw::fuzz::InputHost inputHost(torvin::smbios::DumpFile{file.path()}, server(control));
+    // One file and one path for the whole run: the host forgets the table it
+    // read whenever the source is set, so every input is read anew.
+    static spfw::fuzz::MemoryFile file;
+    static const std::string path = file.path();
+    static Bytes dump;
+    layOutDump(data + 1, size - 1, dump);
+    file.rewrite(dump.data(), dump.size());
+    const spfw::fuzz::InputHost inputHost(torvin::smbios::DumpFile{path}, server(control));
     torvin::core::setMachineType(kMachineTypes[control & 0x07]);
 
     spfw::fuzz::Plugin plugin;
@@ -86,9 +110,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // with SerialNumber: an element stored without either was cut short.
     const std::string_view last = library != nullptr && library->isDotcommand() ? "SerialNumber" : "BuildNumber";
     for (const auto& element : plugin.stored(spfirmwarevpd::kSystemBIOSElement)) {
-        const auto names = spfw::fuzz::propertyNames(element);
-        spfw::fuzz::expect(!names.empty() && names.back() == last,
-                           "a BIOS element was stored before its last property");
+        spfw::fuzz::expect(lastPropertyName(element) == last, "a BIOS element was stored before its last property");
     }
     return 0;
 }

@@ -54,7 +54,7 @@ void SPFirmwareVpd::setDateTimeProperty(unsigned& status, InstancePtr instance, 
                                         std::string dateText, TCIMDateTime* dateTime, bool convertOnly) {
     status = kStatusOk;
     Date date;
-    if (!parseDate(dateText, date)) return;
+    if (!parseDate(std::move(dateText), date)) return;
     const NVeltroTorvin20::ETorvinStatusCode code =
         NVeltroTorvin20::fdrSetDateTime(dateTime, static_cast<unsigned short>(date.year),
                                         static_cast<unsigned short>(date.month), date.day, 0, 0, 0, 0, 0);

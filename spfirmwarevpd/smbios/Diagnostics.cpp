@@ -57,16 +57,20 @@ void SPFirmwareVpd::getDiagsFirmware(unsigned& status, NamespacePtr ns, SPLibrar
 }
 
 void SPFirmwareVpd::createDiagInstance(unsigned& status, NamespacePtr ns, std::string text) {
-    log(3, "Entering  SPFirmwareVpd::createDiagInstance");
+    // Made once, not once an instance.
+    static const std::string kEntering = "Entering  SPFirmwareVpd::createDiagInstance";
+    static const std::string kLeaving = "Leaving  SPFirmwareVpd::createDiagInstance";
+    static const std::string kCreationFailure = "Error allocating instance VeltroSG_DiagnosticVPD";
+    log(3, kEntering);
     TOSSpecific::removeNonAlpaNumeric(text);
-    std::string build = text;
+    std::string build;  // breakApartVersion sets it whether or not the text splits
     TOSSpecific::breakApartVersion(text, build);
-    const std::string version = isVersionText(text.c_str(), text.size()) ? text : " ";
+    std::string version = isVersionText(text.c_str(), text.size()) ? std::move(text) : std::string(" ");
     status = buildInstance(
-        ns, classNames[kDiagnosticVPD], kDiagnosticVPD, "Error allocating instance VeltroSG_DiagnosticVPD",
+        ns, classNames[kDiagnosticVPD], kDiagnosticVPD, kCreationFailure,
         {
-            {"BuildNumber", TCIMValue(build), "VeltroSG_DiagnosticVPD: Error adding Build Number"},
-            {"Version", TCIMValue(version), "VeltroSG_DiagnosticVPD: Error adding Version"},
+            {"BuildNumber", TCIMValue(std::move(build)), "VeltroSG_DiagnosticVPD: Error adding Build Number"},
+            {"Version", TCIMValue(std::move(version)), "VeltroSG_DiagnosticVPD: Error adding Version"},
             {"SoftwareElementID", TCIMValue(" "), "VeltroSG_DiagnosticVPD: Error adding SoftwareElementID"},
             {"SoftwareElementState", TCIMValue(kSoftwareElementRunning),
              "VeltroSG_DiagnosticVPD: Error adding SoftwareElementState"},
@@ -74,7 +78,7 @@ void SPFirmwareVpd::createDiagInstance(unsigned& status, NamespacePtr ns, std::s
              "VeltroSG_DiagnosticVPD: Error adding TargetOperatingSystem"},
         });
     if (status != kStatusOk) return;
-    log(3, "Leaving  SPFirmwareVpd::createDiagInstance");
+    log(3, kLeaving);
 }
 
 bool SPFirmwareVpd::isVersionText(const char* text, std::size_t length) {

@@ -1,5 +1,5 @@
 #include <algorithm>
-#include <vector>
+#include <array>
 
 #include "plugin/SPFirmwareVpd.h"
 #include "smbios/FirmwareVpdRecord.h"
@@ -13,16 +13,17 @@ void SPFirmwareVpd::getDiagsVpdFromSP(unsigned& status, NamespacePtr ns, SPLibra
     // A single service processor has no record of its own apart from the
     // diagnostics the OEM strings name.
     if (nodes < 2) return;
+    static const std::string kCreationFailure = "Error allocating instance VeltroSG_DiagnosticVPD";
     for (int index = 0; index < nodes; ++index) {
         const int node = index + 1;
-        std::vector<std::uint8_t> answer(kAnswerSize);
+        std::array<std::uint8_t, kAnswerSize> answer{};
         unsigned sent = kStatusOk;
         sendDiagVpdCommand(sent, library, answer.data(), index);
         if (sent != kStatusOk) continue;
         const FirmwareVpdRecord record(answer.data());
         const auto text = [&record](FirmwareVpdRecord::Field field) { return TCIMValue(record.text(field)); };
         status = buildInstance(
-            ns, classNames[kDiagnosticVPD], kDiagnosticVPD, "Error allocating instance VeltroSG_DiagnosticVPD",
+            ns, classNames[kDiagnosticVPD], kDiagnosticVPD, kCreationFailure,
             {
                 {"Header", text(FirmwareVpdRecord::kHeader), "VeltroSG_DiagnosticVPD: Error adding Header"},
                 {"Signature", text(FirmwareVpdRecord::kSignature), "VeltroSG_DiagnosticVPD: Error adding Signature"},

@@ -1,4 +1,5 @@
 #include <array>
+#include <string>
 
 #include "plugin/SPFirmwareVpd.h"
 #include "torvin/TOSSpecific.h"
@@ -12,10 +13,13 @@ const std::array<const char*, 12> kVexaMachineTypes = {"5301", "5302", "5303", "
 }  // namespace
 
 void SPFirmwareVpd::getMachineType(unsigned& status, std::string& type) {
-    log(3, "getMachineType() entered.");
+    // Made once: every collector asks for the machine type.
+    static const std::string kEntered = "getMachineType() entered.";
+    static const std::string kCompleted = "getMachineType() completed.";
+    log(3, kEntered);
     status = kStatusOk;
     type = NVeltroTorvin20::TOSSpecific::GetMachineTypeFromID();
-    log(3, "getMachineType() completed.");
+    log(3, kCompleted);
 }
 
 bool SPFirmwareVpd::isVexaMachineType(std::string type) {

@@ -1,5 +1,8 @@
 #include <algorithm>
 #include <cctype>
+#include <cstring>
+#include <string>
+#include <string_view>
 
 #include "plugin/SPFirmwareVpd.h"
 #include "smbios/SmbiosWalk.h"
@@ -36,20 +39,20 @@ const ProductKey kProductKeys[] = {
 
 // A Marrow adapter string names its adapter before the first "-"; what
 // follows is its firmware, which must not split one adapter into several keys.
-std::string marrowKey(const std::string& oem) {
+std::string_view marrowKey(std::string_view oem) {
     const std::size_t dash = oem.find('-');
-    return dash == std::string::npos ? std::string(kMarrowAdapter) : oem.substr(0, dash);
+    return dash == std::string_view::npos ? std::string_view(kMarrowAdapter) : oem.substr(0, dash);
 }
 
-std::string productKey(const std::string& oem) {
+std::string_view productKey(std::string_view oem) {
     for (const ProductKey& product : kProductKeys) {
-        if (oem.find(product.contained) == std::string::npos) continue;
-        return product.key != nullptr ? std::string(product.key) : marrowKey(oem);
+        if (oem.find(product.contained) == std::string_view::npos) continue;
+        return product.key != nullptr ? std::string_view(product.key) : marrowKey(oem);
     }
     return oem;
 }
 
-bool isBlank(const std::string& text) {
+bool isBlank(std::string_view text) {
     return std::all_of(text.begin(), text.end(),
                        [](char c) { return std::isspace(static_cast<unsigned char>(c)) != 0; });
 }
@@ -61,28 +64,41 @@ bool isBlank(const std::string& text) {
 // zeroed buffer untouched for it; a string longer than 99 characters is cut
 // to its first 99. A structure too short to hold the count adds nothing.
 void SPFirmwareVpd::getType11(unsigned& status) {
-    log(3, "Entering SPFirmwareVpd::getType11()");
+    static const std::string kEntering = "Entering SPFirmwareVpd::getType11()";
+    log(3, kEntering);
     static const WalkMessages messages{"getType11: Unable to open SMBIOS lib error = ",
                                        "SMBIOSInfo::getSMBIOSInfo - read all smbios structures available for type 11",
                                        "Exiting SPFirmwareVpd::getType11()"};
-    const auto visit = [this](unsigned, const std::uint8_t* structure) {
+    // Reused for every string: a string whose key is already kept costs no allocation.
+    std::string key;
+    std::string value;
+    const auto visit = [&](unsigned, const std::uint8_t* structure) {
         const auto header = leadingBytes<kCountOffset + 1>(structure);
         const int count = header[kCountOffset];
         const auto window = stringWindow<kWindowSize>(structure);
+        // Each string is read as the first of what follows the one before,
+        // so the window is scanned once, not once a string.
+        std::size_t at = 0;
         for (int number = 1; number <= count; ++number) {
             char text[kStringBufferSize] = {};
             // A string that is not there ends the string set for every
             // higher number too: a count byte of 255 over two strings must
             // not scan the window 255 times.
-            if (!TOSSpecific::getBIDString(window.data(), text, static_cast<int>(kWindowSize), number,
-                                           kStringBufferSize))
+            const std::uint8_t* const from = window.data() + at;
+            if (!TOSSpecific::getBIDString(from, text, static_cast<int>(kWindowSize - at), 1, kStringBufferSize))
                 break;
-            const std::string oem(text);
+            // getBIDString found the string's NUL inside the window.
+            at += static_cast<std::size_t>(static_cast<const std::uint8_t*>(std::memchr(from, 0, kWindowSize - at)) -
+                                           from) +
+                  1;
+            const std::string_view oem(text);
             if (isBlank(oem)) continue;
-            std::string value = oem;
+            // The first string of a key stays.
+            key.assign(productKey(oem));
+            if (OemStringMap.find(key) != OemStringMap.end()) continue;
+            value.assign(oem);
             TOSSpecific::removeNonAlpaNumeric(value);
-            // The first string of a key stays; try_emplace does not build a node for the later ones.
-            OemStringMap.try_emplace(productKey(oem), std::move(value));
+            OemStringMap.emplace(key, value);
         }
         return WalkNext::Read;
     };

@@ -1,6 +1,8 @@
 #include "smbios/SmbiosWalk.h"
 
-#include <vector>
+#include <algorithm>
+#include <array>
+#include <cstring>
 
 #include "plugin/SPFirmwareVpd.h"
 #include "smbios/smbios.h"
@@ -34,6 +36,25 @@ private:
     void*& handle_;
 };
 
+using StructureBuffer = std::array<std::uint8_t, kStructureBufferSize>;
+
+// How many leading bytes of the buffer a read may have left non-zero: the
+// structure's formatted area and its string set up to the double NUL that
+// ends it; the whole buffer when no such end is found in it.
+std::size_t extentOf(const StructureBuffer& buffer) {
+    const std::uint8_t* const end = buffer.data() + buffer.size();
+    const std::uint8_t* at =
+        buffer.data() + std::min(std::max<std::size_t>(formattedLength(buffer.data()), kHeaderSize), buffer.size());
+    // String by string: a NUL ends each, and one right after it the set.
+    while (at < end) {
+        const auto* nul = static_cast<const std::uint8_t*>(std::memchr(at, 0, static_cast<std::size_t>(end - at)));
+        if (nul == nullptr || nul + 1 == end) break;
+        if (nul[1] == 0) return static_cast<std::size_t>(nul + 2 - buffer.data());
+        at = nul + 1;
+    }
+    return buffer.size();
+}
+
 }  // namespace
 
 unsigned walkStructures(int type, const WalkMessages& messages, StructureVisitor visit, WalkEndVisitor ended) {
@@ -43,7 +64,9 @@ unsigned walkStructures(int type, const WalkMessages& messages, StructureVisitor
         SPFirmwareVpd::log(0, messages.loadFailure + std::to_string(loadCode));
         return kStatusFailed;
     }
-    std::vector<std::uint8_t> buffer(kStructureBufferSize);
+    StructureBuffer buffer{};
+    // Bytes a read may have written; the buffer is zero past them.
+    std::size_t written = 0;
     int length = kStructureBufferSize;
     {
         HandleCloser closer(handle);
@@ -54,9 +77,10 @@ unsigned walkStructures(int type, const WalkMessages& messages, StructureVisitor
             ended();
         } else {
             for (bool first = true;; first = false) {
-                // The whole buffer is cleared, and the capacity handed on never
-                // exceeds it, whatever the library left in the length variable.
-                std::fill(buffer.begin(), buffer.end(), std::uint8_t{0});
+                // The buffer is cleared (only what the last read wrote needs
+                // it), and the capacity handed on never exceeds it, whatever
+                // the library left in the length variable.
+                std::fill_n(buffer.begin(), written, std::uint8_t{0});
                 length = std::clamp(length, 0, kStructureBufferSize);
                 unsigned code = 0;
                 if (first) {
@@ -71,6 +95,7 @@ unsigned walkStructures(int type, const WalkMessages& messages, StructureVisitor
                     ended();
                     break;
                 }
+                written = extentOf(buffer);
                 if (code == kReadFailed) SPFirmwareVpd::log(3, kReadFailedMessage);
                 const WalkNext next = visit(code, buffer.data());
                 if (next == WalkNext::Abort) return kStatusFailed;

@@ -3,6 +3,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <span>
 #include <string>
 
 #include "smbios/CallableRef.h"
@@ -54,14 +55,13 @@ std::array<std::uint8_t, N> leadingBytes(const std::uint8_t* structure) {
     return bytes;
 }
 
-// Copies the `Size` bytes after the formatted area. The length byte is at most
-// 255, so the window lies inside the structure buffer for any length.
+// The `Size` bytes after the formatted area, where they lie in the structure
+// buffer. The length byte is at most 255, so the window lies inside the
+// buffer for any length.
 template <std::size_t Size>
-std::array<std::uint8_t, Size> stringWindow(const std::uint8_t* structure) {
+std::span<const std::uint8_t, Size> stringWindow(const std::uint8_t* structure) {
     static_assert(255 + Size <= kStructureBufferSize, "string window must fit the structure buffer");
-    std::array<std::uint8_t, Size> window{};
-    std::copy_n(structure + formattedLength(structure), Size, window.begin());
-    return window;
+    return std::span<const std::uint8_t, Size>(structure + formattedLength(structure), Size);
 }
 
 }  // namespace spfirmwarevpd

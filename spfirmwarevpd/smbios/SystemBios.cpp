@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <array>
 
 #include "plugin/SPFirmwareVpd.h"
 #include "smbios/FirmwareVpdRecord.h"
@@ -30,7 +31,7 @@ using BiosFields = std::array<std::uint8_t, kCopySize>;
 constexpr std::size_t kWindowSize = 100;
 constexpr int kStringBufferSize = 100;
 
-std::string biosString(const std::array<std::uint8_t, kWindowSize>& window, std::uint8_t number) {
+std::string biosString(std::span<const std::uint8_t, kWindowSize> window, std::uint8_t number) {
     char text[kStringBufferSize] = {};
     TOSSpecific::getBIDString(window.data(), text, static_cast<int>(kWindowSize), number, kStringBufferSize);
     return text;
@@ -78,17 +79,24 @@ bool buildElement(SPFirmwareVpd& plugin, const NamespacePtr& ns, SPLibrary* libr
     }
     const bool uefi = library != nullptr && library->IsQBMCMachine();
     const LoadedRange range = loadedRange(bios);
-    const PropertyRow head[] = {
+    const PropertyRow identity[] = {
         {"SourceNode", TCIMValue(static_cast<unsigned char>(node)), "Error adding SourceNode"},
         {"Name", TCIMValue(elementName(nodes, node, uefi)), "Error adding Name"},
+    };
+    // The same for every element: made once, not once an element.
+    static const PropertyRow kFixed[] = {
         {"SoftwareElementState", TCIMValue(kSoftwareElementRunning), "Error adding SoftwareElementState"},
         {"SoftwareElementID", TCIMValue("SP Firmware VPD Collector"), "Error adding SoftwareElementID"},
         {"TargetOperatingSystem", TCIMValue(kTargetOsNotApplicable), "Error adding TargetOperatingSystem"},
         {"PrimaryBIOS", TCIMValue(true), "Error adding PrimaryBIOS"},
+    };
+    const PropertyRow addresses[] = {
         {"LoadedStartingAddress", TCIMValue(range.start), "Error adding LoadedStartingAddress"},
         {"LoadedEndingAddress", TCIMValue(range.end), "Error adding LoadedEndingAddress"},
     };
-    if (!plugin.setProperties(instance, head)) return false;
+    if (!plugin.setProperties(instance, identity) || !plugin.setProperties(instance, kFixed) ||
+        !plugin.setProperties(instance, addresses))
+        return false;
 
     const auto window = stringWindow<kWindowSize>(structure);
     TCIMDateTime releaseDate;
@@ -99,7 +107,7 @@ bool buildElement(SPFirmwareVpd& plugin, const NamespacePtr& ns, SPLibrary* libr
 
     std::string version = biosString(window, bios[kVersionOffset]);
     TOSSpecific::removeNonAlpaNumeric(version);
-    std::string build = version;
+    std::string build;  // breakApartVersion sets it whether or not the version splits
     TOSSpecific::breakApartVersion(version, build);
     const PropertyRow strings[] = {
         {"Manufacturer", TCIMValue(biosString(window, bios[kVendorOffset])), "Error adding Manufacturer"},
@@ -109,7 +117,7 @@ bool buildElement(SPFirmwareVpd& plugin, const NamespacePtr& ns, SPLibrary* libr
     if (!plugin.setProperties(instance, strings)) return false;
 
     if (library != nullptr && library->isDotcommand() && library->checkSPComm()) {
-        std::vector<std::uint8_t> answer(kAnswerSize);
+        std::array<std::uint8_t, kAnswerSize> answer{};
         unsigned sent = kStatusOk;
         plugin.sendBiosVpdCommand(sent, library, answer.data(), node - 1);
         if (sent == kStatusOk) {
@@ -131,12 +139,16 @@ bool buildElement(SPFirmwareVpd& plugin, const NamespacePtr& ns, SPLibrary* libr
 // On these machines only the first BIOS structure describes the system BIOS.
 // Returns true (after saying so) when the walk must end here.
 bool endsAfterFirstStructure(const std::string& machineType) {
+    static const std::string kCoriol =
+        "This machine is a Coriol. Finished collecting first SMBIOS record for 'System BIOS'.";
+    static const std::string kZandt =
+        "This machine is a Zandt. Finished collecting first SMBIOS record for 'System BIOS'.";
     if (machineType == "5332" || machineType == "5333") {
-        SPFirmwareVpd::log(3, "This machine is a Coriol. Finished collecting first SMBIOS record for 'System BIOS'.");
+        SPFirmwareVpd::log(3, kCoriol);
         return true;
     }
     if (machineType == "5331") {
-        SPFirmwareVpd::log(3, "This machine is a Zandt. Finished collecting first SMBIOS record for 'System BIOS'.");
+        SPFirmwareVpd::log(3, kZandt);
         return true;
     }
     return false;
@@ -145,7 +157,8 @@ bool endsAfterFirstStructure(const std::string& machineType) {
 }  // namespace
 
 void SPFirmwareVpd::getBIOSstructure(unsigned& status, SPLibrary* library, NamespacePtr ns) {
-    log(3, "Entering SPFirmwareVpd::getBIOSstructure()");
+    static const std::string kEntering = "Entering SPFirmwareVpd::getBIOSstructure()";
+    log(3, kEntering);
     unsigned typeStatus = kStatusOk;
     std::string type;
     getMachineType(typeStatus, type);

@@ -23,6 +23,8 @@ constexpr std::size_t kMaxTableBytes = 16 * 1024 * 1024;
 // dmidecode --dump-bin keeps the entry point in the file's first 32 bytes, and
 // no entry point is longer.
 constexpr std::size_t kEntryPointArea = 32;
+// A dump's first read: the entry point and a table of the usual size.
+constexpr std::size_t kDumpHeadBytes = 64 * 1024;
 
 std::string cutAtCap() {
     return "the table is longer than the " + core::sizeText(kMaxTableBytes) +
@@ -56,17 +58,23 @@ bool countReached(const LoadedTable& table, const EntryPoint& ep) {
     return ep.structureCount != 0 && table.entries.size() == ep.structureCount;
 }
 
-// The entry point at the start of file; when there is none, failure says why.
-std::optional<EntryPoint> readEntryPoint(const std::filesystem::path& file, LoadedTable& failure) {
-    const FileBytes bytes = readFileBytes(file, 0, kEntryPointArea);
+// The entry point at the start of `bytes`, the first bytes of file; when
+// there is none, failure says why.
+std::optional<EntryPoint> entryPointOf(const FileBytes& bytes, const std::filesystem::path& file,
+                                       LoadedTable& failure) {
     if (bytes.code != NVeltroTorvin20::eTorvinSuccess) {
         failure = failed(bytes.code, bytes.problem);
         return std::nullopt;
     }
     std::string why;
-    auto ep = parseEntryPoint(bytes.bytes, why);
+    const std::size_t area = std::min(bytes.bytes.size(), kEntryPointArea);
+    auto ep = parseEntryPoint(std::span<const std::uint8_t>(bytes.bytes).first(area), why);
     if (!ep) failure = failed(NVeltroTorvin20::eTorvinMalformedData, file.string() + ": " + why);
     return ep;
+}
+
+std::optional<EntryPoint> readEntryPoint(const std::filesystem::path& file, LoadedTable& failure) {
+    return entryPointOf(readFileBytes(file, 0, kEntryPointArea), file, failure);
 }
 
 LoadedTable load(const Sysfs& sysfs) {
@@ -86,15 +94,31 @@ LoadedTable load(const Sysfs& sysfs) {
     return loaded;
 }
 
+// What a dump file holds from `offset` on, at most `length` bytes: cut from
+// `head`, the file's first bytes, when they reach that far or are the whole
+// file, else read again.
+FileBytes dumpBytes(const std::filesystem::path& file, FileBytes&& head, std::uint64_t offset, std::size_t length) {
+    std::vector<std::uint8_t>& bytes = head.bytes;
+    const bool whole = bytes.size() < kDumpHeadBytes;
+    if (!whole && (offset > bytes.size() || length > bytes.size() - offset)) return readFileBytes(file, offset, length);
+    const std::size_t from = static_cast<std::size_t>(std::min<std::uint64_t>(offset, bytes.size()));
+    bytes.erase(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(from));
+    bytes.resize(std::min(bytes.size(), length));
+    return std::move(head);
+}
+
 LoadedTable load(const DumpFile& dump) {
     LoadedTable failure;
-    const auto ep = readEntryPoint(dump.path, failure);
+    // One read takes the entry point and, in a dump as dmidecode writes it,
+    // the table behind it.
+    FileBytes head = readFileBytes(dump.path, 0, kDumpHeadBytes);
+    const auto ep = entryPointOf(head, dump.path, failure);
     if (!ep) return failure;
     // The dump's table address is an offset into the file (32 as dmidecode writes it).
     const std::string name = dump.path.string();
     const bool cut = ep->tableLength > kMaxTableBytes;
     const std::size_t length = cut ? kMaxTableBytes : ep->tableLength;
-    FileBytes table = readFileBytes(dump.path, ep->tableAddress, length);
+    FileBytes table = dumpBytes(dump.path, std::move(head), ep->tableAddress, length);
     if (table.code != NVeltroTorvin20::eTorvinSuccess) return failed(table.code, table.problem);
     const std::size_t read = table.bytes.size();
     if (read == 0 && length > 0) {

@@ -122,6 +122,13 @@ TEST(OemStringsKeys, HostileStructuresStayInsideTheirWindow) {
         {"count above the strings", {{"hex", "0B 05 00 00 09 41 00 00"}}, {{"A", "A"}}},
         {"string cut to 99 characters", oemStructure({long150}), {{std::string(99, 'L'), std::string(99, 'L')}}},
         {"string ends past the window, and so do the later ones", oemStructure({long1030, "Veltro Diagnostics"}), {}},
+        // The strings after a long one start past its own end, not past what was kept of it.
+        {"string after one cut to 99 characters",
+         oemStructure({long150, "Veltro Diagnostics -[D1-2.0]-"}),
+         {{std::string(99, 'L'), std::string(99, 'L')}, {"Veltro Diagnostics", "D1-2.0"}}},
+        {"string whose NUL is the window's last byte, and none after it",
+         oemStructure({std::string(1023, 'E'), "Veltro Diagnostics"}),
+         {{std::string(99, 'E'), std::string(99, 'E')}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
