@@ -7,6 +7,7 @@ set(SPFW_FUZZ_TARGETS
   smbios_structures
   smbios_collectors
   dot_answers
+  component_vpd
   vpd_builders
   osric_ipmi
   usb_tape
@@ -42,6 +43,7 @@ set(SPFW_FUZZ_LIBRARIES_bmc_answers spdriver_freeipmi_input spdriver_ipmi_layout
 
 if(NOT TARGET spfw_fuzz_support)
   add_library(spfw_fuzz_support STATIC
+    ${SPFW_FUZZ_DIR}/support/DotInput.cpp
     ${SPFW_FUZZ_DIR}/support/FuzzHost.cpp
     ${SPFW_FUZZ_DIR}/support/SmbiosWalkCheck.cpp
     ${SPFW_FUZZ_DIR}/support/SysfsTree.cpp

@@ -85,8 +85,7 @@ void SPFirmwareVpd::getType11(unsigned& status) {
             // higher number too: a count byte of 255 over two strings must
             // not scan the window 255 times.
             const std::uint8_t* const from = window.data() + at;
-            if (!TOSSpecific::getBIDString(from, text, static_cast<int>(kWindowSize - at), 1, kStringBufferSize))
-                break;
+            if (!TOSSpecific::getBIDString(from, text, static_cast<int>(kWindowSize - at), 1, kStringBufferSize)) break;
             // getBIDString found the string's NUL inside the window.
             at += static_cast<std::size_t>(static_cast<const std::uint8_t*>(std::memchr(from, 0, kWindowSize - at)) -
                                            from) +
