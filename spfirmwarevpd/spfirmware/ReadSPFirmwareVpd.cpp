@@ -1,6 +1,11 @@
 #include <algorithm>
 #include <array>
 #include <span>
+#include <string>
+#include <string_view>
+#include <utility>
+
+#include <boost/container/small_vector.hpp>
 
 #include "plugin/SPFirmwareVpd.h"
 #include "spfirmware/AnswerBytes.h"
@@ -50,13 +55,41 @@ std::string decodeDate(SPFirmwareVpd& plugin, const std::string& text) {
     return date.ToString();
 }
 
+// A record's values as they are decoded, with their order by name kept as
+// positions: recording one moves no value (moving the values behind it on
+// every insert was most of the cost of decoding an answer in the fuzz
+// build), and each moves once into the record. A record holds about fifteen
+// values, which stay on the stack.
+class DecodedValues {
+public:
+    // The first value recorded under a name wins.
+    void record(std::string_view name, std::string value) {
+        const auto at = std::lower_bound(
+            byName_.begin(), byName_.end(), name,
+            [this](std::size_t position, std::string_view key) { return values_[position].first < key; });
+        if (at != byName_.end() && values_[*at].first == name) return;
+        byName_.insert(at, values_.size());
+        values_.emplace_back(name, std::move(value));
+    }
+
+    SPFirmwareRecord recordOf(const std::string& className) && {
+        SPFirmwareRecord record{className, {}};
+        record.values.reserve(values_.size());
+        for (const std::size_t position : byName_) record.values.push_back(std::move(values_[position]));
+        return record;
+    }
+
+private:
+    static constexpr std::size_t kOnStack = 24;
+    boost::container::small_vector<std::pair<std::string, std::string>, kOnStack> values_;
+    boost::container::small_vector<std::size_t, kOnStack> byName_;
+};
+
 // Cuts one answer into the record of its layout. closedByEntry: a table entry
 // follows the layout and was looked at as a field too.
 SPFirmwareRecord decodeAnswer(SPFirmwareVpd& plugin, const DotCommandLayout& layout, int node,
                               std::span<const std::uint8_t> answer, bool closedByEntry) {
-    SPFirmwareRecord record{layout.className, {}};
-    // The five values every record carries, and one per field.
-    record.values.reserve(layout.fields.size() + 5);
+    DecodedValues record;
     if (contains(layout.className, plugin.classNames[kDiagnosticVPD])) record.record("Version", "");
     record.record("TargetOperatingSystem", "");
     record.record("SoftwareElementState", "");
@@ -80,7 +113,7 @@ SPFirmwareRecord decodeAnswer(SPFirmwareVpd& plugin, const DotCommandLayout& lay
         offset = std::min<std::int64_t>(offset + std::max(field.length, 0), kAnswerSize);
     }
     if (closedByEntry) SPFirmwareVpd::log(3, kParsingMessage);
-    return record;
+    return std::move(record).recordOf(layout.className);
 }
 
 }  // namespace
