@@ -22,7 +22,8 @@ struct FileIdentity {
 std::optional<FileIdentity> identify(const std::filesystem::path& file) {
     struct stat status {};
 #if defined(_WIN32)
-    const std::string name = file.string();  // the narrow name stat takes there
+    const std::string narrow = file.string();  // the narrow name stat takes there
+    const char* const name = narrow.c_str();
 #else
     const char* const name = file.c_str();  // the path's own text: no copy for every load
 #endif
