@@ -1,7 +1,6 @@
 #include "DotInput.h"
 
 #include <array>
-#include <map>
 #include <utility>
 #include <vector>
 
@@ -65,16 +64,19 @@ void readNeighbours(std::uint8_t head, FuzzInput& input, DotInput& dot) {
     const int served = (head >> 1) % 3;
     if (served == 2) return;
     auto& systems = dot.host.classes["VeltroSG_Marrow_ComputerSystem"];
-    std::map<int, std::string> descriptions;
+    int lowest = 0;
     for (int i = 0; served == 0 && i < 2; ++i) {
         const std::uint8_t node = input.byte();
         const auto text = input.part();
         std::string description(text.begin(), text.end());
-        descriptions.emplace(node, description);
+        // The first of equal nodes names the SP.
+        if (!dot.spName || node < lowest) {
+            lowest = node;
+            dot.spName = description;
+        }
         systems.push_back({{"SourceNode", NVeltroTorvin20::TCIMValue(node)},
                            {"Description", NVeltroTorvin20::TCIMValue(std::move(description))}});
     }
-    if (!descriptions.empty()) dot.spName = descriptions.begin()->second;
 }
 
 }  // namespace

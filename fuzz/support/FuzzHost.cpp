@@ -66,6 +66,11 @@ std::vector<std::string_view> propertyNames(const spfirmwarevpd::InstancePtr& in
     return names;
 }
 
+std::string_view lastPropertyName(const spfirmwarevpd::InstancePtr& instance) {
+    const auto& properties = hostInstance(instance).properties();
+    return properties.empty() ? std::string_view() : std::string_view(properties.back().name());
+}
+
 std::string propertyText(const spfirmwarevpd::InstancePtr& instance, const std::string& name) {
     for (const auto& property : hostInstance(instance).properties()) {
         if (property.name() == name) return property.value.ToString();

@@ -53,6 +53,8 @@ private:
 // The properties of an instance in the order they were set; the names are the
 // schema's, which the host keeps for the whole run.
 std::vector<std::string_view> propertyNames(const spfirmwarevpd::InstancePtr& instance);
+// The name of the property set last, empty when none is; no name is copied.
+std::string_view lastPropertyName(const spfirmwarevpd::InstancePtr& instance);
 std::string propertyText(const spfirmwarevpd::InstancePtr& instance, const std::string& name);
 
 // Prints what broke and aborts, so that libFuzzer keeps the input.

@@ -10,7 +10,6 @@
 #include "FuzzHost.h"
 #include "MemoryFile.h"
 #include "spdriver/AnswerLayouts.h"
-#include "torvincore/ObjectManager.h"
 #include "torvincore/PluginHost.h"
 
 namespace {
@@ -70,15 +69,6 @@ torvin::spdriver::SimulatedServer server(std::uint8_t control) {
     return sp;
 }
 
-// The name of the property set last on an instance the host made, without
-// copying the names of all of them.
-std::string_view lastPropertyName(const spfirmwarevpd::InstancePtr& instance) {
-    const auto* kept = dynamic_cast<const torvin::core::CimInstance*>(instance.get());
-    spfw::fuzz::expect(kept != nullptr, "a stored instance is not one the host made");
-    const auto& properties = kept->properties();
-    return properties.empty() ? std::string_view() : std::string_view(properties.back().name());
-}
-
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -110,7 +100,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // with SerialNumber: an element stored without either was cut short.
     const std::string_view last = library != nullptr && library->isDotcommand() ? "SerialNumber" : "BuildNumber";
     for (const auto& element : plugin.stored(spfirmwarevpd::kSystemBIOSElement)) {
-        spfw::fuzz::expect(lastPropertyName(element) == last, "a BIOS element was stored before its last property");
+        spfw::fuzz::expect(spfw::fuzz::lastPropertyName(element) == last,
+                           "a BIOS element was stored before its last property");
     }
     return 0;
 }
