@@ -38,12 +38,16 @@ std::size_t characterCount(const std::string& text) {
     return static_cast<std::size_t>(std::count_if(text.begin(), text.end(), startsCharacter));
 }
 
-std::string firstCharacters(const std::string& text, std::size_t count) {
+std::size_t firstCharactersSize(const std::string& text, std::size_t count) {
     std::size_t seen = 0;
     for (std::size_t i = 0; i < text.size(); ++i) {
-        if (startsCharacter(text[i]) && seen++ == count) return text.substr(0, i);
+        if (startsCharacter(text[i]) && seen++ == count) return i;
     }
-    return text;
+    return text.size();
+}
+
+std::string firstCharacters(const std::string& text, std::size_t count) {
+    return text.substr(0, firstCharactersSize(text, count));
 }
 
 }  // namespace torvin::cli
