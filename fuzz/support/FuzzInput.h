@@ -1,6 +1,8 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <string>
+#include <utility>
 #include <vector>
 
 namespace spfw::fuzz {
@@ -26,16 +28,27 @@ public:
     }
 
     std::vector<std::uint8_t> part() {
+        const auto [from, length] = nextPart();
+        return {from, from + length};
+    }
+
+    // The same part as text, without a vector in between.
+    std::string textPart() {
+        const auto [from, length] = nextPart();
+        return {reinterpret_cast<const char*>(from), length};
+    }
+
+private:
+    std::pair<const std::uint8_t*, std::size_t> nextPart() {
         std::size_t length = byte();
         length |= static_cast<std::size_t>(byte()) << 8;
         const std::size_t available = atEnd() ? 0 : size_ - position_;
         if (length > available) length = available;
-        std::vector<std::uint8_t> bytes(data_ + position_, data_ + position_ + length);
+        const std::uint8_t* from = data_ + position_;
         position_ += length;
-        return bytes;
+        return {from, length};
     }
 
-private:
     const std::uint8_t* data_;
     std::size_t size_;
     std::size_t position_ = 0;
