@@ -72,6 +72,32 @@ TEST(JsonDocument, IsLaidOutAsTheDumpOfIt) {
     }
 }
 
+// Every text of up to two bytes drawn from the bytes the escaping and the
+// replacement of broken UTF-8 treat apart: each control character, the
+// quote, the backslash, DEL, and where the rules of a UTF-8 sequence change.
+TEST(JsonDocument, TextsAreEscapedAndReplacedAsTheDumpDoesIt) {
+    std::string edges = "\"\\\x41\x7F\x80\x8F\x90\x9F\xA0\xBF\xC0\xC1\xC2\xDF\xE0\xE1\xED\xEF\xF0\xF3\xF4\xF5\xFF";
+    for (char c = 0; c <= 0x20; ++c) edges += c;
+    std::string bytes;
+    const auto walk = [&](auto& self, std::size_t left) -> void {
+        const QueryRun run{{}, {DeliveredInstance{"VeltroSG_Vpd", {{"Name", TCIMValue(bytes)}}}}, std::nullopt};
+        const std::string document = written(RunSource{"live", "", "", "1.0.0", "", "t"}, {run}, {}, {});
+        ASSERT_EQ(document, dumpOf(document)) << testing::PrintToString(bytes);
+        const std::string asDumped = ordered_json(bytes).dump(-1, ' ', false, ordered_json::error_handler_t::replace);
+        ASSERT_EQ(ordered_json::parse(document)["queries"][0]["instances"][0]["properties"][0]["value"],
+                  ordered_json::parse(asDumped))
+            << testing::PrintToString(bytes);
+        if (left == 0) return;
+        for (const char b : edges) {
+            bytes.push_back(b);
+            self(self, left - 1);
+            bytes.pop_back();
+            if (testing::Test::HasFatalFailure()) return;
+        }
+    };
+    walk(walk, 2);
+}
+
 TEST(JsonDocument, EmptyTextsAndMissingStatusAreNull) {
     const std::string document = written(RunSource{"live", "", "", "1.0.0", "", "t"},
                                          {QueryRun{{}, {}, QueryError{std::nullopt, "failed"}}}, {}, {});

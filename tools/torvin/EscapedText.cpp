@@ -1,5 +1,6 @@
 #include "EscapedText.h"
 
+#include <algorithm>
 #include <cstdint>
 
 namespace torvin::cli {
@@ -59,25 +60,25 @@ void appendHex(std::string& out, unsigned value, std::size_t count, HexCase hexC
 std::string escapedText(const std::string& bytes) {
     std::string out;
     out.reserve(bytes.size());
+    std::size_t kept = 0;  // bytes[kept, i) need no escape and are not yet in out
     for (std::size_t i = 0; i < bytes.size();) {
-        // Printable ASCII, most of any text, goes out in runs.
-        const std::size_t plain = i;
-        while (i < bytes.size() && isPrintableAscii(bytes[i])) ++i;
-        out.append(bytes, plain, i - plain);
-        if (i == bytes.size()) break;
-        const std::size_t length = utf8SequenceLength(bytes, i);
-        if (length == 0 || isEscapedCharacter(bytes, i, length)) {
-            const std::size_t count = length == 0 ? 1 : length;
-            for (std::size_t k = 0; k < count; ++k) {
-                out.append("\\x");
-                appendHex(out, static_cast<std::uint8_t>(bytes[i + k]), 2);
-            }
-            i += count;
-        } else {
-            out.append(bytes, i, length);
-            i += length;
+        if (isPrintableAscii(bytes[i])) {
+            ++i;
+            continue;
         }
+        const std::size_t length = utf8SequenceLength(bytes, i);
+        if (length != 0 && !isEscapedCharacter(bytes, i, length)) {
+            i += length;
+            continue;
+        }
+        out.append(bytes, kept, i - kept);
+        for (const std::size_t end = i + std::max<std::size_t>(length, 1); i < end; ++i) {
+            out.append("\\x");
+            appendHex(out, static_cast<std::uint8_t>(bytes[i]), 2);
+        }
+        kept = i;
     }
+    out.append(bytes, kept, bytes.size() - kept);
     return out;
 }
 

@@ -8,26 +8,50 @@
 #include <utility>
 #include <variant>
 
-#include <nlohmann/json.hpp>
+#include "EscapedText.h"
+#include "Utf8Text.h"
 
 namespace torvin::cli {
 
-using nlohmann::ordered_json;
 using NVeltroTorvin20::ECIMType;
 using NVeltroTorvin20::TCIMValue;
 
 namespace {
 
-// A text as the dump writes it. Most texts need no escape and go out as
-// they are; the rest take the dump's own escaping, replacements included.
-void appendText(std::string& out, std::string_view text) {
-    const bool plain =
-        std::all_of(text.begin(), text.end(), [](char c) { return c >= 0x20 && c < 0x7F && c != '"' && c != '\\'; });
-    if (plain) {
-        out.append(1, '"').append(text).append(1, '"');
-    } else {
-        out += ordered_json(std::string(text)).dump(-1, ' ', false, ordered_json::error_handler_t::replace);
+// A valid UTF-8 text inside the quotes, escaped as the dump escapes it: the
+// quote, the backslash and the control characters below 0x20 (\b \t \n \f \r,
+// the rest as \u00xx); everything else as it is.
+void appendEscapedText(std::string& out, std::string_view text) {
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const std::size_t plain = i;
+        while (i < text.size() && static_cast<unsigned char>(text[i]) >= 0x20 && text[i] != '"' && text[i] != '\\') ++i;
+        out.append(text, plain, i - plain);
+        if (i == text.size()) break;
+        switch (text[i]) {
+            case '"': out += "\\\""; break;
+            case '\\': out += "\\\\"; break;
+            case '\b': out += "\\b"; break;
+            case '\t': out += "\\t"; break;
+            case '\n': out += "\\n"; break;
+            case '\f': out += "\\f"; break;
+            case '\r': out += "\\r"; break;
+            default: out += "\\u00"; appendHex(out, static_cast<unsigned char>(text[i]), 2, HexCase::Lower);
+        }
     }
+}
+
+// A text as the dump writes it, bytes that are not UTF-8 replaced as the
+// dump replaces them.
+void appendText(std::string& out, std::string_view text) {
+    out += '"';
+    const bool ascii =
+        std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+    if (ascii) {
+        appendEscapedText(out, text);
+    } else {
+        appendEscapedText(out, validUtf8(std::string(text)));
+    }
+    out += '"';
 }
 
 void appendValue(std::string& out, const TCIMValue& value) {
@@ -42,6 +66,7 @@ void appendValue(std::string& out, const TCIMValue& value) {
         }
         case ECIMType::Boolean: out += value.GetBoolean() ? "true" : "false"; break;
         case ECIMType::Null: out += "null"; break;
+        case ECIMType::String: appendText(out, value.GetString()); break;
         default: appendText(out, value.ToString());
     }
 }

@@ -27,30 +27,22 @@ unsigned codePoint(const std::string& text, std::size_t i, std::size_t length) {
 // hex digit after the escape is not read into it), and so are the C1 controls
 // and the bidirectional marks and overrides; the text made valid UTF-8.
 void appendMofStringLiteral(std::string& out, const std::string& bytes) {
-    const auto appendCodePointEscape = [&out](unsigned value) {
-        out.append("\\x");
-        appendHex(out, value, 4);
-    };
-    out += '"';
     const std::string text = validUtf8(bytes);
+    out += '"';
+    std::size_t kept = 0;  // text[kept, i) needs no escape and is not yet in out
     for (std::size_t i = 0; i < text.size();) {
-        // Most of a text needs no escape and goes out in runs.
-        const std::size_t plain = i;
-        while (i < text.size() && isPrintableAscii(text[i]) && text[i] != '"' && text[i] != '\\') ++i;
-        out.append(text, plain, i - plain);
-        if (i == text.size()) break;
+        const char c = text[i];
+        if (isPrintableAscii(c) && c != '"' && c != '\\') {
+            ++i;
+            continue;
+        }
         const std::size_t length = std::max<std::size_t>(utf8SequenceLength(text, i), 1);
-        if (length > 1) {
-            if (isEscapedCharacter(text, i, length)) {
-                appendCodePointEscape(codePoint(text, i, length));
-            } else {
-                out.append(text, i, length);
-            }
+        if (length > 1 && !isEscapedCharacter(text, i, length)) {
             i += length;
             continue;
         }
-        const char c = text[i++];
-        switch (c) {
+        out.append(text, kept, i - kept);
+        switch (length > 1 ? '\0' : c) {
             case '"': out += "\\\""; break;
             case '\\': out += "\\\\"; break;
             case '\b': out += "\\b"; break;
@@ -58,9 +50,12 @@ void appendMofStringLiteral(std::string& out, const std::string& bytes) {
             case '\n': out += "\\n"; break;
             case '\f': out += "\\f"; break;
             case '\r': out += "\\r"; break;
-            default: appendCodePointEscape(static_cast<unsigned char>(c));
+            default: out.append("\\x"); appendHex(out, codePoint(text, i, length), 4);
         }
+        i += length;
+        kept = i;
     }
+    out.append(text, kept, text.size() - kept);
     out += '"';
 }
 

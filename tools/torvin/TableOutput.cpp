@@ -28,6 +28,7 @@ using Properties = std::vector<std::pair<std::string, TCIMValue>>;
 
 // Datetimes as a date, with the time of day when it is not midnight.
 std::string cellText(const TCIMValue& value) {
+    if (value.GetType() == ECIMType::String) return escapedText(value.GetString());
     if (value.GetType() != ECIMType::DateTime) return escapedText(value.ToString());
     const std::string cim = value.ToString();
     if (cim.size() < 14) return escapedText(cim);

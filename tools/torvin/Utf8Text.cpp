@@ -13,30 +13,30 @@ bool startsCharacter(char c) { return (static_cast<unsigned char>(c) & 0xC0) != 
 }  // namespace
 
 std::string validUtf8(const std::string& bytes) {
-    const auto ascii = [&](std::size_t i) { return static_cast<unsigned char>(bytes[i]) < 0x80; };
-    std::size_t i = 0;
-    while (i < bytes.size() && ascii(i)) ++i;
-    if (i == bytes.size()) return bytes;
     // As the JSON writer replaces: each maximal part of a sequence that
     // cannot be completed (a byte that begins none, or the bytes of a
     // sequence up to the one that breaks it) becomes one U+FFFD, and the
-    // breaking byte is read again as a new start.
+    // breaking byte is read again as a new start. What lies between goes
+    // out in one piece.
     std::string text;
-    text.reserve(bytes.size());
-    text.append(bytes, 0, i);
-    while (i < bytes.size()) {
-        const std::size_t run = i;
-        while (i < bytes.size() && ascii(i)) ++i;
-        text.append(bytes, run, i - run);
-        if (i == bytes.size()) break;
+    std::size_t kept = 0;  // bytes[kept, i) are valid and not yet in text
+    for (std::size_t i = 0; i < bytes.size();) {
+        if (static_cast<unsigned char>(bytes[i]) < 0x80) {
+            ++i;
+            continue;
+        }
         const Utf8Sequence sequence = utf8SequenceAt(bytes, i);
         if (sequence.complete) {
-            text.append(bytes, i, sequence.length);
-        } else {
-            text.append("\xEF\xBF\xBD");
+            i += sequence.length;
+            continue;
         }
+        if (kept == 0) text.reserve(bytes.size());
+        text.append(bytes, kept, i - kept).append("\xEF\xBF\xBD");
         i += std::max<std::size_t>(sequence.length, 1);
+        kept = i;
     }
+    if (kept == 0) return bytes;
+    text.append(bytes, kept, bytes.size() - kept);
     return text;
 }
 
