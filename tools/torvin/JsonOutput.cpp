@@ -159,7 +159,8 @@ void appendClassName(std::string& out, const std::string& name, int /*depth*/) {
 // two would lay out the whole.
 class IndentedWriter {
 public:
-    explicit IndentedWriter(std::ostream& out) : out_(out) {}
+    // `block` is the caller's, emptied before each use, so that its room is made once.
+    IndentedWriter(std::ostream& out, std::string& block) : out_(out), block_(block) {}
 
     // The elements as an array at nesting `depth`, each laid out by
     // appendElement(text, element, depth + 1) and written in blocks of about
@@ -173,17 +174,17 @@ public:
         }
         constexpr std::size_t kBlock = 64 * 1024;
         const std::string indent(static_cast<std::size_t>(2 * (depth + 1)), ' ');
-        std::string block;
+        block_.clear();
         for (const Element& element : elements) {
-            block.append(&element == &elements.front() ? "[\n" : ",\n").append(indent);
-            appendElement(block, element, depth + 1);
-            if (block.size() >= kBlock) {
-                out_.write(block.data(), static_cast<std::streamsize>(block.size()));
-                block.clear();
+            block_.append(&element == &elements.front() ? "[\n" : ",\n").append(indent);
+            appendElement(block_, element, depth + 1);
+            if (block_.size() >= kBlock) {
+                out_.write(block_.data(), static_cast<std::streamsize>(block_.size()));
+                block_.clear();
             }
         }
-        block.append("\n").append(static_cast<std::size_t>(2 * depth), ' ').append("]");
-        out_.write(block.data(), static_cast<std::streamsize>(block.size()));
+        block_.append("\n").append(static_cast<std::size_t>(2 * depth), ' ').append("]");
+        out_.write(block_.data(), static_cast<std::streamsize>(block_.size()));
     }
 
     void key(const char* name, int depth) {
@@ -192,16 +193,16 @@ public:
 
 private:
     std::ostream& out_;
+    std::string& block_;
 };
 
 }  // namespace
 
 JsonDocumentWriter::JsonDocumentWriter(std::ostream& out, const RunSource& source) : out_(out) {
-    IndentedWriter writer(out_);
+    IndentedWriter writer(out_, piece_);
     out_ << "{\n";
     writer.key("source", 1);
-    std::string text;
-    appendFlatObject(text,
+    appendFlatObject(piece_,
                      {{"kind", source.kind},
                       {"path", textOrNull(source.path)},
                       {"host", textOrNull(source.host)},
@@ -209,13 +210,13 @@ JsonDocumentWriter::JsonDocumentWriter(std::ostream& out, const RunSource& sourc
                       {"hostName", textOrNull(source.hostName)},
                       {"time", source.time}},
                      1);
-    out_.write(text.data(), static_cast<std::streamsize>(text.size()));
+    out_.write(piece_.data(), static_cast<std::streamsize>(piece_.size()));
     out_ << ",\n";
     writer.key("queries", 1);
 }
 
 void JsonDocumentWriter::query(const QueryRun& run) {
-    IndentedWriter writer(out_);
+    IndentedWriter writer(out_, piece_);
     out_ << (queries_ == 0 ? "[\n" : ",\n") << "    {\n";
     writer.key("classes", 3);
     writer.array(run.classes, 3, appendClassName);
@@ -224,15 +225,15 @@ void JsonDocumentWriter::query(const QueryRun& run) {
     writer.array(run.instances, 3, appendInstance);
     out_ << ",\n";
     writer.key("error", 3);
-    std::string error;
-    appendError(error, run, 3);
-    out_.write(error.data(), static_cast<std::streamsize>(error.size()));
+    piece_.clear();
+    appendError(piece_, run, 3);
+    out_.write(piece_.data(), static_cast<std::streamsize>(piece_.size()));
     out_ << "\n    }";
     ++queries_;
 }
 
 void JsonDocumentWriter::finish(const std::vector<RunProblem>& problems, const std::vector<core::LogEntry>& log) {
-    IndentedWriter writer(out_);
+    IndentedWriter writer(out_, piece_);
     out_ << (queries_ == 0 ? "[]" : "\n  ]") << ",\n";
     writer.key("problems", 1);
     writer.array(problems, 1, [](std::string& out, const RunProblem& problem, int depth) {

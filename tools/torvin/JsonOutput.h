@@ -1,5 +1,6 @@
 #pragma once
 #include <ostream>
+#include <string>
 #include <vector>
 
 #include "QueryRun.h"
@@ -22,6 +23,7 @@ public:
 private:
     std::ostream& out_;
     std::size_t queries_ = 0;
+    std::string piece_;  // the text laid out before it is written, kept for its room
 };
 
 // The whole document at once.

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 #include <cstdlib>
-#include <map>
 #include <optional>
+#include <utility>
 
 #include "EscapedText.h"
 #include "TerminalEscapes.h"
@@ -119,6 +119,7 @@ Layout layOut(const std::vector<Row>& rows, const TableStyle& style) {
     }
     const std::size_t leading = layout.columns.size();
     std::vector<std::string> names;
+    names.reserve(rows.front().properties->size());
     for (const Row& row : rows) {
         for (const auto& p : *row.properties) {
             if (!isLeading(p.first) && std::find(names.begin(), names.end(), p.first) == names.end()) {
@@ -160,7 +161,7 @@ Layout layOut(const std::vector<Row>& rows, const TableStyle& style) {
     }
     for (std::size_t c = block.back() + 1; c < layout.columns.size(); ++c) {
         if (blockWidth(layout, block) + kGap + layout.widths[c] > style.width && block.size() > 1) {
-            layout.blocks.push_back(block);
+            layout.blocks.push_back(std::move(block));
             block = {0};
         }
         const std::size_t used = blockWidth(layout, block) + kGap;
@@ -168,7 +169,7 @@ Layout layOut(const std::vector<Row>& rows, const TableStyle& style) {
             layout.widths[c] = std::max(kMinColumnWidth, style.width - std::min(style.width, used));
         block.push_back(c);
     }
-    layout.blocks.push_back(block);
+    layout.blocks.push_back(std::move(block));
     return layout;
 }
 
@@ -226,17 +227,21 @@ void writeSection(std::ostream& out, const std::string& className, const std::ve
 }
 
 void writeRun(std::ostream& out, const QueryRun& run, const TableStyle& style) {
-    std::vector<std::string> order;
-    std::map<std::string, std::vector<const Properties*>> byClass;
+    // The classes in the order they were first delivered, each with its instances.
+    std::vector<std::pair<const std::string*, std::vector<const Properties*>>> sections;
+    const auto sectionOf = [&sections](const std::string& className) {
+        return std::find_if(sections.begin(), sections.end(), [&](const auto& s) { return *s.first == className; });
+    };
     for (const DeliveredInstance& instance : run.instances) {
-        if (byClass.find(instance.className) == byClass.end()) order.push_back(instance.className);
-        byClass[instance.className].push_back(&instance.properties);
+        auto section = sectionOf(instance.className);
+        if (section == sections.end()) section = sections.insert(section, {&instance.className, {}});
+        section->second.push_back(&instance.properties);
     }
-    for (const std::string& className : order) writeSection(out, className, byClass[className], style);
+    for (const auto& [className, instances] : sections) writeSection(out, *className, instances, style);
 
     std::vector<std::string> empty;
     for (const std::string& asked : run.classes) {
-        if (byClass.count(asked) == 0 && std::find(empty.begin(), empty.end(), asked) == empty.end())
+        if (sectionOf(asked) == sections.end() && std::find(empty.begin(), empty.end(), asked) == empty.end())
             empty.push_back(asked);
     }
     if (!empty.empty()) {

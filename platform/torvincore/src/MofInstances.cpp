@@ -34,6 +34,7 @@ private:
         instance.className = identifier("a class name");
         const ClassDecl* decl = schema_.find(instance.className);
         if (decl == nullptr) lexer_.fail(classLine, "class " + instance.className + " is not declared");
+        instance.properties.reserve(decl->properties.size());
         expectPunct("{");
         while (!isPunct("}")) {
             const int line = token_.line;
