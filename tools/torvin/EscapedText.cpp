@@ -6,7 +6,7 @@
 namespace torvin::cli {
 
 // RFC 3629: no overlong forms, no surrogates, nothing above U+10FFFF.
-Utf8Sequence utf8SequenceAt(const std::string& text, std::size_t i) {
+Utf8Sequence utf8SequenceAt(std::string_view text, std::size_t i) {
     const auto byte = [&](std::size_t k) { return static_cast<std::uint8_t>(text[k]); };
     const std::uint8_t lead = byte(i);
     if (lead < 0x80) return {1, true};
@@ -33,12 +33,12 @@ Utf8Sequence utf8SequenceAt(const std::string& text, std::size_t i) {
     return {k, k == length};
 }
 
-std::size_t utf8SequenceLength(const std::string& text, std::size_t i) {
+std::size_t utf8SequenceLength(std::string_view text, std::size_t i) {
     const Utf8Sequence sequence = utf8SequenceAt(text, i);
     return sequence.complete ? sequence.length : 0;
 }
 
-bool isEscapedCharacter(const std::string& text, std::size_t i, std::size_t length) {
+bool isEscapedCharacter(std::string_view text, std::size_t i, std::size_t length) {
     const auto byte = [&](std::size_t k) { return static_cast<std::uint8_t>(text[i + k]); };
     if (length == 1) return byte(0) < 0x20 || byte(0) == 0x7F;
     // U+0080 to U+009F, the C1 controls; U+061C, the Arabic letter mark.

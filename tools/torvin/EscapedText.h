@@ -1,6 +1,7 @@
 #pragma once
 #include <cstddef>
 #include <string>
+#include <string_view>
 
 namespace torvin::cli {
 
@@ -17,13 +18,13 @@ struct Utf8Sequence {
     std::size_t length;
     bool complete;
 };
-Utf8Sequence utf8SequenceAt(const std::string& text, std::size_t i);
+Utf8Sequence utf8SequenceAt(std::string_view text, std::size_t i);
 // The length of the well-formed UTF-8 sequence at text[i]; 0 if there is none.
-std::size_t utf8SequenceLength(const std::string& text, std::size_t i);
+std::size_t utf8SequenceLength(std::string_view text, std::size_t i);
 // Whether the character of `length` bytes at text[i] is one that every output
 // for a person or a parser escapes: a C0 or C1 control character, a
 // bidirectional mark or override.
-bool isEscapedCharacter(const std::string& text, std::size_t i, std::size_t length);
+bool isEscapedCharacter(std::string_view text, std::size_t i, std::size_t length);
 // A byte from 0x20 to 0x7E, which no output escapes but for its own quotes.
 inline bool isPrintableAscii(char c) { return static_cast<unsigned char>(c) - 0x20u < 0x5Fu; }
 

@@ -18,16 +18,32 @@ using NVeltroTorvin20::TCIMValue;
 
 namespace {
 
-// A valid UTF-8 text inside the quotes, escaped as the dump escapes it: the
-// quote, the backslash and the control characters below 0x20 (\b \t \n \f \r,
-// the rest as \u00xx); everything else as it is.
-void appendEscapedText(std::string& out, std::string_view text) {
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        const std::size_t plain = i;
-        while (i < text.size() && static_cast<unsigned char>(text[i]) >= 0x20 && text[i] != '"' && text[i] != '\\') ++i;
-        out.append(text, plain, i - plain);
-        if (i == text.size()) break;
-        switch (text[i]) {
+// A text as the dump writes it: each broken part of UTF-8 replaced as the
+// dump replaces it (as validUtf8 does); the quote, the backslash and the
+// control characters below 0x20 escaped (\b \t \n \f \r, the rest as \u00xx);
+// everything else as it is, in runs.
+void appendText(std::string& out, std::string_view text) {
+    out += '"';
+    std::size_t kept = 0;  // text[kept, i) goes out as it is and is not yet in out
+    for (std::size_t i = 0; i < text.size();) {
+        const auto c = static_cast<unsigned char>(text[i]);
+        if (c >= 0x80) {
+            const Utf8Sequence sequence = utf8SequenceAt(text, i);
+            if (sequence.complete) {
+                i += sequence.length;
+                continue;
+            }
+            out.append(text, kept, i - kept).append(kReplacementCharacter);
+            i += std::max<std::size_t>(sequence.length, 1);
+            kept = i;
+            continue;
+        }
+        if (c >= 0x20 && c != '"' && c != '\\') {
+            ++i;
+            continue;
+        }
+        out.append(text, kept, i - kept);
+        switch (c) {
             case '"': out += "\\\""; break;
             case '\\': out += "\\\\"; break;
             case '\b': out += "\\b"; break;
@@ -35,22 +51,11 @@ void appendEscapedText(std::string& out, std::string_view text) {
             case '\n': out += "\\n"; break;
             case '\f': out += "\\f"; break;
             case '\r': out += "\\r"; break;
-            default: out += "\\u00"; appendHex(out, static_cast<unsigned char>(text[i]), 2, HexCase::Lower);
+            default: out += "\\u00"; appendHex(out, c, 2, HexCase::Lower);
         }
+        kept = ++i;
     }
-}
-
-// A text as the dump writes it, bytes that are not UTF-8 replaced as the
-// dump replaces them.
-void appendText(std::string& out, std::string_view text) {
-    out += '"';
-    const bool ascii =
-        std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
-    if (ascii) {
-        appendEscapedText(out, text);
-    } else {
-        appendEscapedText(out, validUtf8(std::string(text)));
-    }
+    out.append(text, kept, text.size() - kept);
     out += '"';
 }
 

@@ -13,10 +13,9 @@ using NVeltroTorvin20::TCIMValue;
 
 namespace {
 
-// The code point of the valid UTF-8 sequence of `length` bytes at text[i].
+// The code point of the valid UTF-8 sequence of `length` bytes at text[i], two or more.
 unsigned codePoint(const std::string& text, std::size_t i, std::size_t length) {
     const auto byte = [&](std::size_t k) { return static_cast<unsigned char>(text[i + k]); };
-    if (length == 1) return byte(0);
     unsigned value = byte(0) & (0x7F >> length);
     for (std::size_t k = 1; k < length; ++k) value = (value << 6) | (byte(k) & 0x3F);
     return value;
@@ -25,24 +24,40 @@ unsigned codePoint(const std::string& text, std::size_t i, std::size_t length) {
 // A MOF string literal: quotes and backslashes escaped, control characters
 // written as \b \t \n \f \r or \x followed by four hex digits (four, so that a
 // hex digit after the escape is not read into it), and so are the C1 controls
-// and the bidirectional marks and overrides; the text made valid UTF-8.
+// and the bidirectional marks and overrides; the text made valid UTF-8 as
+// validUtf8 makes it. What needs neither goes out in runs.
 void appendMofStringLiteral(std::string& out, const std::string& bytes) {
-    const std::string text = validUtf8(bytes);
+    const auto appendCodePointEscape = [&out](unsigned value) {
+        out.append("\\x");
+        appendHex(out, value, 4);
+    };
     out += '"';
-    std::size_t kept = 0;  // text[kept, i) needs no escape and is not yet in out
-    for (std::size_t i = 0; i < text.size();) {
-        const char c = text[i];
+    std::size_t kept = 0;  // bytes[kept, i) go out as they are and are not yet in out
+    for (std::size_t i = 0; i < bytes.size();) {
+        const char c = bytes[i];
         if (isPrintableAscii(c) && c != '"' && c != '\\') {
             ++i;
             continue;
         }
-        const std::size_t length = std::max<std::size_t>(utf8SequenceLength(text, i), 1);
-        if (length > 1 && !isEscapedCharacter(text, i, length)) {
-            i += length;
+        if (static_cast<unsigned char>(c) >= 0x80) {
+            const Utf8Sequence sequence = utf8SequenceAt(bytes, i);
+            const bool escaped = sequence.complete && isEscapedCharacter(bytes, i, sequence.length);
+            if (sequence.complete && !escaped) {
+                i += sequence.length;
+                continue;
+            }
+            out.append(bytes, kept, i - kept);
+            if (escaped) {
+                appendCodePointEscape(codePoint(bytes, i, sequence.length));
+            } else {
+                out.append(kReplacementCharacter);
+            }
+            i += std::max<std::size_t>(sequence.length, 1);
+            kept = i;
             continue;
         }
-        out.append(text, kept, i - kept);
-        switch (length > 1 ? '\0' : c) {
+        out.append(bytes, kept, i - kept);
+        switch (c) {
             case '"': out += "\\\""; break;
             case '\\': out += "\\\\"; break;
             case '\b': out += "\\b"; break;
@@ -50,12 +65,11 @@ void appendMofStringLiteral(std::string& out, const std::string& bytes) {
             case '\n': out += "\\n"; break;
             case '\f': out += "\\f"; break;
             case '\r': out += "\\r"; break;
-            default: out.append("\\x"); appendHex(out, codePoint(text, i, length), 4);
+            default: appendCodePointEscape(static_cast<unsigned char>(c));
         }
-        i += length;
-        kept = i;
+        kept = ++i;
     }
-    out.append(text, kept, text.size() - kept);
+    out.append(bytes, kept, bytes.size() - kept);
     out += '"';
 }
 

@@ -31,7 +31,7 @@ std::string validUtf8(const std::string& bytes) {
             continue;
         }
         if (kept == 0) text.reserve(bytes.size());
-        text.append(bytes, kept, i - kept).append("\xEF\xBF\xBD");
+        text.append(bytes, kept, i - kept).append(kReplacementCharacter);
         i += std::max<std::size_t>(sequence.length, 1);
         kept = i;
     }

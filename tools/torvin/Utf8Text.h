@@ -8,6 +8,8 @@ namespace torvin::cli {
 // sequence that is not valid UTF-8 becomes U+FFFD, the same replacement the
 // JSON output makes, so that every output format shows the same text.
 std::string validUtf8(const std::string& bytes);
+// U+FFFD, what stands for each broken part.
+inline constexpr char kReplacementCharacter[] = "\xEF\xBF\xBD";
 
 // Characters of a valid UTF-8 text (continuation bytes count as nothing).
 std::size_t characterCount(const std::string& text);

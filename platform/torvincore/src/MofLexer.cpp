@@ -18,12 +18,12 @@ void MofLexer::skipSpaceAndComments() {
             ++pos_;
         } else if (std::isspace(static_cast<unsigned char>(c))) {
             ++pos_;
-        } else if (text_.compare(pos_, 2, "//") == 0) {
+        } else if (c == '/' && nextIs('/')) {
             while (pos_ < text_.size() && text_[pos_] != '\n') ++pos_;
-        } else if (text_.compare(pos_, 2, "/*") == 0) {
+        } else if (c == '/' && nextIs('*')) {
             const int start = line_;
             pos_ += 2;
-            while (pos_ < text_.size() && text_.compare(pos_, 2, "*/") != 0) {
+            while (pos_ < text_.size() && !(text_[pos_] == '*' && nextIs('/'))) {
                 if (text_[pos_] == '\n') ++line_;
                 ++pos_;
             }

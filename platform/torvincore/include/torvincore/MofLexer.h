@@ -32,6 +32,7 @@ public:
     [[noreturn]] void fail(int line, const std::string& what) const;
 
 private:
+    bool nextIs(char c) const { return pos_ + 1 < text_.size() && text_[pos_ + 1] == c; }
     void skipSpaceAndComments();
     MofToken readString();
 
