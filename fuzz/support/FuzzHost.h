@@ -13,6 +13,7 @@
 #include "smbios/SmbiosSource.h"
 #include "spdriver/SimulatedServer.h"
 #include "torvincore/HostConfig.h"
+#include "torvincore/Schema.h"
 
 namespace spfw::fuzz {
 
@@ -31,6 +32,10 @@ public:
     InputHost(const InputHost&) = delete;
     InputHost& operator=(const InputHost&) = delete;
 };
+
+// The source tree's schema, read into the host layer once per process; for
+// targets that need no more of the host.
+const torvin::core::Schema& sourceSchema();
 
 // A plug-in object as torvin makes it (constructed and initialised), which the
 // target owns instead of the plug-in manager.

@@ -2,6 +2,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <span>
+#include <string>
 #include <vector>
 
 namespace spfw::fuzz {
@@ -29,6 +30,12 @@ public:
     std::vector<std::uint8_t> part() {
         const auto bytes = partView();
         return {bytes.begin(), bytes.end()};
+    }
+
+    // The same part as text, without a vector in between.
+    std::string textPart() {
+        const auto bytes = partView();
+        return {reinterpret_cast<const char*>(bytes.data()), bytes.size()};
     }
 
     // The same part, left where it lies in the input.
