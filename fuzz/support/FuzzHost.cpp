@@ -21,8 +21,7 @@ void setHost(torvin::smbios::Source smbios, torvin::spdriver::SimulatedServer sp
 
 }  // namespace
 
-InputHost::InputHost(torvin::smbios::Source smbios, torvin::spdriver::SimulatedServer sp,
-                     torvin::core::HostConfig host) {
+const torvin::core::Schema& sourceSchema() {
     static const bool schemaLoaded = [] {
         torvin::core::Schema schema;
         schema.addDirectory(SPFW_SCHEMA_DIR);
@@ -30,6 +29,12 @@ InputHost::InputHost(torvin::smbios::Source smbios, torvin::spdriver::SimulatedS
         return true;
     }();
     (void)schemaLoaded;
+    return torvin::core::ObjectManager::instance().schema();
+}
+
+InputHost::InputHost(torvin::smbios::Source smbios, torvin::spdriver::SimulatedServer sp,
+                     torvin::core::HostConfig host) {
+    sourceSchema();
     setHost(std::move(smbios), std::move(sp), std::move(host));
 }
 

@@ -12,6 +12,7 @@
 #include "smbios/SmbiosSource.h"
 #include "spdriver/SimulatedServer.h"
 #include "torvincore/HostConfig.h"
+#include "torvincore/Schema.h"
 
 namespace spfw::fuzz {
 
@@ -30,6 +31,10 @@ public:
     InputHost(const InputHost&) = delete;
     InputHost& operator=(const InputHost&) = delete;
 };
+
+// The source tree's schema, read into the host layer once per process; for
+// targets that need no more of the host.
+const torvin::core::Schema& sourceSchema();
 
 // The plug-in object an input works on, as torvin makes it (constructed and
 // initialised), which the target owns instead of the plug-in manager. One

@@ -1,6 +1,8 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <span>
+#include <string>
 #include <vector>
 
 namespace spfw::fuzz {
@@ -26,11 +28,23 @@ public:
     }
 
     std::vector<std::uint8_t> part() {
+        const auto bytes = partView();
+        return {bytes.begin(), bytes.end()};
+    }
+
+    // The same part as text, without a vector in between.
+    std::string textPart() {
+        const auto bytes = partView();
+        return {reinterpret_cast<const char*>(bytes.data()), bytes.size()};
+    }
+
+    // The same part, left where it lies in the input.
+    std::span<const std::uint8_t> partView() {
         std::size_t length = byte();
         length |= static_cast<std::size_t>(byte()) << 8;
         const std::size_t available = atEnd() ? 0 : size_ - position_;
         if (length > available) length = available;
-        std::vector<std::uint8_t> bytes(data_ + position_, data_ + position_ + length);
+        const std::span<const std::uint8_t> bytes(data_ + position_, length);
         position_ += length;
         return bytes;
     }

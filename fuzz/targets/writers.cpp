@@ -1,6 +1,7 @@
 // torvin's writers on texts from outside: the table, the JSON document and
 // MOF. Each takes any bytes without failing, and the MOF output read back
 // gives the instances' texts (made valid UTF-8, as MOF holds only that).
+#include <iterator>
 #include <sstream>
 
 #include "FuzzHost.h"
@@ -10,46 +11,53 @@
 #include "TableOutput.h"
 #include "Utf8Text.h"
 #include "torvincore/MofInstances.h"
-#include "torvincore/ObjectManager.h"
 
 namespace {
 
+const char* const kClass = "VeltroSG_TapeDrive";
 const char* const kProperties[] = {"DeviceID", "Name", "Description"};
+
+// A stream kept for every input, emptied before each: its buffer is made once.
+std::ostringstream& emptied(std::ostringstream& stream) {
+    stream.str({});
+    stream.clear();
+    return stream;
+}
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    const spfw::fuzz::InputHost inputHost;
+    using NVeltroTorvin20::ECIMType;
+    const torvin::core::Schema& schema = spfw::fuzz::sourceSchema();
     spfw::fuzz::FuzzInput input(data, size);
-    torvin::cli::QueryRun run;
-    run.classes = {"VeltroSG_TapeDrive"};
+    std::vector<torvin::cli::QueryRun> runs(1);
+    torvin::cli::QueryRun& run = runs.front();
+    run.classes = {kClass};
     const int count = 1 + input.byte() % 3;
+    run.instances.reserve(static_cast<std::size_t>(count));
     for (int i = 0; i < count; ++i) {
-        torvin::cli::DeliveredInstance instance{"VeltroSG_TapeDrive", {}};
-        for (const char* name : kProperties) {
-            const auto bytes = input.part();
-            instance.properties.emplace_back(name, NVeltroTorvin20::TCIMValue(std::string(bytes.begin(), bytes.end())));
-        }
-        run.instances.push_back(std::move(instance));
+        auto& properties = run.instances.emplace_back(torvin::cli::DeliveredInstance{kClass, {}}).properties;
+        properties.reserve(std::size(kProperties));
+        for (const char* name : kProperties)
+            properties.emplace_back(name, NVeltroTorvin20::TCIMValue(input.textPart()));
     }
-    const std::vector<torvin::cli::QueryRun> runs = {run};
 
-    std::ostringstream table, json, mof;
-    torvin::cli::writeTable(table, runs, torvin::cli::TableStyle{});
-    torvin::cli::writeJson(json, torvin::cli::RunSource{}, runs, {}, {});
-    torvin::cli::writeMof(mof, runs);
+    static std::ostringstream table, json, mof;
+    torvin::cli::writeTable(emptied(table), runs, torvin::cli::TableStyle{});
+    torvin::cli::writeJson(emptied(json), torvin::cli::RunSource{}, runs, {}, {});
+    torvin::cli::writeMof(emptied(mof), runs);
 
-    const auto read =
-        torvin::core::readMofInstances(mof.str(), "mof output", torvin::core::ObjectManager::instance().schema());
+    const auto read = torvin::core::readMofInstances(mof.view(), "mof output", schema);
     spfw::fuzz::expect(read.size() == run.instances.size(), "MOF output reads back another number of instances");
     for (std::size_t i = 0; i < read.size(); ++i) {
         const auto& written = run.instances[i].properties;
         spfw::fuzz::expect(read[i].properties.size() == written.size(), "MOF output reads back other properties");
         for (std::size_t p = 0; p < written.size(); ++p) {
+            const NVeltroTorvin20::TCIMValue& back = read[i].properties[p].second;
             spfw::fuzz::expect(read[i].properties[p].first == written[p].first, "a property reads back renamed");
-            spfw::fuzz::expect(
-                read[i].properties[p].second.ToString() == torvin::cli::validUtf8(written[p].second.ToString()),
-                "a MOF text reads back changed");
+            spfw::fuzz::expect(back.GetType() == ECIMType::String &&
+                                   back.GetString() == torvin::cli::validUtf8(written[p].second.GetString()),
+                               "a MOF text reads back changed");
         }
     }
     return 0;

@@ -4,8 +4,6 @@
 
 namespace torvin::cli {
 
-namespace {}  // namespace
-
 // RFC 3629: no overlong forms, no surrogates, nothing above U+10FFFF.
 Utf8Sequence utf8SequenceAt(const std::string& text, std::size_t i) {
     const auto byte = [&](std::size_t k) { return static_cast<std::uint8_t>(text[k]); };
@@ -51,24 +49,29 @@ bool isEscapedCharacter(const std::string& text, std::size_t i, std::size_t leng
     return byte(1) == 0x81 && byte(2) >= 0xA6 && byte(2) <= 0xA9;
 }
 
-namespace {
-
-void appendEscaped(std::string& out, std::uint8_t byte) {
-    constexpr char kDigits[] = "0123456789ABCDEF";
-    const char escape[] = {'\\', 'x', kDigits[byte >> 4], kDigits[byte & 0xF]};
-    out.append(escape, sizeof escape);
+void appendHex(std::string& out, unsigned value, std::size_t count, HexCase hexCase) {
+    const char* digits = hexCase == HexCase::Upper ? "0123456789ABCDEF" : "0123456789abcdef";
+    char text[8];
+    for (std::size_t k = count; k-- > 0; value >>= 4) text[k] = digits[value & 0xF];
+    out.append(text, count);
 }
-
-}  // namespace
 
 std::string escapedText(const std::string& bytes) {
     std::string out;
     out.reserve(bytes.size());
     for (std::size_t i = 0; i < bytes.size();) {
+        // Printable ASCII, most of any text, goes out in runs.
+        const std::size_t plain = i;
+        while (i < bytes.size() && isPrintableAscii(bytes[i])) ++i;
+        out.append(bytes, plain, i - plain);
+        if (i == bytes.size()) break;
         const std::size_t length = utf8SequenceLength(bytes, i);
         if (length == 0 || isEscapedCharacter(bytes, i, length)) {
             const std::size_t count = length == 0 ? 1 : length;
-            for (std::size_t k = 0; k < count; ++k) appendEscaped(out, static_cast<std::uint8_t>(bytes[i + k]));
+            for (std::size_t k = 0; k < count; ++k) {
+                out.append("\\x");
+                appendHex(out, static_cast<std::uint8_t>(bytes[i + k]), 2);
+            }
             i += count;
         } else {
             out.append(bytes, i, length);

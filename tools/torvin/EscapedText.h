@@ -24,5 +24,12 @@ std::size_t utf8SequenceLength(const std::string& text, std::size_t i);
 // for a person or a parser escapes: a C0 or C1 control character, a
 // bidirectional mark or override.
 bool isEscapedCharacter(const std::string& text, std::size_t i, std::size_t length);
+// A byte from 0x20 to 0x7E, which no output escapes but for its own quotes.
+inline bool isPrintableAscii(char c) { return static_cast<unsigned char>(c) - 0x20u < 0x5Fu; }
+
+// `value` as `count` hex digits (at most 8): upper case as torvin's own
+// escapes write them, lower case as JSON's \u escapes are written.
+enum class HexCase { Upper, Lower };
+void appendHex(std::string& out, unsigned value, std::size_t count, HexCase hexCase = HexCase::Upper);
 
 }  // namespace torvin::cli

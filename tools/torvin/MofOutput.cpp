@@ -1,7 +1,7 @@
 #include "MofOutput.h"
 
 #include <algorithm>
-#include <cstdio>
+#include <charconv>
 
 #include "EscapedText.h"
 #include "Utf8Text.h"
@@ -26,16 +26,23 @@ unsigned codePoint(const std::string& text, std::size_t i, std::size_t length) {
 // written as \b \t \n \f \r or \x followed by four hex digits (four, so that a
 // hex digit after the escape is not read into it), and so are the C1 controls
 // and the bidirectional marks and overrides; the text made valid UTF-8.
-std::string mofStringLiteral(const std::string& bytes) {
-    std::string out = "\"";
+void appendMofStringLiteral(std::string& out, const std::string& bytes) {
+    const auto appendCodePointEscape = [&out](unsigned value) {
+        out.append("\\x");
+        appendHex(out, value, 4);
+    };
+    out += '"';
     const std::string text = validUtf8(bytes);
     for (std::size_t i = 0; i < text.size();) {
+        // Most of a text needs no escape and goes out in runs.
+        const std::size_t plain = i;
+        while (i < text.size() && isPrintableAscii(text[i]) && text[i] != '"' && text[i] != '\\') ++i;
+        out.append(text, plain, i - plain);
+        if (i == text.size()) break;
         const std::size_t length = std::max<std::size_t>(utf8SequenceLength(text, i), 1);
         if (length > 1) {
             if (isEscapedCharacter(text, i, length)) {
-                char escape[8];
-                std::snprintf(escape, sizeof escape, "\\x%04X", codePoint(text, i, length));
-                out += escape;
+                appendCodePointEscape(codePoint(text, i, length));
             } else {
                 out.append(text, i, length);
             }
@@ -51,31 +58,27 @@ std::string mofStringLiteral(const std::string& bytes) {
             case '\n': out += "\\n"; break;
             case '\f': out += "\\f"; break;
             case '\r': out += "\\r"; break;
-            default:
-                if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) {
-                    char escape[8];
-                    std::snprintf(escape, sizeof escape, "\\x%04X",
-                                  static_cast<unsigned>(static_cast<unsigned char>(c)));
-                    out += escape;
-                } else {
-                    out += c;
-                }
+            default: appendCodePointEscape(static_cast<unsigned char>(c));
         }
     }
-    return out + '"';
+    out += '"';
 }
 
-std::string mofValue(const TCIMValue& value) {
+void appendMofValue(std::string& out, const TCIMValue& value) {
     switch (value.GetType()) {
-        case ECIMType::Null: return "NULL";
-        case ECIMType::Boolean: return value.GetBoolean() ? "TRUE" : "FALSE";
+        case ECIMType::Null: out += "NULL"; return;
+        case ECIMType::Boolean: out += value.GetBoolean() ? "TRUE" : "FALSE"; return;
         case ECIMType::UInt8:
         case ECIMType::UInt16:
-        case ECIMType::UInt64: return std::to_string(value.GetUnsigned());
-        case ECIMType::DateTime: return '"' + value.ToString() + '"';
+        case ECIMType::UInt64: {
+            char digits[24];
+            out.append(digits, std::to_chars(digits, digits + sizeof digits, value.GetUnsigned()).ptr);
+            return;
+        }
+        case ECIMType::DateTime: out.append(1, '"').append(value.ToString()).append(1, '"'); return;
         case ECIMType::String: break;
     }
-    return mofStringLiteral(value.GetString());
+    appendMofStringLiteral(out, value.GetString());
 }
 
 }  // namespace
@@ -86,8 +89,11 @@ void writeMofRun(std::ostream& out, const QueryRun& run, std::size_t index, std:
     std::string text;
     for (const DeliveredInstance& instance : run.instances) {
         text.assign("instance of ").append(instance.className).append("\n{\n");
-        for (const auto& [name, value] : instance.properties)
-            text.append("    ").append(name).append(" = ").append(mofValue(value)).append(";\n");
+        for (const auto& [name, value] : instance.properties) {
+            text.append("    ").append(name).append(" = ");
+            appendMofValue(text, value);
+            text.append(";\n");
+        }
         text.append("};\n\n");
         out.write(text.data(), static_cast<std::streamsize>(text.size()));
     }

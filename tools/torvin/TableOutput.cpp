@@ -39,26 +39,54 @@ std::string cellText(const TCIMValue& value) {
     return text;
 }
 
-std::string shorten(const std::string& text, std::size_t width) {
-    if (characterCount(text) <= width) return text;
-    if (width <= 3) return firstCharacters(text, width);
-    return firstCharacters(text, width - 3) + "...";
+// A value as the table shows it, made once per instance and property: the
+// layout compares, measures and prints it several times.
+struct Cell {
+    std::string text;
+    std::size_t characters;
+};
+
+Cell cellFor(std::string text) {
+    const std::size_t characters = characterCount(text);
+    return {std::move(text), characters};
 }
 
-std::string padded(const std::string& text, std::size_t width) {
-    return text + std::string(width - std::min(width, characterCount(text)), ' ');
+// The cells of one instance, in the order of its properties.
+struct Row {
+    const Properties* properties;
+    std::vector<Cell> cells;
+};
+
+const Cell kNotSetCell = cellFor(kNotSet);
+
+Row rowOf(const Properties& properties) {
+    Row row{&properties, {}};
+    row.cells.reserve(properties.size());
+    for (const auto& property : properties) row.cells.push_back(cellFor(cellText(property.second)));
+    return row;
 }
 
-const TCIMValue* find(const Properties& properties, const std::string& name) {
-    for (const auto& [n, v] : properties) {
-        if (n == name) return &v;
+bool has(const Row& row, const std::string& name) {
+    return std::any_of(row.properties->begin(), row.properties->end(), [&](const auto& p) { return p.first == name; });
+}
+
+const Cell& cellOf(const Row& row, const std::string& name) {
+    for (std::size_t i = 0; i < row.properties->size(); ++i) {
+        if ((*row.properties)[i].first == name) return row.cells[i];
     }
-    return nullptr;
+    return kNotSetCell;
 }
 
-std::string cellOf(const Properties& properties, const std::string& name) {
-    const TCIMValue* value = find(properties, name);
-    return value == nullptr ? kNotSet : cellText(*value);
+// The text cut to `width` characters with "..." where it is longer; it then
+// takes min(characters, width) characters.
+void appendShortened(std::string& line, const std::string& text, std::size_t characters, std::size_t width) {
+    if (characters <= width) {
+        line += text;
+    } else if (width <= 3) {
+        line.append(text, 0, firstCharactersSize(text, width));
+    } else {
+        line.append(text, 0, firstCharactersSize(text, width - 3)).append("...");
+    }
 }
 
 bool isLeading(const std::string& name) {
@@ -81,26 +109,26 @@ std::size_t blockWidth(const Layout& layout, const std::vector<std::size_t>& blo
     return sum - kGap;
 }
 
-Layout layOut(const std::vector<const Properties*>& rows, const TableStyle& style) {
+Layout layOut(const std::vector<Row>& rows, const TableStyle& style) {
     Layout layout;
     for (const char* lead : kLeadingColumns) {
-        if (std::any_of(rows.begin(), rows.end(), [lead](const Properties* p) { return find(*p, lead) != nullptr; })) {
+        if (std::any_of(rows.begin(), rows.end(), [lead](const Row& row) { return has(row, lead); })) {
             layout.columns.emplace_back(lead);
         }
     }
     const std::size_t leading = layout.columns.size();
     std::vector<std::string> names;
-    for (const Properties* row : rows) {
-        for (const auto& p : *row) {
+    for (const Row& row : rows) {
+        for (const auto& p : *row.properties) {
             if (!isLeading(p.first) && std::find(names.begin(), names.end(), p.first) == names.end()) {
                 names.push_back(p.first);
             }
         }
     }
     for (const std::string& name : names) {
-        const std::string first = cellOf(*rows.front(), name);
+        const std::string& first = cellOf(rows.front(), name).text;
         const bool same =
-            std::all_of(rows.begin(), rows.end(), [&](const Properties* p) { return cellOf(*p, name) == first; });
+            std::all_of(rows.begin(), rows.end(), [&](const Row& row) { return cellOf(row, name).text == first; });
         (same ? layout.shared : layout.columns).push_back(name);
     }
     if (layout.columns.empty()) return layout;
@@ -112,7 +140,7 @@ Layout layOut(const std::vector<const Properties*>& rows, const TableStyle& styl
         std::max(style.maxCellWidth, style.width - std::min(style.width, kIndent + besideFirst));
     for (const std::string& column : layout.columns) {
         std::size_t w = characterCount(column);
-        for (const Properties* row : rows) w = std::max(w, characterCount(cellOf(*row, column)));
+        for (const Row& row : rows) w = std::max(w, cellOf(row, column).characters);
         layout.widths.push_back(std::min(w, layout.widths.empty() ? firstColumnRoom : style.maxCellWidth));
     }
     std::vector<std::size_t> block;
@@ -143,33 +171,37 @@ Layout layOut(const std::vector<const Properties*>& rows, const TableStyle& styl
     return layout;
 }
 
-void writeSection(std::ostream& out, const std::string& className, const std::vector<const Properties*>& rows,
+void writeSection(std::ostream& out, const std::string& className, const std::vector<const Properties*>& instances,
                   const TableStyle& style) {
+    std::vector<Row> rows;
+    rows.reserve(instances.size());
+    for (const Properties* properties : instances) rows.push_back(rowOf(*properties));
     const Layout layout = layOut(rows, style);
     const char* bold = style.terminal ? "\033[1m" : "";
     const char* plain = style.terminal ? "\033[0m" : "";
     out << bold << className << plain << " (" << rows.size() << (rows.size() == 1 ? " instance)\n" : " instances)\n");
 
+    std::vector<Cell> headings;
+    headings.reserve(layout.columns.size());
+    for (const std::string& column : layout.columns) headings.push_back(cellFor(column));
+    std::string line;
     for (std::size_t b = 0; b < layout.blocks.size(); ++b) {
         const std::vector<std::size_t>& block = layout.blocks[b];
-        const auto writeRow = [&](const std::vector<std::string>& cells, bool heading) {
-            std::string line(kIndent, ' ');
+        const auto writeRow = [&](auto cellAt, bool heading) {
+            line.assign(kIndent, ' ');
             for (std::size_t i = 0; i < block.size(); ++i) {
                 const std::size_t width = layout.widths[block[i]];
-                const std::string cell = shorten(cells[i], width);
-                line += i + 1 < block.size() ? padded(cell, width + kGap) : cell;
+                const Cell& cell = cellAt(block[i]);
+                appendShortened(line, cell.text, cell.characters, width);
+                if (i + 1 < block.size()) line.append(width + kGap - std::min(cell.characters, width), ' ');
             }
             line.erase(line.find_last_not_of(' ') + 1);
             out << (heading ? bold : "") << line << (heading ? plain : "") << '\n';
         };
         if (b > 0) out << '\n';
-        std::vector<std::string> heading;
-        for (std::size_t c : block) heading.push_back(layout.columns[c]);
-        writeRow(heading, true);
-        for (const Properties* row : rows) {
-            std::vector<std::string> cells;
-            for (std::size_t c : block) cells.push_back(cellOf(*row, layout.columns[c]));
-            writeRow(cells, false);
+        writeRow([&](std::size_t c) -> const Cell& { return headings[c]; }, true);
+        for (const Row& row : rows) {
+            writeRow([&](std::size_t c) -> const Cell& { return cellOf(row, layout.columns[c]); }, false);
         }
     }
 
@@ -181,8 +213,12 @@ void writeSection(std::ostream& out, const std::string& className, const std::ve
             std::max(kMinValueWidth, style.width - std::min(style.width, indent + nameWidth + kGap));
         if (rows.size() > 1) out << "\n" << std::string(kIndent, ' ') << "In every instance:\n";
         for (const std::string& name : layout.shared) {
-            out << std::string(indent, ' ') << padded(name, nameWidth + kGap)
-                << shorten(cellOf(*rows.front(), name), valueWidth) << '\n';
+            const Cell& cell = cellOf(rows.front(), name);
+            line.assign(indent, ' ').append(name);
+            line.append(nameWidth + kGap - std::min(nameWidth + kGap, characterCount(name)), ' ');
+            appendShortened(line, cell.text, cell.characters, valueWidth);
+            line += '\n';
+            out << line;
         }
     }
     out << '\n';

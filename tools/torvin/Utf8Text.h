@@ -12,7 +12,8 @@ std::string validUtf8(const std::string& bytes);
 // Characters of a valid UTF-8 text (continuation bytes count as nothing).
 std::size_t characterCount(const std::string& text);
 
-// The first `count` characters of a valid UTF-8 text.
+// The first `count` characters of a valid UTF-8 text, and the bytes they take.
 std::string firstCharacters(const std::string& text, std::size_t count);
+std::size_t firstCharactersSize(const std::string& text, std::size_t count);
 
 }  // namespace torvin::cli

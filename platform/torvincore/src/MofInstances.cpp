@@ -15,7 +15,7 @@ namespace {
 
 class InstanceParser : MofTokenReader {
 public:
-    InstanceParser(const std::string& text, const std::string& source, const Schema& schema)
+    InstanceParser(std::string_view text, const std::string& source, const Schema& schema)
         : MofTokenReader(text, source), schema_(schema) {}
 
     std::vector<MofInstance> parseAll() {
@@ -54,13 +54,12 @@ private:
     }
 
     TCIMValue parseValue(const PropertyDecl& property) {
-        const MofToken token = token_;
+        MofToken token = std::move(token_);
         advance();
         if (token.kind == MofToken::Kind::Identifier && sameMofWord(token.text, "null")) return TCIMValue();
-        const std::string expected = std::string(NVeltroTorvin20::cimTypeName(property.type));
         switch (property.type) {
             case ECIMType::String:
-                if (token.kind == MofToken::Kind::String) return TCIMValue(token.text);
+                if (token.kind == MofToken::Kind::String) return TCIMValue(std::move(token.text));
                 break;
             case ECIMType::DateTime:
                 if (token.kind == MofToken::Kind::String) {
@@ -82,7 +81,8 @@ private:
                     integer(token, property, std::numeric_limits<unsigned long long>::max())));
             case ECIMType::Null: break;
         }
-        lexer_.fail(token.line, property.name + ": expected a " + expected + " value, found '" + token.text + "'");
+        lexer_.fail(token.line, property.name + ": expected a " + NVeltroTorvin20::cimTypeName(property.type) +
+                                    " value, found '" + token.text + "'");
     }
 
     unsigned long long integer(const MofToken& token, const PropertyDecl& property, unsigned long long max) const {
@@ -119,7 +119,7 @@ private:
 
 }  // namespace
 
-std::vector<MofInstance> readMofInstances(const std::string& text, const std::string& source, const Schema& schema) {
+std::vector<MofInstance> readMofInstances(std::string_view text, const std::string& source, const Schema& schema) {
     return InstanceParser(text, source, schema).parseAll();
 }
 

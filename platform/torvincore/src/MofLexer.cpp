@@ -4,7 +4,7 @@
 
 namespace torvin::core {
 
-MofLexer::MofLexer(std::string text, std::string source) : text_(std::move(text)), source_(std::move(source)) {}
+MofLexer::MofLexer(std::string_view text, std::string source) : text_(text), source_(std::move(source)) {}
 
 void MofLexer::fail(int line, const std::string& what) const {
     throw MofSyntaxError(source_ + ":" + std::to_string(line) + ": " + what);
@@ -39,13 +39,13 @@ MofToken MofLexer::readString() {
     MofToken token{MofToken::Kind::String, "", line_};
     ++pos_;  // opening quote
     while (true) {
+        // The characters up to the next quote, escape or line end go in at once.
+        const std::size_t plain = pos_;
+        while (pos_ < text_.size() && text_[pos_] != '"' && text_[pos_] != '\\' && text_[pos_] != '\n') ++pos_;
+        token.text.append(text_, plain, pos_ - plain);
         if (pos_ >= text_.size() || text_[pos_] == '\n') fail(token.line, "string literal is not closed");
         const char c = text_[pos_++];
         if (c == '"') break;
-        if (c != '\\') {
-            token.text += c;
-            continue;
-        }
         if (pos_ >= text_.size()) fail(token.line, "string literal is not closed");
         const char e = text_[pos_++];
         switch (e) {
@@ -96,19 +96,18 @@ MofToken MofLexer::next() {
     const char c = text_[pos_];
     if (c == '"') return readString();
     if (std::isalpha(static_cast<unsigned char>(c)) || c == '_' || c == '#') {
-        MofToken token{MofToken::Kind::Identifier, "", line_};
-        token.text += text_[pos_++];
+        const std::size_t start = pos_++;
         while (pos_ < text_.size() && (std::isalnum(static_cast<unsigned char>(text_[pos_])) || text_[pos_] == '_')) {
-            token.text += text_[pos_++];
+            ++pos_;
         }
-        return token;
+        return MofToken{MofToken::Kind::Identifier, std::string(text_.substr(start, pos_ - start)), line_};
     }
     if (std::isdigit(static_cast<unsigned char>(c)) || c == '-' || c == '+') {
-        MofToken token{MofToken::Kind::Number, "", line_};
-        token.text += text_[pos_++];
+        const std::size_t start = pos_++;
         while (pos_ < text_.size() && (std::isalnum(static_cast<unsigned char>(text_[pos_])) || text_[pos_] == '.')) {
-            token.text += text_[pos_++];
+            ++pos_;
         }
+        MofToken token{MofToken::Kind::Number, std::string(text_.substr(start, pos_ - start)), line_};
         if (token.text == "-" || token.text == "+") fail(token.line, "sign without a number");
         return token;
     }

@@ -1,5 +1,6 @@
 #pragma once
 #include <string>
+#include <string_view>
 
 #include "torvincore/MofLexer.h"
 
@@ -13,7 +14,7 @@ bool sameMofWord(const std::string& text, const char* keyword);
 // the source and line.
 class MofTokenReader {
 public:
-    MofTokenReader(const std::string& text, const std::string& source);
+    MofTokenReader(std::string_view text, const std::string& source);
 
 protected:
     void advance() { token_ = lexer_.next(); }

@@ -1,5 +1,6 @@
 #pragma once
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -24,7 +25,7 @@ struct MofInstance {
 // are read in any case. An undeclared class or property, a property given
 // twice, or a value of another kind throws MofSyntaxError naming source and
 // line.
-TORVINCORE_API std::vector<MofInstance> readMofInstances(const std::string& text, const std::string& source,
+TORVINCORE_API std::vector<MofInstance> readMofInstances(std::string_view text, const std::string& source,
                                                          const Schema& schema);
 
 }  // namespace torvin::core

@@ -2,6 +2,7 @@
 #include <cstddef>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 
 #include "torvin/Export.h"
 
@@ -23,7 +24,8 @@ public:
 
 class TORVINCORE_API MofLexer {
 public:
-    MofLexer(std::string text, std::string source);
+    // The text is read where it lies: it must outlive the lexer.
+    MofLexer(std::string_view text, std::string source);
 
     // The next token; throws MofSyntaxError naming source and line.
     MofToken next();
@@ -33,7 +35,7 @@ private:
     void skipSpaceAndComments();
     MofToken readString();
 
-    std::string text_;
+    std::string_view text_;
     std::string source_;
     std::size_t pos_ = 0;
     int line_ = 1;
