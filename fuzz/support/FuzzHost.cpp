@@ -40,17 +40,29 @@ InputHost::InputHost(torvin::smbios::Source smbios, torvin::spdriver::SimulatedS
 
 InputHost::~InputHost() { setHost({}, {}, {}); }
 
-Plugin::Plugin() : plugin_(std::make_unique<spfirmwarevpd::SPFirmwareVpd>()) {
-    torvin::core::unregisterPlugin(plugin_.get());
-    plugin_->Initialize();
+namespace {
+
+spfirmwarevpd::SPFirmwareVpd& runPlugin() {
+    static spfirmwarevpd::SPFirmwareVpd plugin;
+    static const bool initialised = [] {
+        torvin::core::unregisterPlugin(&plugin);
+        plugin.Initialize();
+        return true;
+    }();
+    (void)initialised;
+    return plugin;
 }
 
-Plugin::~Plugin() = default;
+}  // namespace
+
+Plugin::Plugin() : plugin_(runPlugin()) {}
+
+Plugin::~Plugin() { plugin_.Initialize(); }
 
 spfirmwarevpd::NamespacePtr Plugin::ns() { return torvin::core::ObjectManager::instance().rootNamespace(); }
 
 const spfirmwarevpd::InstanceList& Plugin::stored(int listIndex) const {
-    return plugin_->instanceLists.at(static_cast<std::size_t>(listIndex));
+    return plugin_.instanceLists.at(static_cast<std::size_t>(listIndex));
 }
 
 namespace {

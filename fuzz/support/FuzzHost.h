@@ -1,9 +1,8 @@
 #pragma once
 // What the fuzz targets share: a host layer set afresh for every input, a
-// plug-in object owned by the target, and broken expectations reported the
-// way libFuzzer records a crash.
+// plug-in object initialised afresh for every input, and broken expectations
+// reported the way libFuzzer records a crash.
 #include <concepts>
-#include <memory>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -37,8 +36,13 @@ public:
 // targets that need no more of the host.
 const torvin::core::Schema& sourceSchema();
 
-// A plug-in object as torvin makes it (constructed and initialised), which the
-// target owns instead of the plug-in manager.
+// The plug-in object an input works on, as torvin makes it (constructed and
+// initialised), which the target owns instead of the plug-in manager. One
+// object serves the whole run: when an input is done it is initialised again,
+// which drops what the input stored and returns it to its state right after
+// the first Initialize. So every input starts as on a new object, frees what
+// it made (see InputHost) and pays neither for making one nor for its layout
+// table, which Initialize lays anew.
 class Plugin {
 public:
     Plugin();
@@ -46,13 +50,13 @@ public:
     Plugin(const Plugin&) = delete;
     Plugin& operator=(const Plugin&) = delete;
 
-    spfirmwarevpd::SPFirmwareVpd* operator->() { return plugin_.get(); }
+    spfirmwarevpd::SPFirmwareVpd* operator->() { return &plugin_; }
     spfirmwarevpd::NamespacePtr ns();
     // The instances stored for one of the plug-in's lists.
     const spfirmwarevpd::InstanceList& stored(int listIndex) const;
 
 private:
-    std::unique_ptr<spfirmwarevpd::SPFirmwareVpd> plugin_;
+    spfirmwarevpd::SPFirmwareVpd& plugin_;
 };
 
 // The properties of an instance in the order they were set; the names are the

@@ -1,8 +1,8 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <span>
 #include <string>
-#include <utility>
 #include <vector>
 
 namespace spfw::fuzz {
@@ -28,27 +28,28 @@ public:
     }
 
     std::vector<std::uint8_t> part() {
-        const auto [from, length] = nextPart();
-        return {from, from + length};
+        const auto bytes = partView();
+        return {bytes.begin(), bytes.end()};
     }
 
     // The same part as text, without a vector in between.
     std::string textPart() {
-        const auto [from, length] = nextPart();
-        return {reinterpret_cast<const char*>(from), length};
+        const auto bytes = partView();
+        return {reinterpret_cast<const char*>(bytes.data()), bytes.size()};
     }
 
-private:
-    std::pair<const std::uint8_t*, std::size_t> nextPart() {
+    // The same part, left where it lies in the input.
+    std::span<const std::uint8_t> partView() {
         std::size_t length = byte();
         length |= static_cast<std::size_t>(byte()) << 8;
         const std::size_t available = atEnd() ? 0 : size_ - position_;
         if (length > available) length = available;
-        const std::uint8_t* from = data_ + position_;
+        const std::span<const std::uint8_t> bytes(data_ + position_, length);
         position_ += length;
-        return {from, length};
+        return bytes;
     }
 
+private:
     const std::uint8_t* data_;
     std::size_t size_;
     std::size_t position_ = 0;

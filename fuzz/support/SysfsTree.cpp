@@ -1,25 +1,24 @@
 #include "SysfsTree.h"
 
 #include <fcntl.h>
+#include <linux/openat2.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <array>
 #include <cerrno>
+#include <charconv>
+#include <cstring>
 
 #include "FuzzHost.h"
-#include "FuzzInput.h"
 
 namespace spfw::fuzz {
 
 namespace {
 
 namespace fs = std::filesystem;
-
-// Enough for a USB device with a tape drive below it, the links to both and
-// a few more; fewer make a run faster.
-constexpr std::size_t kMaxEntries = 16;
+using Kind = SysfsTreeModel::Kind;
 
 const std::array<const char*, 27> kNames = {
     "sys",    "bus",      "usb",       "devices", "class",       "scsi_tape",    "st0",     "st1",        "nst0",
@@ -27,17 +26,8 @@ const std::array<const char*, 27> kNames = {
     "usb1",   "1-1",      "1-1:1.0",   "host0",   "target0:0:0", "0:0:0:0",      "outside", "pci0000:00", "st12",
 };
 
-std::string nameOf(std::uint8_t byte) {
-    if (byte < kNames.size()) return kNames[byte];
-    // Appended, not "n" + text: GCC 12 warns falsely of -Wrestrict at -O3
-    // where a text is put before a temporary (as in make).
-    std::string name = "n";
-    name += std::to_string(byte);
-    return name;
-}
-
-bool writeFile(const std::string& file, const std::vector<std::uint8_t>& bytes) {
-    const int fd = open(file.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+bool writeFile(int folder, const char* file, std::span<const std::uint8_t> bytes) {
+    const int fd = openat(folder, file, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
     if (fd < 0) return false;
     for (std::size_t done = 0; done < bytes.size();) {
         const ssize_t n = write(fd, bytes.data() + done, bytes.size() - done);
@@ -48,21 +38,18 @@ bool writeFile(const std::string& file, const std::vector<std::uint8_t>& bytes) 
     return true;
 }
 
-// Where the entry at the input's position ends; the input passes it.
-std::size_t nextEntryEnd(FuzzInput& input) {
-    const std::size_t start = input.position();
-    const int kind = input.byte() % 4;
-    const int depth = 1 + input.byte() % 8;
-    for (int d = 0; d < depth; ++d) input.byte();
-    if (kind == 1) input.part();
-    if (kind == 2) {
-        input.byte();
-        for (int n = input.byte() % 7; n > 0; --n) input.byte();
-    }
-    return std::max(start, input.position());
-}
-
 }  // namespace
+
+void appendTreeName(std::string& text, std::uint8_t byte) {
+    if (byte < kNames.size()) {
+        text += kNames[byte];
+        return;
+    }
+    std::array<char, 4> digits{};
+    const auto end = std::to_chars(digits.data(), digits.data() + digits.size(), byte).ptr;
+    text += 'n';
+    text.append(digits.data(), end);
+}
 
 SysfsTree::SysfsTree() {
     std::error_code ec;
@@ -71,130 +58,144 @@ SysfsTree::SysfsTree() {
     root_ = fs::canonical(base) / ("spfw-fuzz-sysfs-" + std::to_string(getpid()));
     fs::remove_all(root_, ec);
     expect(fs::create_directory(root_, ec), [&] { return "cannot make the tree's root " + root_.string(); });
-    // An entry makes at most one folder per name of its path, or itself.
-    made_.reserve(kMaxEntries * kMaxDepth);
-    entries_.reserve(kMaxEntries);
+    rootFolder_ = open(root_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    expect(rootFolder_ >= 0, [&] { return "cannot open the tree's root " + root_.string(); });
+    models_[laid_].build(nullptr, 0);
+    // More than a path can take (a name of at most 12 characters for each
+    // node) or a link's text (8 "../" and 6 names), and than most inputs.
+    path_.reserve(Model::kMaxNodes * 13);
+    target_.reserve(128);
+    for (auto& input : inputs_) input.reserve(4096);
 }
 
 SysfsTree::~SysfsTree() {
+    close(rootFolder_);
     std::error_code ec;
     fs::remove_all(root_, ec);
 }
 
-int SysfsTree::depthBelowRoot(const fs::path& resolved) const {
-    const auto rootDepth = std::distance(root_.begin(), root_.end());
-    const auto depth = std::distance(resolved.begin(), resolved.end());
-    if (depth < rootDepth || !std::equal(root_.begin(), root_.end(), resolved.begin())) return -1;
-    return static_cast<int>(depth - rootDepth);
+const char* SysfsTree::pathOf(const Model& model, int node) {
+    // Below a link a folder can lie deeper than the names of a path: as deep
+    // as there are nodes.
+    std::array<std::uint8_t, Model::kMaxNodes> names{};
+    std::size_t depth = 0;
+    for (int at = node; at != Model::kRoot; at = model.node(at).parent) names[depth++] = model.node(at).name;
+    path_.clear();
+    while (depth > 0) {
+        appendTreeName(path_, names[--depth]);
+        if (depth > 0) path_ += '/';
+    }
+    return path_.c_str();
 }
 
-std::string SysfsTree::pathOf(const Made& made) const {
-    std::string path = root_.native();
-    for (std::size_t d = 0; d < made.depth; ++d) {
-        path += '/';
-        path += nameOf(made.names[d]);
+bool SysfsTree::same(int laidNode, int node) const {
+    const auto& was = models_[laid_].node(laidNode);
+    const auto& is = models_[1 - laid_].node(node);
+    if (was.kind != is.kind) return false;
+    switch (is.kind) {
+        case Kind::File:
+            return std::equal(was.content.begin(), was.content.end(), is.content.begin(), is.content.end());
+        case Kind::Link:
+            return was.ups == is.ups && was.linkNameCount == is.linkNameCount && was.linkNames == is.linkNames;
+        default: return true;
     }
-    return path;
 }
 
-bool SysfsTree::undoTo(std::size_t made) {
-    bool whole = true;
-    while (made_.size() > made) {
-        const Made& last = made_.back();
-        const std::string path = pathOf(last);
-        // A folder is empty once what was made in it is gone.
-        if ((last.folder ? rmdir(path.c_str()) : unlink(path.c_str())) != 0) whole = false;
-        made_.pop_back();
+bool SysfsTree::remove(int laidNode) {
+    const Model& laid = models_[laid_];
+    const bool folder = laid.node(laidNode).kind == Kind::Folder;
+    if (folder) {
+        for (int child = laid.node(laidNode).firstChild; child >= 0; child = laid.node(child).nextSibling) {
+            if (!remove(child)) return false;
+        }
     }
-    if (whole) return true;
-    // The tree is not what the record says: start again from an empty root.
-    made_.clear();
-    std::error_code ec;
-    for (const auto& entry : fs::directory_iterator(root_)) fs::remove_all(entry.path(), ec);
-    return false;
+    return unlinkat(rootFolder_, pathOf(laid, laidNode), folder ? AT_REMOVEDIR : 0) == 0;
 }
 
-bool SysfsTree::makeFolder(const Made& folder) {
-    if (std::any_of(made_.begin(), made_.end(),
-                    [&](const Made& m) { return m.folder && m.depth == folder.depth && m.names == folder.names; })) {
-        return true;
+bool SysfsTree::make(int node) {
+    const Model& model = models_[1 - laid_];
+    const auto& it = model.node(node);
+    const char* path = pathOf(model, node);
+    switch (it.kind) {
+        case Kind::Folder:
+            if (mkdirat(rootFolder_, path, 0755) != 0) return false;
+            for (int child = it.firstChild; child >= 0; child = model.node(child).nextSibling) {
+                if (!make(child)) return false;
+            }
+            return true;
+        case Kind::File: return writeFile(rootFolder_, path, it.content);
+        case Kind::Link:
+            target_.clear();
+            for (int up = 0; up < it.ups; ++up) target_ += "../";
+            for (std::size_t n = 0; n < it.linkNameCount; ++n) {
+                appendTreeName(target_, it.linkNames[n]);
+                target_ += '/';
+            }
+            if (!target_.empty()) target_.pop_back();
+            return symlinkat(target_.empty() ? "." : target_.c_str(), rootFolder_, path) == 0;
+        default: return mknodat(rootFolder_, path, S_IFIFO | 0644, 0) == 0;
     }
-    if (mkdir(pathOf(folder).c_str(), 0755) != 0) return errno == EEXIST;
-    made_.push_back(folder);
+}
+
+bool SysfsTree::change(int laidFolder, int folder) {
+    const Model& laid = models_[laid_];
+    const Model& model = models_[1 - laid_];
+    for (int was = laid.node(laidFolder).firstChild; was >= 0; was = laid.node(was).nextSibling) {
+        const int is = model.childNamed(folder, laid.node(was).name);
+        if ((is < 0 || !same(was, is)) && !remove(was)) return false;
+    }
+    for (int is = model.node(folder).firstChild; is >= 0; is = model.node(is).nextSibling) {
+        const int was = laid.childNamed(laidFolder, model.node(is).name);
+        if (was >= 0 && same(was, is)) {
+            if (model.node(is).kind == Kind::Folder && !change(was, is)) return false;
+        } else if (!make(is)) {
+            return false;
+        }
+    }
     return true;
 }
 
-void SysfsTree::make(const std::uint8_t* entry, std::size_t size) {
-    FuzzInput input(entry, size);
-    const int kind = input.byte() % 4;
-    Made made;
-    made.depth = 1 + input.byte() % kMaxDepth;
-    for (std::size_t d = 0; d < made.depth; ++d) made.names[d] = input.byte();
-    // The folders above it; names past a depth are zero, as a Made's are.
-    for (std::size_t d = 1; d < made.depth; ++d) {
-        Made parent;
-        parent.depth = d;
-        std::copy_n(made.names.begin(), d, parent.names.begin());
-        parent.folder = true;
-        if (!makeFolder(parent)) break;
-    }
-    const std::string path = pathOf(made);
-    switch (kind) {
-        case 0:
-            made.folder = true;
-            makeFolder(made);
-            break;
-        case 1:
-            if (writeFile(path, input.part())) made_.push_back(made);
-            break;
-        case 2: {
-            // ".." counts from where the link's folder really is, so that no
-            // link leads out of the root: a folder on its path may be a link
-            // of this input, or one reached under another name (a link to
-            // "." makes every name below it an alias), which no record of
-            // names can tell. A folder that cannot be resolved gets no "..".
-            std::error_code ec;
-            const fs::path parent = fs::canonical(fs::path(path).parent_path(), ec);
-            const int realDepth = ec ? 0 : depthBelowRoot(parent);
-            const int ups = std::min(input.byte() % 9, std::max(realDepth, 0));
-            std::string target;
-            for (int u = 0; u < ups; ++u) target += "../";
-            for (int n = input.byte() % 7; n > 0; --n) target += nameOf(input.byte()) + "/";
-            if (!target.empty()) target.pop_back();
-            if (symlink(target.empty() ? "." : target.c_str(), path.c_str()) != 0) break;
-            made_.push_back(made);
-            const fs::path reached = fs::canonical(path, ec);
-            expect(ec || depthBelowRoot(reached) >= 0, [&] { return "a link of the tree leads out of it: " + path; });
-            break;
+void SysfsTree::checkLinks() {
+    // The kernel resolves each link with every step held below the root
+    // (RESOLVE_BENEATH): a ".." above it fails with EXDEV, wherever the path
+    // would have led after it.
+    const Model& model = models_[laid_];
+    for (int node = 1; node < model.nodeCount(); ++node) {
+        if (model.node(node).kind != Kind::Link) continue;
+        open_how how{};
+        how.flags = O_PATH | O_CLOEXEC;
+        how.resolve = RESOLVE_BENEATH;
+        const char* path = pathOf(model, node);
+        long fd = -1;
+        // EAGAIN: a rename elsewhere on the machine raced the resolution.
+        do fd = syscall(SYS_openat2, rootFolder_, path, &how, sizeof how);
+        while (fd < 0 && errno == EAGAIN);
+        if (fd >= 0) {
+            close(static_cast<int>(fd));
+            continue;
         }
-        default:
-            if (mkfifo(path.c_str(), 0644) == 0) made_.push_back(made);
-            break;
+        expect(errno != ENOSYS, "the kernel has no openat2, which the tree's links are checked with");
+        expect(errno != EXDEV, [&] { return "a link of the tree leads out of it: " + root_.string() + "/" + path; });
     }
 }
 
+void SysfsTree::empty() {
+    std::error_code ec;
+    for (const auto& entry : fs::directory_iterator(root_)) fs::remove_all(entry.path(), ec);
+    models_[laid_].build(nullptr, 0);
+}
+
 void SysfsTree::lay(const std::uint8_t* data, std::size_t size) {
-    std::array<std::size_t, kMaxEntries> ends{};
-    std::size_t count = 0;
-    for (FuzzInput input(data, size); count < kMaxEntries && !input.atEnd();) ends[count++] = nextEntryEnd(input);
-    // Entries equal so far start where they did in the last input.
-    std::size_t kept = 0;
-    for (std::size_t start = 0; kept < count && kept < entries_.size(); start = ends[kept++]) {
-        if (entries_[kept].end != ends[kept] ||
-            !std::equal(data + start, data + ends[kept], last_.begin() + static_cast<std::ptrdiff_t>(start))) {
-            break;
-        }
+    const std::size_t next = 1 - laid_;
+    inputs_[next].assign(data, data + size);
+    models_[next].build(inputs_[next].data(), inputs_[next].size());
+    if (!change(Model::kRoot, Model::kRoot)) {
+        // The tree is not what the last model says: start again from an empty root.
+        empty();
+        expect(change(Model::kRoot, Model::kRoot), [&] { return "cannot lay out the tree in " + root_.string(); });
     }
-    if (kept < entries_.size()) {
-        if (!undoTo(entries_[kept].madeBefore)) kept = 0;
-        entries_.resize(kept);
-    }
-    last_.assign(data, data + size);
-    for (std::size_t i = kept; i < count; ++i) {
-        const std::size_t start = i == 0 ? 0 : ends[i - 1];
-        entries_.push_back({ends[i], made_.size()});
-        make(data + start, ends[i] - start);
-    }
+    laid_ = next;
+    checkLinks();
 }
 
 }  // namespace spfw::fuzz

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "SysfsTreeModel.h"
+
 namespace spfw::fuzz {
 
 // A machine root on tmpfs (/dev/shm, else the temporary folder), made once per
@@ -34,35 +36,34 @@ public:
     void lay(const std::uint8_t* data, std::size_t size);
 
 private:
-    static constexpr std::size_t kMaxDepth = 8;
-    // Laying and removal take one call per file, folder or link: the tree
-    // keeps its own record of what it made instead of walking the disk, and
-    // the entries an input shares at its start with the last one (as most
-    // mutations leave them) stay as they were made. The record lives in room
-    // taken once, so that an input that makes more than the last one removed
-    // allocates no more than it frees: libFuzzer runs every input that does
-    // a second time, looking for a leak.
-    struct Made {
-        std::array<std::uint8_t, kMaxDepth> names{};  // the path below the root, as name bytes
-        std::size_t depth = 0;
-        bool folder = false;
-    };
-    struct Entry {
-        std::size_t end = 0;         // where its bytes end in last_ (they start where the one before ends)
-        std::size_t madeBefore = 0;  // how much of made_ came before it
-    };
-    void make(const std::uint8_t* entry, std::size_t size);
-    // False when the tree had to be emptied instead.
-    bool undoTo(std::size_t made);
-    bool makeFolder(const Made& folder);
-    std::string pathOf(const Made& made) const;
-    // How far below the root a resolved path lies; -1 outside it.
-    int depthBelowRoot(const std::filesystem::path& resolved) const;
+    // Laying takes one call per file, folder or link that differs from the
+    // last input's tree: both are worked out in memory first (SysfsTreeModel),
+    // so that what the two share, which is most of it after a mutation, stays
+    // as it was made. The models and the inputs they lie in are kept in room
+    // taken once, so that an input allocates no more than it frees: libFuzzer
+    // runs every input that does a second time, looking for a leak.
+    using Model = SysfsTreeModel;
+    // False when a call failed: the tree on disk is then not what the last
+    // model says.
+    bool change(int laidFolder, int folder);
+    bool remove(int laidNode);
+    bool make(int node);
+    bool same(int laidNode, int node) const;
+    void checkLinks();
+    // The node's path below the root, in path_.
+    const char* pathOf(const Model& model, int node);
+    void empty();
 
     std::filesystem::path root_;
-    std::vector<Made> made_;  // in the order made: removed backwards
-    std::vector<Entry> entries_;
-    std::vector<std::uint8_t> last_;  // the last input, which entries_ lie in
+    int rootFolder_ = -1;  // a descriptor: every call names its path from it
+    std::array<Model, 2> models_;
+    std::array<std::vector<std::uint8_t>, 2> inputs_;
+    std::size_t laid_ = 0;  // the model on disk; the other one is the new input's
+    std::string path_;
+    std::string target_;
 };
+
+// Appends the name a path byte of the input stands for.
+void appendTreeName(std::string& text, std::uint8_t byte);
 
 }  // namespace spfw::fuzz

@@ -17,6 +17,13 @@ namespace {
 namespace fs = std::filesystem;
 using spfw::fuzz::expect;
 
+std::size_t entryCount(const fs::path& folder) {
+    std::size_t count = 0;
+    std::error_code ec;
+    for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) ++count;
+    return count;
+}
+
 std::vector<std::string> entriesOf(const fs::path& folder) {
     std::vector<std::string> names;
     std::error_code ec;
@@ -51,10 +58,16 @@ bool isIdField(const std::string& text) {
                        [](char c) { return c > 0x20 && c < 0x7F && c != ',' && c != '&' && c != '\\'; });
 }
 
-void checkUsbDevices(const fs::path& sysfs) {
-    const auto devices = torvin::cli::usbDeviceInstances(sysfs);
-    expect(devices.size() <= entriesOf(sysfs / "bus" / "usb" / "devices").size(),
-           "more USB devices than entries in bus/usb/devices");
+// The paths walked, made once: the tree's root stays.
+struct Walked {
+    fs::path sysfs;
+    fs::path usbDevices = sysfs / "bus" / "usb" / "devices";
+    fs::path tapes = sysfs / "class" / "scsi_tape";
+};
+
+void checkUsbDevices(const Walked& walked) {
+    const auto devices = torvin::cli::usbDeviceInstances(walked.sysfs);
+    expect(devices.size() <= entryCount(walked.usbDevices), "more USB devices than entries in bus/usb/devices");
     for (const auto& device : devices) {
         const auto values = texts(device, {"DeviceID", "Description", "Manufacturer"});
         const std::string& id = values[0];
@@ -65,9 +78,9 @@ void checkUsbDevices(const fs::path& sysfs) {
     }
 }
 
-void checkTapeDrives(const fs::path& sysfs) {
-    const auto scan = torvin::cli::tapeDriveInstances(sysfs);
-    const auto listed = entriesOf(sysfs / "class" / "scsi_tape");
+void checkTapeDrives(const Walked& walked) {
+    const auto scan = torvin::cli::tapeDriveInstances(walked.sysfs);
+    const auto listed = entriesOf(walked.tapes);
     // A class folder that cannot be listed is one skipped entry of its own.
     expect(scan.instances.size() + scan.skipped.size() <= std::max<std::size_t>(listed.size(), 1),
            "more tape drives than entries in class/scsi_tape");
@@ -94,9 +107,9 @@ void checkTapeDrives(const fs::path& sysfs) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     static spfw::fuzz::SysfsTree tree;
+    static const Walked walked{tree.root() / "sys"};
     tree.lay(data, size);
-    const fs::path sysfs = tree.root() / "sys";
-    checkUsbDevices(sysfs);
-    checkTapeDrives(sysfs);
+    checkUsbDevices(walked);
+    checkTapeDrives(walked);
     return 0;
 }

@@ -28,6 +28,9 @@ struct ObjectManager::Impl {
     // for every later one: a handle holds nothing but its declaration, and a
     // builder looks its class up once per instance.
     std::map<const ClassDecl*, boost::shared_ptr<ICIMClass>> classHandles;
+    // The root namespace's handle, made at the first request and handed out
+    // for every later one: like a class handle it holds nothing of its own.
+    boost::shared_ptr<ICIMNamespace> root;
 };
 
 namespace {
@@ -263,7 +266,8 @@ std::optional<std::vector<NeighbourInstance>> ObjectManager::neighbourInstances(
 }
 
 boost::shared_ptr<ICIMNamespace> ObjectManager::rootNamespace() {
-    return boost::shared_ptr<ICIMNamespace>(new Namespace(*impl_));
+    if (!impl_->root) impl_->root = boost::make_shared<Namespace>(*impl_);
+    return impl_->root;
 }
 
 boost::shared_ptr<ICIMClass> ObjectManager::requestClass(const std::string& name) {
