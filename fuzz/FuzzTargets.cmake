@@ -45,6 +45,7 @@ if(NOT TARGET spfw_fuzz_support)
   add_library(spfw_fuzz_support STATIC
     ${SPFW_FUZZ_DIR}/support/DotInput.cpp
     ${SPFW_FUZZ_DIR}/support/FuzzHost.cpp
+    ${SPFW_FUZZ_DIR}/support/JsonPropertyTexts.cpp
     ${SPFW_FUZZ_DIR}/support/SmbiosWalkCheck.cpp
     ${SPFW_FUZZ_DIR}/support/SysfsTree.cpp
   )

@@ -1,12 +1,14 @@
 // torvin's writers on texts from outside: the table, the JSON document and
-// MOF. Each takes any bytes without failing, and the MOF output read back
-// gives the instances' texts (made valid UTF-8, as MOF holds only that).
+// MOF. Each takes any bytes without failing, and the JSON and MOF output,
+// read back by a JSON parser and torvin's MOF reader, give the instances'
+// texts (made valid UTF-8, as JSON and MOF hold only that).
 #include <iterator>
 #include <sstream>
 
 #include "FuzzHost.h"
 #include "FuzzInput.h"
 #include "JsonOutput.h"
+#include "JsonPropertyTexts.h"
 #include "MofOutput.h"
 #include "TableOutput.h"
 #include "Utf8Text.h"
@@ -46,6 +48,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     torvin::cli::writeTable(emptied(table), runs, torvin::cli::TableStyle{});
     torvin::cli::writeJson(emptied(json), torvin::cli::RunSource{}, runs, {}, {});
     torvin::cli::writeMof(emptied(mof), runs);
+
+    std::vector<std::string_view> names;
+    std::vector<std::string> values;
+    names.reserve(std::size(kProperties) * run.instances.size());
+    values.reserve(names.capacity());
+    for (const auto& instance : run.instances) {
+        for (const auto& [name, value] : instance.properties) {
+            names.push_back(name);
+            values.push_back(torvin::cli::validUtf8(value.GetString()));
+        }
+    }
+    spfw::fuzz::expectJsonPropertyTexts(json.view(), names, values);
 
     const auto read = torvin::core::readMofInstances(mof.view(), "mof output", schema);
     spfw::fuzz::expect(read.size() == run.instances.size(), "MOF output reads back another number of instances");
