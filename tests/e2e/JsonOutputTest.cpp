@@ -7,6 +7,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "EveryShortText.h"
 #include "JsonOutput.h"
 #include "torvin/TCIMValue.h"
 
@@ -78,8 +79,7 @@ TEST(JsonDocument, IsLaidOutAsTheDumpOfIt) {
 TEST(JsonDocument, TextsAreEscapedAndReplacedAsTheDumpDoesIt) {
     std::string edges = "\"\\\x41\x7F\x80\x8F\x90\x9F\xA0\xBF\xC0\xC1\xC2\xDF\xE0\xE1\xED\xEF\xF0\xF3\xF4\xF5\xFF";
     for (char c = 0; c <= 0x20; ++c) edges += c;
-    std::string bytes;
-    const auto walk = [&](auto& self, std::size_t left) -> void {
+    forEveryShortText(edges, 2, [](const std::string& bytes) {
         const QueryRun run{{}, {DeliveredInstance{"VeltroSG_Vpd", {{"Name", TCIMValue(bytes)}}}}, std::nullopt};
         const std::string document = written(RunSource{"live", "", "", "1.0.0", "", "t"}, {run}, {}, {});
         ASSERT_EQ(document, dumpOf(document)) << testing::PrintToString(bytes);
@@ -87,15 +87,7 @@ TEST(JsonDocument, TextsAreEscapedAndReplacedAsTheDumpDoesIt) {
         ASSERT_EQ(ordered_json::parse(document)["queries"][0]["instances"][0]["properties"][0]["value"],
                   ordered_json::parse(asDumped))
             << testing::PrintToString(bytes);
-        if (left == 0) return;
-        for (const char b : edges) {
-            bytes.push_back(b);
-            self(self, left - 1);
-            bytes.pop_back();
-            if (testing::Test::HasFatalFailure()) return;
-        }
-    };
-    walk(walk, 2);
+    });
 }
 
 TEST(JsonDocument, EmptyTextsAndMissingStatusAreNull) {

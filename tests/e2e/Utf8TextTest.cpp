@@ -4,6 +4,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "EveryShortText.h"
 #include "Utf8Text.h"
 
 namespace spfw::test {
@@ -49,18 +50,9 @@ TEST(ValidUtf8, ReplacesAsTheJsonDocumentDoes) {
 // sequence change: lead ranges, second-byte limits, continuation limits.
 TEST(ValidUtf8, AgreesWithTheJsonDocumentOnEveryShortText) {
     const std::string edges = "\x41\x7F\x80\x8F\x90\x9F\xA0\xBF\xC0\xC1\xC2\xDF\xE0\xE1\xED\xEF\xF0\xF3\xF4\xF5\xFF";
-    std::string bytes;
-    const auto walk = [&](auto& self, std::size_t left) -> void {
+    forEveryShortText(edges, 4, [](const std::string& bytes) {
         ASSERT_EQ(torvin::cli::validUtf8(bytes), asTheJsonDocumentHasIt(bytes)) << testing::PrintToString(bytes);
-        if (left == 0) return;
-        for (const char b : edges) {
-            bytes.push_back(b);
-            self(self, left - 1);
-            bytes.pop_back();
-            if (testing::Test::HasFatalFailure()) return;
-        }
-    };
-    walk(walk, 4);
+    });
 }
 
 }  // namespace

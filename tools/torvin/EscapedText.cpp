@@ -57,6 +57,19 @@ void appendHex(std::string& out, unsigned value, std::size_t count, HexCase hexC
     out.append(text, count);
 }
 
+bool appendShortEscape(std::string& out, char c) {
+    switch (c) {
+        case '"': out += "\\\""; return true;
+        case '\\': out += "\\\\"; return true;
+        case '\b': out += "\\b"; return true;
+        case '\t': out += "\\t"; return true;
+        case '\n': out += "\\n"; return true;
+        case '\f': out += "\\f"; return true;
+        case '\r': out += "\\r"; return true;
+        default: return false;
+    }
+}
+
 std::string escapedText(const std::string& bytes) {
     std::string out;
     out.reserve(bytes.size());

@@ -33,4 +33,9 @@ inline bool isPrintableAscii(char c) { return static_cast<unsigned char>(c) - 0x
 enum class HexCase { Upper, Lower };
 void appendHex(std::string& out, unsigned value, std::size_t count, HexCase hexCase = HexCase::Upper);
 
+// The quote, the backslash, or a control character with a letter of its own
+// (\b \t \n \f \r) as JSON and MOF literals both write it; false, with
+// nothing appended, for any other character, which each writes its own way.
+bool appendShortEscape(std::string& out, char c);
+
 }  // namespace torvin::cli

@@ -43,15 +43,9 @@ void appendText(std::string& out, std::string_view text) {
             continue;
         }
         out.append(text, kept, i - kept);
-        switch (c) {
-            case '"': out += "\\\""; break;
-            case '\\': out += "\\\\"; break;
-            case '\b': out += "\\b"; break;
-            case '\t': out += "\\t"; break;
-            case '\n': out += "\\n"; break;
-            case '\f': out += "\\f"; break;
-            case '\r': out += "\\r"; break;
-            default: out += "\\u00"; appendHex(out, c, 2, HexCase::Lower);
+        if (!appendShortEscape(out, static_cast<char>(c))) {
+            out += "\\u00";
+            appendHex(out, c, 2, HexCase::Lower);
         }
         kept = ++i;
     }

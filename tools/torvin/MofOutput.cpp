@@ -57,16 +57,7 @@ void appendMofStringLiteral(std::string& out, const std::string& bytes) {
             continue;
         }
         out.append(bytes, kept, i - kept);
-        switch (c) {
-            case '"': out += "\\\""; break;
-            case '\\': out += "\\\\"; break;
-            case '\b': out += "\\b"; break;
-            case '\t': out += "\\t"; break;
-            case '\n': out += "\\n"; break;
-            case '\f': out += "\\f"; break;
-            case '\r': out += "\\r"; break;
-            default: appendCodePointEscape(static_cast<unsigned char>(c));
-        }
+        if (!appendShortEscape(out, c)) appendCodePointEscape(static_cast<unsigned char>(c));
         kept = ++i;
     }
     out.append(bytes, kept, bytes.size() - kept);
