@@ -49,29 +49,32 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     torvin::cli::writeJson(emptied(json), torvin::cli::RunSource{}, runs, {}, {});
     torvin::cli::writeMof(emptied(mof), runs);
 
+    // What both outputs must give back, in the order they were written: each
+    // property's name and its text made valid UTF-8.
+    const std::size_t total = std::size(kProperties) * run.instances.size();
     std::vector<std::string_view> names;
-    std::vector<std::string> values;
-    names.reserve(std::size(kProperties) * run.instances.size());
-    values.reserve(names.capacity());
+    std::vector<std::string> texts;
+    names.reserve(total);
+    texts.reserve(total);
     for (const auto& instance : run.instances) {
         for (const auto& [name, value] : instance.properties) {
             names.push_back(name);
-            values.push_back(torvin::cli::validUtf8(value.GetString()));
+            texts.push_back(torvin::cli::validUtf8(value.GetString()));
         }
     }
-    spfw::fuzz::expectJsonPropertyTexts(json.view(), names, values);
+    spfw::fuzz::expectJsonPropertyTexts(json.view(), names, texts);
 
     const auto read = torvin::core::readMofInstances(mof.view(), "mof output", schema);
     spfw::fuzz::expect(read.size() == run.instances.size(), "MOF output reads back another number of instances");
-    for (std::size_t i = 0; i < read.size(); ++i) {
-        const auto& written = run.instances[i].properties;
-        spfw::fuzz::expect(read[i].properties.size() == written.size(), "MOF output reads back other properties");
-        for (std::size_t p = 0; p < written.size(); ++p) {
-            const NVeltroTorvin20::TCIMValue& back = read[i].properties[p].second;
-            spfw::fuzz::expect(read[i].properties[p].first == written[p].first, "a property reads back renamed");
-            spfw::fuzz::expect(back.GetType() == ECIMType::String &&
-                                   back.GetString() == torvin::cli::validUtf8(written[p].second.GetString()),
+    std::size_t next = 0;
+    for (const auto& instance : read) {
+        spfw::fuzz::expect(instance.properties.size() == std::size(kProperties),
+                           "MOF output reads back other properties");
+        for (const auto& [name, back] : instance.properties) {
+            spfw::fuzz::expect(name == names[next], "a property reads back renamed");
+            spfw::fuzz::expect(back.GetType() == ECIMType::String && back.GetString() == texts[next],
                                "a MOF text reads back changed");
+            ++next;
         }
     }
     return 0;
