@@ -1,7 +1,8 @@
-# cmake -DPRODUCT_DIR=<spfirmwarevpd/> -DSTAMP=<file> -P CheckProductIncludes.cmake
+# cmake -DPRODUCT_DIR=<a plug-in's folder> -DHOST_INTERFACE_DIR=<hostinterface/>
+#       -DSTAMP=<file> -P CheckProductIncludes.cmake
 #
-# The plug-in's include path holds only its own tree and host/. A quoted
-# include must name a file in one of the two, by a path that stays inside
+# A plug-in's include path holds only its own tree and the host interface. A
+# quoted include must name a file in one of the two, by a path that stays inside
 # them: no "..", no absolute path. Angle-bracket includes name system and
 # third-party headers (the standard library, Boost), which no project folder
 # provides.
@@ -14,14 +15,14 @@ foreach(source IN LISTS sources)
     get_filename_component(sourceDir ${source} DIRECTORY)
     if(name MATCHES "(^|/)\\.\\.(/|$)" OR IS_ABSOLUTE "${name}")
       list(APPEND faults "${source}: \"${name}\" leaves the plug-in's tree")
-    elseif(NOT EXISTS ${PRODUCT_DIR}/${name} AND NOT EXISTS ${PRODUCT_DIR}/host/${name}
+    elseif(NOT EXISTS ${PRODUCT_DIR}/${name} AND NOT EXISTS ${HOST_INTERFACE_DIR}/${name}
            AND NOT EXISTS ${sourceDir}/${name})
-      list(APPEND faults "${source}: \"${name}\" is neither in the plug-in's tree nor in host/")
+      list(APPEND faults "${source}: \"${name}\" is neither in the plug-in's tree nor in the host interface")
     endif()
   endforeach()
 endforeach()
 if(faults)
   list(JOIN faults "\n" text)
-  message(FATAL_ERROR "The plug-in may include only its own tree and host/:\n${text}")
+  message(FATAL_ERROR "A plug-in may include only its own tree and the host interface:\n${text}")
 endif()
 file(TOUCH ${STAMP})
