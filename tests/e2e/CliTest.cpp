@@ -58,9 +58,9 @@ TEST(Cli, ClassNamesAreCaseInsensitiveAndHaveAliases) {
                               "VeltroSG_USBTapeFirmwareElement", "tape"});
     ASSERT_EQ(r.exitCode, 0) << r.err;
     const auto q = r.json()["queries"][0];
-    EXPECT_EQ(q["classes"], nlohmann::json::array({"VeltroSG_Vexa", "VeltroSG_Vexa", "VeltroSG_USBTapeFirmwareElement",
-                                                   "VeltroSG_USBTapeFirmwareElement"}));
-    ASSERT_EQ(q["instances"].size(), 2u) << "one Vexa instance per request of the class";
+    // A class named twice, by its name and by its alias, is asked for once.
+    EXPECT_EQ(q["classes"], nlohmann::json::array({"VeltroSG_Vexa", "VeltroSG_USBTapeFirmwareElement"}));
+    ASSERT_EQ(q["instances"].size(), 1u) << "the one Vexa card, once";
     EXPECT_EQ(q["instances"][0]["class"], "VeltroSG_Vexa");
     // Every class `torvin classes` lists can be named by its alias.
     const auto classes = runTorvin({"classes"});

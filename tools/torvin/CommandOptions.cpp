@@ -73,7 +73,8 @@ void addQueryOptions(CLI::App& command, QueryOptions& options) {
     command
         .add_option("CLASS", options.classes,
                     "The classes to ask for, in this order, in one query: names in any case, or "
-                    "their aliases (`torvin classes` lists both). Default: every class the loaded "
+                    "their aliases (`torvin classes` lists both); a class named twice is asked for "
+                    "once, and after -- every argument is a class. Default: every class the loaded "
                     "plug-ins serve, and on a BMC machine with IPMI drivers the BMC's FRU devices "
                     "(VeltroSG_IPMIFRU), which stand in for the plug-in's VPD there.")
         ->option_text("...");

@@ -111,9 +111,12 @@ std::string cell(const ChangedInstance& change, const char* property) {
 
 using Row = std::vector<std::string>;
 
+// Every text of a row comes from the documents: each is escaped as the
+// table writer escapes its cells, so that none can forge a row or drive the
+// terminal.
 Row rowOf(const char* change, const DocumentInstance& instance) {
     const InstanceIdentity id = identityOf(instance);
-    return {change, id.className, id.node.empty() ? "-" : id.node, escapedText(id.name)};
+    return {change, escapedText(id.className), id.node.empty() ? "-" : escapedText(id.node), escapedText(id.name)};
 }
 
 void writeTableDelta(std::ostream& out, const FirmwareDelta& delta) {
@@ -124,7 +127,7 @@ void writeTableDelta(std::ostream& out, const FirmwareDelta& delta) {
         std::string others;
         for (const std::string& name : change.properties) {
             if (name == kVersion || name == kSerialNumber || name == kPartNumber) continue;
-            others += (others.empty() ? "" : ", ") + name;
+            others += (others.empty() ? "" : ", ") + escapedText(name);
         }
         row.push_back(others);
         rows.push_back(std::move(row));
@@ -164,7 +167,8 @@ int runDiff(const DiffOptions& options) {
         a = instancesOf(options.a);
         b = instancesOf(options.b);
     } catch (const std::runtime_error& e) {
-        std::cerr << "torvin diff: " << e.what() << '\n';
+        // The message can quote the file's bytes (JSON's own errors do).
+        std::cerr << "torvin diff: " << escapedText(e.what()) << '\n';
         return kExitUsage;
     }
     const FirmwareDelta delta = firmwareDelta(a, b);

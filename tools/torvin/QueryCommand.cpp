@@ -1,5 +1,6 @@
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <iostream>
@@ -148,7 +149,8 @@ int runQuery(const QueryOptions& options) {
             writeClassList(std::cerr);
             return kExitUsage;
         }
-        requested.push_back(*name);
+        // A class named twice (by name and by alias, say) is asked for once.
+        if (std::find(requested.begin(), requested.end(), *name) == requested.end()) requested.push_back(*name);
     }
 
     std::vector<std::string> libraries = options.plugins;

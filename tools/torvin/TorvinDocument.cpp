@@ -1,5 +1,7 @@
 #include "TorvinDocument.h"
 
+#include "profile/StrictJson.h"
+
 namespace torvin::cli {
 
 using nlohmann::json;
@@ -26,19 +28,24 @@ bool isPropertyValue(const json& value) {
 
 }  // namespace
 
+bool DocumentInstance::add(std::string property, json value) {
+    if (!index_.emplace(property, properties.size()).second) return false;
+    properties.emplace_back(std::move(property), std::move(value));
+    return true;
+}
+
 const json* DocumentInstance::find(const std::string& property) const {
-    for (const auto& [n, v] : properties) {
-        if (n == property) return &v;
-    }
-    return nullptr;
+    const auto found = index_.find(property);
+    return found == index_.end() ? nullptr : &properties[found->second].second;
 }
 
 json parseJsonText(const std::string& text, const std::string& name) {
     try {
-        return json::parse(text);
-    } catch (const json::exception& e) {
-        // A number beyond the range of a double comes as out_of_range, not parse_error.
-        throw DocumentError(name + ": not valid JSON: " + e.what());
+        return profile::parseStrictJson(
+            text, name, [](const std::vector<profile::PathStep>&, json&) { return false; },
+            profile::JsonPathStyle::Dotted);
+    } catch (const profile::ProfileError& e) {
+        throw DocumentError(e.what());
     }
 }
 
@@ -59,7 +66,7 @@ std::vector<DocumentInstance> readTorvinDocument(const json& doc, const std::str
         const std::string path = queryPath + ".instances[" + std::to_string(i) + "]";
         const json& instance = instances[i];
         if (!instance.is_object()) fail(name, path, "is not an object");
-        DocumentInstance read{member(instance, "class", json::value_t::string, name, path).get<std::string>(), {}};
+        DocumentInstance read(member(instance, "class", json::value_t::string, name, path).get<std::string>());
         const json& properties = member(instance, "properties", json::value_t::array, name, path);
         for (std::size_t p = 0; p < properties.size(); ++p) {
             const std::string propertyPath = path + ".properties[" + std::to_string(p) + "]";
@@ -71,7 +78,8 @@ std::vector<DocumentInstance> readTorvinDocument(const json& doc, const std::str
             if (value == property.end()) fail(name, propertyPath, "has no \"value\"");
             if (!isPropertyValue(*value))
                 fail(name, propertyPath + ".value", "is not a string, number, boolean or null");
-            read.properties.emplace_back(propertyName, *value);
+            if (!read.add(propertyName, *value))
+                fail(name, propertyPath + ".name", "\"" + propertyName + "\" is a property this instance has already");
         }
         out.push_back(std::move(read));
     }

@@ -1,6 +1,7 @@
 #pragma once
 #include <stdexcept>
 #include <string>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -10,12 +11,22 @@ namespace torvin::cli {
 
 // One instance of a `torvin query --format json` document: its class and its
 // properties in document order, each value as the document has it (a string,
-// a number, a boolean or null).
-struct DocumentInstance {
+// a number, a boolean or null). A property is found by name in constant time,
+// so that comparing two instances takes time in proportion to their
+// properties, however many they have.
+class DocumentInstance {
+public:
+    explicit DocumentInstance(std::string className) : className(std::move(className)) {}
+
+    // False, with nothing added, when the instance has a property of that name.
+    bool add(std::string property, nlohmann::json value);
+    const nlohmann::json* find(const std::string& property) const;
+
     std::string className;
     std::vector<std::pair<std::string, nlohmann::json>> properties;
 
-    const nlohmann::json* find(const std::string& property) const;
+private:
+    std::unordered_map<std::string, std::size_t> index_;  // property name -> its place in `properties`
 };
 
 class DocumentError : public std::runtime_error {
@@ -23,7 +34,9 @@ public:
     using std::runtime_error::runtime_error;
 };
 
-// The text as JSON; throws DocumentError naming `name` when it is not.
+// The text as JSON, read strictly: a key given twice in one object is a
+// fault, as are bytes after the document. Throws DocumentError naming `name`
+// (and the JSON path of a key given twice) when it is not JSON.
 nlohmann::json parseJsonText(const std::string& text, const std::string& name);
 
 // Whether a JSON value is laid out as a torvin document at its top: an
@@ -32,7 +45,8 @@ bool looksLikeTorvinDocument(const nlohmann::json& doc);
 
 // The instances of the document's last query (a repeated query delivers the
 // same each time). Throws DocumentError, naming `name` and the JSON path of
-// the fault, when it is not laid out as torvin writes it.
+// the fault, when it is not laid out as torvin writes it, or when an instance
+// has a property twice.
 std::vector<DocumentInstance> readTorvinDocument(const nlohmann::json& doc, const std::string& name);
 
 // A property value as a person reads it: texts as they are, numbers in

@@ -18,6 +18,9 @@ description:
     the baseline is behind, one after it ahead; a host without the component is not counted.
   - Writes the report as JSON and as CSV (one row per host and component) on the host the module
     runs on, normally the controller (C(delegate_to) C(localhost), C(run_once) C(true)).
+  - A CSV cell that begins with C(=), C(+), C(-), C(@), a tab or a carriage return, which a
+    spreadsheet would take for a formula, is written with a leading single quote; the JSON
+    report has every text as it is.
 version_added: "1.0.0"
 author:
   - The torvin developers
@@ -148,6 +151,18 @@ def summary_of(report):
     return lines
 
 
+# A spreadsheet takes a cell that begins with one of these for a formula
+# (=HYPERLINK(...), +cmd|...); host names and device fields come from the
+# hosts, so such a cell is written with a leading single quote, which makes
+# it text.
+FORMULA_STARTS = ('=', '+', '-', '@', '\t', '\r')
+
+
+def csv_cell(value):
+    text = str(value)
+    return "'" + text if text.startswith(FORMULA_STARTS) else text
+
+
 def write_csv(path, report):
     with open(path, 'w', newline='') as f:
         out = csv.writer(f)
@@ -156,7 +171,8 @@ def write_csv(path, report):
             for version, hosts in sorted(c['versions'].items()):
                 for host in hosts:
                     status = 'behind' if host in c['behind'] else 'ahead' if host in c['ahead'] else 'current'
-                    out.writerow([host, c['class'], c['node'], c['name'], version, c['baseline'], status])
+                    row = [host, c['class'], c['node'], c['name'], version, c['baseline'], status]
+                    out.writerow([csv_cell(cell) for cell in row])
 
 
 def main():

@@ -57,6 +57,9 @@ options:
     description:
       - The classes to ask for (C(torvin classes) lists them). Default, every class torvin's
         plug-ins serve.
+      - They reach torvin after C(--), as names only; a class beginning with C(-) is refused, as
+        are a I(profile), I(dump), I(bmc) or I(bmc_user) beginning with C(-), so that no value of
+        an inventory can become an option of torvin.
     type: list
     elements: str
     default: []
@@ -220,6 +223,25 @@ def torvin_message(stderr, rc):
     return '\n'.join(verdicts or lines) or 'torvin exited with %d' % rc
 
 
+# The values that reach torvin's command line; none may begin with '-', so
+# that an inventory variable can never become one of torvin's options (a
+# plug-in to load, a file to write). Classes come after '--' as well.
+OPERANDS = ('profile', 'dump', 'bmc', 'bmc_user')
+
+
+def option_like(params):
+    """The first parameter value that torvin would read as an option, as
+    (parameter, value), or None."""
+    for name in OPERANDS:
+        value = params.get(name)
+        if value is not None and str(value).startswith('-'):
+            return name, value
+    for value in params['classes']:
+        if str(value).startswith('-'):
+            return 'classes', value
+    return None
+
+
 def main():
     module = AnsibleModule(
         argument_spec=dict(
@@ -240,8 +262,12 @@ def main():
         supports_check_mode=True,
     )
     p = module.params
+    refused = option_like(p)
+    if refused:
+        module.fail_json(msg='%s: %r begins with "-", which torvin would take for an option; refused'
+                         % refused, changed=False)
     torvin = p['torvin'] if '/' in p['torvin'] else module.get_bin_path(p['torvin'], required=True)
-    cmd = [torvin, 'query', '--format', 'json'] + SOURCE_ARGS[p['source']](p) + list(p['classes'])
+    cmd = [torvin, 'query', '--format', 'json'] + SOURCE_ARGS[p['source']](p) + ['--'] + list(p['classes'])
     environ = {'TORVIN_BMC_PASSWORD': p['bmc_password']} if p['source'] == 'bmc' else {}
     # The password stays out of torvin's environment unless a BMC is asked.
     started = time.monotonic()

@@ -2,8 +2,8 @@
 #include <string>
 #include <vector>
 
-#include "StrictJson.h"
 #include "profile/ProfileReader.h"
+#include "profile/StrictJson.h"
 #include "spdriver/SimulatedServer.h"
 
 namespace torvin::profile {

@@ -3,7 +3,7 @@
 #include "DotEntryReader.h"
 #include "ProfileFile.h"
 #include "SpSection.h"
-#include "StrictJson.h"
+#include "profile/StrictJson.h"
 
 #include "torvincore/ObjectManager.h"
 #include "torvincore/PluginHost.h"

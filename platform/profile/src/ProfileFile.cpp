@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "StrictJson.h"
+#include "profile/StrictJson.h"
 
 namespace torvin::profile {
 

@@ -1,4 +1,4 @@
-#include "StrictJson.h"
+#include "profile/StrictJson.h"
 
 #include "profile/ProfileReader.h"
 
@@ -8,16 +8,23 @@ namespace {
 
 using nlohmann::json;
 
-std::string pathText(const std::vector<PathStep>& path) {
-    std::string text;
-    for (const PathStep& step : path) text += "/" + (step.object ? step.key : std::to_string(step.index));
+std::string pathText(const std::vector<PathStep>& path, JsonPathStyle style) {
+    std::string text = style == JsonPathStyle::Dotted ? "$" : "";
+    for (const PathStep& step : path) {
+        if (style == JsonPathStyle::Pointer) {
+            text += "/" + (step.object ? step.key : std::to_string(step.index));
+        } else {
+            text += step.object ? "." + step.key : "[" + std::to_string(step.index) + "]";
+        }
+    }
     return text;
 }
 
 // Builds the document as the parser reports it, checking as it goes.
 class StrictBuilder {
 public:
-    StrictBuilder(const std::string& name, const ElementTaker& take) : name_(name), take_(take) {}
+    StrictBuilder(const std::string& name, const ElementTaker& take, JsonPathStyle style)
+        : name_(name), take_(take), style_(style) {}
 
     json& document() { return root_; }
 
@@ -38,7 +45,8 @@ public:
         // The object holds every key before this one: each went in with its value.
         if (open_.back()->contains(key)) {
             path_.back().key = key;
-            throw ProfileError(name_ + ": " + pathText(path_) + ": key \"" + key + "\" given twice in one object");
+            throw ProfileError(name_ + ": " + pathText(path_, style_) + ": key \"" + key +
+                               "\" given twice in one object");
         }
         path_.back().key = std::move(key);
         return true;
@@ -95,6 +103,7 @@ private:
 
     const std::string& name_;
     const ElementTaker& take_;
+    JsonPathStyle style_;
     json root_;
     std::vector<json*> open_;     // the containers open, outermost first
     std::vector<PathStep> path_;  // for each open container, the step to its current value
@@ -106,15 +115,15 @@ ProfileError nulByteFault(const std::string& name, std::size_t offset) {
     return ProfileError(name + ": not valid JSON: a NUL byte at byte " + std::to_string(offset));
 }
 
-json parseStrictJson(const std::string& text, const std::string& name, const ElementTaker& take) {
+json parseStrictJson(const std::string& text, const std::string& name, const ElementTaker& take, JsonPathStyle style) {
     if (const auto nul = text.find('\0'); nul != std::string::npos) throw nulByteFault(name, nul);
-    StrictBuilder builder(name, take);
+    StrictBuilder builder(name, take, style);
     json::sax_parse(text, &builder);
     return std::move(builder.document());
 }
 
 json parseStrictJson(std::istream& text, const std::string& name, const ElementTaker& take) {
-    StrictBuilder builder(name, take);
+    StrictBuilder builder(name, take, JsonPathStyle::Pointer);
     json::sax_parse(text, &builder);
     return std::move(builder.document());
 }

@@ -23,11 +23,16 @@ struct PathStep {
 // instead of being held as one document.
 using ElementTaker = std::function<bool(const std::vector<PathStep>& path, nlohmann::json& element)>;
 
+// How a fault's place in the document is written: /sp/rules/3 as the
+// profile's messages name places, or $.queries[0].instances as diff's do.
+enum class JsonPathStyle { Pointer, Dotted };
+
 // The JSON document of a profile, read strictly: a key given twice in one
 // object (which a lenient reader settles silently, the last one winning) and
 // any byte after the document, NUL included, are faults. Throws ProfileError
 // naming the file and, for a key given twice, its JSON path.
-nlohmann::json parseStrictJson(const std::string& text, const std::string& name, const ElementTaker& take);
+nlohmann::json parseStrictJson(const std::string& text, const std::string& name, const ElementTaker& take,
+                               JsonPathStyle style = JsonPathStyle::Pointer);
 // The same read from a stream, which the caller has found free of NUL bytes.
 nlohmann::json parseStrictJson(std::istream& text, const std::string& name, const ElementTaker& take);
 
