@@ -1,4 +1,4 @@
-# The install tree has the layout of the build tree (tools/torvin/InstallLayout.h):
+# The install tree has the layout of the build tree (tools/torvin/run/InstallLayout.h):
 #   bin/torvin
 #   lib/torvin/libtorvincore.so, libsmbios.so, libspdriver.so, libspdriver_freeipmi.so (not on Windows),
 #     the private libraries (cmake/PrivateLibrary.cmake)

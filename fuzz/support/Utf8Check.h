@@ -1,7 +1,7 @@
 #pragma once
 #include <string>
 
-#include "EscapedText.h"
+#include "text/EscapedText.h"
 
 namespace spfw::fuzz {
 

@@ -2,9 +2,9 @@
 // library cuts a table) are written as a dmidecode --dump-bin image, which
 // the library must read back as the same structures, end of table last.
 #include "FuzzHost.h"
-#include "MachineTypeFromSmbios.h"
 #include "MemoryFile.h"
-#include "SmbiosDumpImage.h"
+#include "capture/SmbiosDumpImage.h"
+#include "live/MachineTypeFromSmbios.h"
 
 namespace {
 

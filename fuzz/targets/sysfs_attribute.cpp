@@ -5,9 +5,9 @@
 // counting and cutting of the output agree with each other.
 #include "FuzzHost.h"
 #include "MemoryFile.h"
-#include "SysfsAttribute.h"
 #include "Utf8Check.h"
-#include "Utf8Text.h"
+#include "live/SysfsAttribute.h"
+#include "text/Utf8Text.h"
 
 using spfw::fuzz::isValidUtf8;
 

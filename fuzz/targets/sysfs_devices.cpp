@@ -8,9 +8,9 @@
 
 #include "FuzzHost.h"
 #include "SysfsTree.h"
-#include "TapeDrives.h"
-#include "UsbDevices.h"
 #include "Utf8Check.h"
+#include "live/TapeDrives.h"
+#include "live/UsbDevices.h"
 
 namespace {
 

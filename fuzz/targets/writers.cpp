@@ -7,11 +7,11 @@
 
 #include "FuzzHost.h"
 #include "FuzzInput.h"
-#include "JsonOutput.h"
 #include "JsonPropertyTexts.h"
-#include "MofOutput.h"
-#include "TableOutput.h"
-#include "Utf8Text.h"
+#include "output/JsonOutput.h"
+#include "output/MofOutput.h"
+#include "output/TableOutput.h"
+#include "text/Utf8Text.h"
 #include "torvincore/MofInstances.h"
 
 namespace {

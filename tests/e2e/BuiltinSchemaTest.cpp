@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "BuiltinSchema.h"
 #include "UxSupport.h"
+#include "schema/BuiltinSchema.h"
 
 namespace spfw::test {
 namespace {

@@ -8,7 +8,7 @@
 #include <nlohmann/json.hpp>
 
 #include "EveryShortText.h"
-#include "JsonOutput.h"
+#include "output/JsonOutput.h"
 #include "torvin/TCIMValue.h"
 
 namespace spfw::test {

@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
 #include "FakeSysfs.h"
-#include "TapeDrives.h"
-#include "UsbDevices.h"
 #include "UxSupport.h"
+#include "live/TapeDrives.h"
+#include "live/UsbDevices.h"
 
 namespace spfw::test {
 namespace {

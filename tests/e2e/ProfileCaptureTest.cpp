@@ -4,10 +4,10 @@
 #include <numeric>
 #include <set>
 
-#include "HostName.h"
+#include "live/HostName.h"
 
-#include "SmbiosDumpImage.h"
 #include "UxSupport.h"
+#include "capture/SmbiosDumpImage.h"
 
 namespace spfw::test {
 namespace {

@@ -3,8 +3,8 @@
 #include <filesystem>
 #include <sstream>
 
-#include "PrometheusOutput.h"
 #include "UxSupport.h"
+#include "output/PrometheusOutput.h"
 
 namespace spfw::test {
 namespace {

@@ -3,9 +3,9 @@
 #include <map>
 #include <sstream>
 
-#include "TableOutput.h"
-#include "Utf8Text.h"
 #include "UxSupport.h"
+#include "output/TableOutput.h"
+#include "text/Utf8Text.h"
 
 namespace spfw::test {
 namespace {

@@ -5,7 +5,7 @@
 #include <nlohmann/json.hpp>
 
 #include "EveryShortText.h"
-#include "Utf8Text.h"
+#include "text/Utf8Text.h"
 
 namespace spfw::test {
 namespace {

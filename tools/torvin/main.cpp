@@ -5,10 +5,10 @@
 
 #include <CLI/CLI.hpp>
 
-#include "CommandOptions.h"
-#include "Commands.h"
-#include "HelpFormatter.h"
-#include "StandardOutput.h"
+#include "commands/CommandOptions.h"
+#include "commands/Commands.h"
+#include "commands/HelpFormatter.h"
+#include "commands/StandardOutput.h"
 
 int main(int argc, char** argv) {
     using namespace torvin::cli;

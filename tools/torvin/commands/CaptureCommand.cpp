@@ -1,0 +1,259 @@
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <iostream>
+#include <map>
+#include <nlohmann/json.hpp>
+
+#include "capture/CaptureSanitizer.h"
+#include "capture/SmbiosDumpImage.h"
+#include "commands/Commands.h"
+#include "live/HostName.h"
+#include "live/LiveMachine.h"
+#include "live/MachineTypeFromSmbios.h"
+#include "live/SysfsAttribute.h"
+#include "live/TapeDrives.h"
+#include "live/UsbDevices.h"
+#include "output/OutputPath.h"
+#include "run/InstallLayout.h"
+#include "run/PluginRun.h"
+#include "run/RunProblems.h"
+#include "spdriver/SPLibrary.h"
+#include "spdriver/Trace.h"
+#include "spdriver/UnreadSources.h"
+#include "torvincore/ObjectManager.h"
+#include "torvincore/PluginHost.h"
+
+namespace torvin::cli {
+
+namespace {
+
+namespace fs = std::filesystem;
+using nlohmann::ordered_json;
+using NVeltroTorvin20::ECIMType;
+
+// server.json -> server.smbios.bin, beside it.
+fs::path dumpPathFor(const fs::path& profile) {
+    fs::path dump = profile;
+    if (dump.extension() == ".json") dump.replace_extension();
+    return dump.string() + ".smbios.bin";
+}
+
+// Today's date in UTC, yyyy-mm-dd.
+std::string utcDate() {
+    const std::chrono::year_month_day day{std::chrono::floor<std::chrono::days>(std::chrono::system_clock::now())};
+    char date[16];
+    std::snprintf(date, sizeof date, "%04d-%02u-%02u", static_cast<int>(day.year()), static_cast<unsigned>(day.month()),
+                  static_cast<unsigned>(day.day()));
+    return date;
+}
+
+std::string defaultDescription(const CaptureOptions& options) {
+    // A sanitized capture names no host: the name can tell whose machine it is.
+    const std::string host = options.sanitize ? std::string("a machine") : hostName();
+    std::string text = (host.empty() ? std::string("this machine") : host) + ", captured by torvin " + TORVIN_VERSION +
+                       " on " + utcDate();
+    if (!options.smbiosDump.empty()) text += ", SMBIOS from " + fs::path(options.smbiosDump).filename().string();
+    return text;
+}
+
+ordered_json instancesJson(const std::vector<core::NeighbourInstance>& instances) {
+    ordered_json list = ordered_json::array();
+    for (const auto& instance : instances) {
+        ordered_json object = ordered_json::object();
+        for (const auto& [name, value] : instance) {
+            switch (value.GetType()) {
+                case ECIMType::Null: break;
+                case ECIMType::UInt8:
+                case ECIMType::UInt16:
+                case ECIMType::UInt64: object[name] = value.GetUnsigned(); break;
+                case ECIMType::Boolean: object[name] = value.GetBoolean(); break;
+                default: object[name] = value.ToString();
+            }
+        }
+        list.push_back(std::move(object));
+    }
+    return list;
+}
+
+std::string hexText(const std::vector<std::uint8_t>& bytes) {
+    std::string text;
+    char pair[4];
+    for (const std::uint8_t b : bytes) {
+        std::snprintf(pair, sizeof pair, "%02X", b);
+        // Appended piece by piece: GCC 12 at -O3 warns falsely (-Wrestrict,
+        // GCC bug 105651) on a literal added to a temporary string.
+        if (!text.empty()) text += ' ';
+        text += pair;
+    }
+    return text;
+}
+
+// An IPMI request as the SP library's buffer lays it out (docs/ipmi.md): nine
+// header bytes, byte 5 the count of data bytes after them. The caller's buffer
+// holds whatever follows; a request that does not fit is kept whole.
+std::vector<std::uint8_t> ipmiRequestBytes(const std::vector<std::uint8_t>& buffer) {
+    constexpr std::size_t kHeader = 9, kDataCount = 5;
+    if (buffer.size() < kHeader || kHeader + buffer[kDataCount] > buffer.size()) return buffer;
+    return {buffer.begin(), buffer.begin() + static_cast<std::ptrdiff_t>(kHeader + buffer[kDataCount])};
+}
+
+struct IpmiExchange {
+    std::vector<std::uint8_t> request, answer;
+    bool answered;
+};
+
+// The IPMI requests the plug-in sent, each with what it got, as profile rules.
+// A replay answers a request with the first rule that is a prefix of it, so a
+// request that another one starts with comes after it; a request sent twice
+// keeps its first answer.
+ordered_json ipmiRules(const std::vector<torvin::spdriver::TraceEntry>& calls) {
+    std::vector<IpmiExchange> exchanges;
+    for (const auto& call : calls) {
+        if (call.call != "sendIPMICommand" || call.data.empty()) continue;
+        IpmiExchange exchange{ipmiRequestBytes(call.data), call.answer, call.result};
+        const bool seen = std::any_of(exchanges.begin(), exchanges.end(),
+                                      [&](const IpmiExchange& e) { return e.request == exchange.request; });
+        if (!seen) exchanges.push_back(std::move(exchange));
+    }
+    std::stable_sort(exchanges.begin(), exchanges.end(),
+                     [](const IpmiExchange& a, const IpmiExchange& b) { return a.request.size() > b.request.size(); });
+    ordered_json rules = ordered_json::array();
+    for (const IpmiExchange& e : exchanges) {
+        ordered_json rule{{"request", hexText(e.request)}};
+        if (e.answered) {
+            rule["response"] = hexText(e.answer);
+        } else {
+            rule["ok"] = false;
+        }
+        rules.push_back(std::move(rule));
+    }
+    return rules;
+}
+
+// The plug-in's own query on this machine, once: what its SP library calls
+// got is in the trace afterwards. False (and a message) when it cannot be
+// loaded.
+bool runPluginOnce() {
+    try {
+        const std::vector<LoadedPlugin> plugins = loadPlugins({findInstallLayout().defaultPlugin().string()});
+        const auto perPlugin = classesPerPlugin(plugins, {});
+        for (std::size_t i = 0; i < plugins.size(); ++i) runOnce(plugins[i], perPlugin[i]);
+    } catch (const std::exception& e) {
+        std::cerr << "torvin: " << e.what() << '\n';
+        core::releasePlugins();
+        return false;
+    }
+    core::releasePlugins();
+    return true;
+}
+
+bool writeFile(const fs::path& file, const std::string& bytes) {
+    errno = 0;
+    std::ofstream out(file, std::ios::binary | std::ios::trunc);
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    out.close();
+    if (out) return true;
+    std::cerr << "torvin: " << file.string() << ": cannot be written"
+              << (errno != 0 ? std::string(": ") + std::strerror(errno) : std::string()) << '\n';
+    return false;
+}
+
+}  // namespace
+
+int runCapture(const CaptureOptions& options) {
+    const fs::path profilePath = options.out;
+    const fs::path dumpPath = dumpPathFor(profilePath);
+    std::vector<fs::path> inputs = schemaFiles();
+    inputs.push_back(findInstallLayout().defaultPlugin());
+    if (!options.smbiosDump.empty()) inputs.emplace_back(options.smbiosDump);
+    for (const fs::path& file : {profilePath, dumpPath}) {
+        const std::string refusal = outputRefusal(options.out.empty() ? std::string() : file.string(), inputs);
+        if (!refusal.empty()) {
+            std::cerr << "torvin: --out: " << refusal << "; nothing written\n";
+            return kExitUsage;
+        }
+        std::error_code ec;
+        if (!options.force && fs::exists(file, ec)) {
+            std::cerr << "torvin: " << file.string() << " exists; give --force to replace it\n";
+            return kExitUsage;
+        }
+    }
+
+    const torvin::smbios::Source source =
+        liveSmbiosSource(options.smbiosDump.empty() ? std::nullopt : std::optional<fs::path>(options.smbiosDump));
+    std::string problem;
+    const auto structures = torvin::smbios::readAllStructures(source, problem);
+    if (structures.empty()) {
+        std::cerr << "torvin: no SMBIOS table to capture: " << problem
+                  << (options.smbiosDump.empty() ? " (reading it from sysfs takes root)" : "") << '\n';
+        return kExitQueryFailed;
+    }
+    if (!problem.empty()) std::cerr << "torvin: SMBIOS: " << problem << "; the structures before it are kept\n";
+
+    // The machine as `torvin query --live` sees it; an IPMI peer that does not
+    // answer is captured as it answered (not at all) and told.
+    if (!loadSchema()) return kExitPluginFailed;
+    useLiveMachine(options.smbiosDump.empty() ? std::nullopt : std::optional<fs::path>(options.smbiosDump));
+    std::vector<RunProblem> unread;
+    torvin::spdriver::setUnreadSourceHandler([&unread](const std::string& peer, const std::string& reason) {
+        unread.push_back({peer, reason});
+    });
+    const bool ran = runPluginOnce();
+    torvin::spdriver::setUnreadSourceHandler(nullptr);
+    if (!ran) return kExitPluginFailed;
+
+    NVeltroTorvin20::SPLibrary* library = NVeltroTorvin20::SPLibrary::GetSplibraryInstance(0);
+    const fs::path sysfs = sysfsRoot();
+    std::map<std::string, std::vector<core::NeighbourInstance>> neighbours;
+    neighbours["VeltroSG_USBDevice"] = usbDeviceInstances(sysfs);
+    DeviceScan tapeScan = tapeDriveInstances(sysfs);
+    unread.insert(unread.end(), tapeScan.skipped.begin(), tapeScan.skipped.end());
+    neighbours["VeltroSG_TapeDrive"] = std::move(tapeScan.instances);
+    // Present only where the machine has an IPMI device; absent, it stays
+    // absent in the replay.
+    if (auto frus = core::ObjectManager::instance().neighbourInstances("VeltroSG_IPMIFRU")) {
+        neighbours["VeltroSG_IPMIFRU"] = std::move(*frus);
+    }
+    CaptureSanitizer sanitizer;
+    std::vector<torvin::smbios::RawStructure> table = structures;
+    if (options.sanitize) {
+        sanitizer.sanitize(table);
+        for (auto& [name, instances] : neighbours) sanitizer.sanitize(name, instances);
+    }
+
+    ordered_json profile;
+    profile["format"] = 1;
+    profile["description"] = options.description.empty() ? defaultDescription(options) : options.description;
+    profile["machineType"] = machineTypeFromSmbios(structures);
+    profile["smbios"] = {{"dump", dumpPath.filename().string()}};
+    profile["sp"] = {{"kind", "none"},
+                     {"bmc", library != nullptr && library->IsBMCMachine()},
+                     {"ipmiDrivers", library != nullptr && library->IsIPMIDriversPresent()}};
+    if (ordered_json rules = ipmiRules(torvin::spdriver::trace()); !rules.empty())
+        profile["sp"]["ipmi"] = std::move(rules);
+    for (const char* name : {"VeltroSG_USBDevice", "VeltroSG_TapeDrive", "VeltroSG_IPMIFRU"}) {
+        if (neighbours.count(name) != 0) profile["host"]["classes"][name] = instancesJson(neighbours[name]);
+    }
+
+    const auto image = dumpBinImage(table, smbiosVersionOf(source));
+    // The dump first: a profile is never left naming a dump that is not there.
+    if (!writeFile(dumpPath, std::string(image.begin(), image.end()))) return kExitWriteFailed;
+    const std::string text = profile.dump(2, ' ', false, ordered_json::error_handler_t::replace) + "\n";
+    if (!writeFile(profilePath, text)) return kExitWriteFailed;
+    std::cout << profilePath.string() << ": " << structures.size() << " SMBIOS structures in " << dumpPath.string()
+              << ", " << neighbours["VeltroSG_USBDevice"].size() << " USB devices, "
+              << neighbours["VeltroSG_TapeDrive"].size() << " tape drives";
+    if (neighbours.count("VeltroSG_IPMIFRU") != 0) {
+        std::cout << ", " << neighbours["VeltroSG_IPMIFRU"].size() << " BMC FRU devices";
+    }
+    if (profile["sp"].contains("ipmi")) std::cout << ", " << profile["sp"]["ipmi"].size() << " IPMI answers";
+    std::cout << (options.sanitize ? ", serial numbers replaced" : "") << '\n';
+    writeRunProblemLines(std::cerr, unread);
+    return unread.empty() ? kExitOk : kExitSourceUnread;
+}
+
+}  // namespace torvin::cli

@@ -1,0 +1,118 @@
+#include "commands/CommandOptions.h"
+
+#include <limits>
+
+#include "commands/BmcOptions.h"
+
+namespace torvin::cli {
+
+void addQueryOptions(CLI::App& command, QueryOptions& options) {
+    auto* profileOption = command
+                              .add_option("--profile", options.profile,
+                                          "The server the plug-in sees, described in a profile (JSON). "
+                                          "`torvin profile check` validates one, `torvin profile "
+                                          "capture` writes one of this machine.")
+                              ->option_text("FILE")
+                              ->check(CLI::ExistingFile);
+    auto* liveOption = command.add_flag("--live", options.live,
+                                        "This machine (the default): its SMBIOS table (reading it takes "
+                                        "root), its USB devices and tape drives as sysfs shows them, IPMI "
+                                        "through the kernel's IPMI device.");
+    auto* dumpOption = command
+                           .add_option("--smbios-dump", options.smbiosDump,
+                                       "Like --live, but the SMBIOS table comes from FILE, written by "
+                                       "`dmidecode --dump-bin` or `torvin profile capture`.")
+                           ->option_text("FILE")
+                           ->check(CLI::ExistingFile);
+    profileOption->excludes(liveOption)->excludes(dumpOption);
+    liveOption->excludes(dumpOption);
+    auto* bmcOption = command
+                          .add_option("--bmc", options.bmc,
+                                      "Send the SP library's IPMI requests to this BMC over IPMI 2.0 LAN "
+                                      "(port 623 by default).")
+                          ->option_text("HOST[:PORT]")
+                          ->check(CLI::Validator(checkBmcAddress, "HOST[:PORT]"));
+    auto* bmcUserOption =
+        command.add_option("--bmc-user", options.bmcUser, "The BMC user name.")->option_text("USER")->needs(bmcOption);
+    bmcOption->needs(bmcUserOption);
+    command
+        .add_option("--bmc-password-file", options.bmcPasswordFile,
+                    "Read the BMC password from the first line of FILE, which others may not read "
+                    "(default: the environment variable TORVIN_BMC_PASSWORD).")
+        ->option_text("FILE")
+        ->needs(bmcOption);
+    command
+        .add_option("--plugin", options.plugins,
+                    "A plug-in library to load; give it again to load several. Default: the "
+                    "spfirmwarevpd plug-in installed with torvin.")
+        ->option_text("PATH")
+        ->allow_extra_args(false);
+    command
+        .add_option("--format", options.format,
+                    "table (default): for a person, one section per class. json: one document for "
+                    "programs, with the log. mof: MOF instance declarations. prometheus: info metrics in "
+                    "the Prometheus text format, for node_exporter's textfile collector.")
+        ->option_text("FORMAT")
+        ->check(CLI::IsMember({"table", "json", "mof", "prometheus"}));
+    command
+        .add_option("--repeat", options.repeat,
+                    "Run the same query N times on the same plug-in object and print every run "
+                    "as it ends (default 1).")
+        ->option_text("N")
+        ->check(CLI::Range(1, std::numeric_limits<int>::max()));
+    command
+        .add_option("--log-level", options.logLevel,
+                    "Copy log messages of severity N or less to standard error: 0 errors only "
+                    "(default), 3 every step.")
+        ->option_text("N");
+    command
+        .add_option("--log", options.logFile,
+                    "Write every log message to FILE, one a line: severity, channel (core or fdr) "
+                    "and text, separated by tabs.")
+        ->option_text("FILE");
+    command
+        .add_option("CLASS", options.classes,
+                    "The classes to ask for, in this order, in one query: names in any case, or "
+                    "their aliases (`torvin classes` lists both); a class named twice is asked for "
+                    "once, and after -- every argument is a class. Default: every class the loaded "
+                    "plug-ins serve, and on a BMC machine with IPMI drivers the BMC's FRU devices "
+                    "(VeltroSG_IPMIFRU), which stand in for the plug-in's VPD there.")
+        ->option_text("...");
+}
+
+void addDiffOptions(CLI::App& command, DiffOptions& options) {
+    command.add_option("A", options.a, "The server before, or the baseline.")->required()->check(CLI::ExistingFile);
+    command.add_option("B", options.b, "The server after, or the one compared with the baseline.")
+        ->required()
+        ->check(CLI::ExistingFile);
+    command
+        .add_option("--format", options.format,
+                    "table (default): one row per added, removed or changed instance. json: one "
+                    "document for programs with \"changed\", \"added\", \"removed\" and \"unchanged\".")
+        ->option_text("FORMAT")
+        ->check(CLI::IsMember({"table", "json"}));
+}
+
+void addProfileCheckOptions(CLI::App& command, std::vector<std::string>& files) {
+    command.add_option("FILE", files, "The profiles to check.")->required();
+}
+
+void addCaptureOptions(CLI::App& command, CaptureOptions& options) {
+    command.add_option("--out", options.out, "The profile to write (required).")->option_text("FILE")->required();
+    command
+        .add_option("--smbios-dump", options.smbiosDump,
+                    "Take the SMBIOS table from FILE, a `dmidecode --dump-bin` file, instead of sysfs.")
+        ->option_text("FILE")
+        ->check(CLI::ExistingFile);
+    command
+        .add_option("--description", options.description,
+                    "The profile's description. Default: the host name, torvin's version and the date.")
+        ->option_text("TEXT");
+    command.add_flag("--force", options.force, "Replace the profile and its dump when they exist.");
+    command.add_flag("--sanitize", options.sanitize,
+                     "Replace the machine's serial numbers (SMBIOS, FRU devices, USB devices) and its "
+                     "system UUID, and leave the host name out of the default description: a file to "
+                     "send outside.");
+}
+
+}  // namespace torvin::cli

@@ -1,0 +1,256 @@
+#include "output/JsonOutput.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cstddef>
+#include <initializer_list>
+#include <string_view>
+#include <utility>
+#include <variant>
+
+#include "text/EscapedText.h"
+#include "text/Utf8Text.h"
+
+namespace torvin::cli {
+
+using NVeltroTorvin20::ECIMType;
+using NVeltroTorvin20::TCIMValue;
+
+namespace {
+
+// A text as the dump writes it: each broken part of UTF-8 replaced as the
+// dump replaces it (as validUtf8 does); the quote, the backslash and the
+// control characters below 0x20 escaped (\b \t \n \f \r, the rest as \u00xx);
+// everything else as it is, in runs.
+void appendText(std::string& out, std::string_view text) {
+    out += '"';
+    std::size_t kept = 0;  // text[kept, i) goes out as it is and is not yet in out
+    for (std::size_t i = 0; i < text.size();) {
+        const auto c = static_cast<unsigned char>(text[i]);
+        if (c >= 0x80) {
+            const Utf8Sequence sequence = utf8SequenceAt(text, i);
+            if (sequence.complete) {
+                i += sequence.length;
+                continue;
+            }
+            out.append(text, kept, i - kept).append(kReplacementCharacter);
+            i += std::max<std::size_t>(sequence.length, 1);
+            kept = i;
+            continue;
+        }
+        if (c >= 0x20 && c != '"' && c != '\\') {
+            ++i;
+            continue;
+        }
+        out.append(text, kept, i - kept);
+        if (!appendShortEscape(out, static_cast<char>(c))) {
+            out += "\\u00";
+            appendHex(out, c, 2, HexCase::Lower);
+        }
+        kept = ++i;
+    }
+    out.append(text, kept, text.size() - kept);
+    out += '"';
+}
+
+void appendValue(std::string& out, const TCIMValue& value) {
+    switch (value.GetType()) {
+        case ECIMType::UInt8:
+        case ECIMType::UInt16:
+        case ECIMType::UInt64: {
+            char digits[24];
+            const auto end = std::to_chars(digits, digits + sizeof digits, value.GetUnsigned()).ptr;
+            out.append(digits, end);
+            break;
+        }
+        case ECIMType::Boolean: out += value.GetBoolean() ? "true" : "false"; break;
+        case ECIMType::Null: out += "null"; break;
+        case ECIMType::String: appendText(out, value.GetString()); break;
+        default: appendText(out, value.ToString());
+    }
+}
+
+// One element of "instances", at nesting `depth`, laid out as the dump with
+// an indent of two lays out {"class": ..., "properties": [...]}. Instances
+// are the bulk of a large document, so they are written without building
+// JSON values first.
+void appendInstance(std::string& out, const DeliveredInstance& instance, int depth) {
+    const std::string indent(static_cast<std::size_t>(2 * depth), ' ');
+    out += "{\n";
+    out.append(indent).append("  \"class\": ");
+    appendText(out, instance.className);
+    out += ",\n";
+    out.append(indent).append("  \"properties\": ");
+    if (instance.properties.empty()) {
+        out += "[]";
+    } else {
+        const char* lead = "[\n";
+        for (const auto& [name, value] : instance.properties) {
+            out += lead;
+            lead = ",\n";
+            out.append(indent).append("    {\n");
+            out.append(indent).append("      \"name\": ");
+            appendText(out, name);
+            out += ",\n";
+            out.append(indent).append("      \"type\": ");
+            appendText(out, NVeltroTorvin20::cimTypeName(value.GetType()));
+            out += ",\n";
+            out.append(indent).append("      \"value\": ");
+            appendValue(out, value);
+            out += "\n";
+            out.append(indent).append("    }");
+        }
+        out += "\n";
+        out.append(indent).append("  ]");
+    }
+    out += "\n";
+    out.append(indent).append("}");
+}
+
+// A member of a flat object: a text, a number or null.
+using FlatValue = std::variant<std::string_view, long long, std::nullptr_t>;
+using FlatMember = std::pair<std::string_view, FlatValue>;
+
+// An object of text, number and null members at nesting `depth`, laid out as
+// the dump with an indent of two lays it out: the run's source, a query's
+// error, the problems and the log entries, written without building JSON
+// values first.
+void appendFlatObject(std::string& out, std::initializer_list<FlatMember> members, int depth) {
+    const std::string indent(static_cast<std::size_t>(2 * depth), ' ');
+    const char* lead = "{\n";
+    for (const auto& [name, value] : members) {
+        out.append(lead).append(indent).append("  ");
+        lead = ",\n";
+        appendText(out, name);
+        out += ": ";
+        if (const long long* number = std::get_if<long long>(&value)) {
+            char digits[24];
+            out.append(digits, std::to_chars(digits, digits + sizeof digits, *number).ptr);
+        } else if (const std::string_view* text = std::get_if<std::string_view>(&value)) {
+            appendText(out, *text);
+        } else {
+            out += "null";
+        }
+    }
+    out.append("\n").append(indent).append("}");
+}
+
+FlatValue textOrNull(const std::string& text) {
+    if (text.empty()) return nullptr;
+    return std::string_view(text);
+}
+
+// A query's error: null when it ended well.
+void appendError(std::string& out, const QueryRun& run, int depth) {
+    if (!run.error) {
+        out += "null";
+        return;
+    }
+    FlatValue status = nullptr;
+    if (run.error->status) status = static_cast<long long>(*run.error->status);
+    appendFlatObject(out, {{"status", status}, {"text", run.error->text}}, depth);
+}
+
+void appendClassName(std::string& out, const std::string& name, int /*depth*/) { appendText(out, name); }
+
+// The document is written piece by piece, so that a large answer is never
+// held twice in memory; the pieces are laid out as one dump with an indent of
+// two would lay out the whole.
+class IndentedWriter {
+public:
+    // `block` is the caller's, emptied before each use, so that its room is made once.
+    IndentedWriter(std::ostream& out, std::string& block) : out_(out), block_(block) {}
+
+    // The elements as an array at nesting `depth`, each laid out by
+    // appendElement(text, element, depth + 1) and written in blocks of about
+    // 64 KiB. The block grows to that as it fills, rather than taking 128 KiB
+    // up front: most documents are small.
+    template <class Element, class AppendElement>
+    void array(const std::vector<Element>& elements, int depth, AppendElement appendElement) {
+        if (elements.empty()) {
+            out_ << "[]";
+            return;
+        }
+        constexpr std::size_t kBlock = 64 * 1024;
+        const std::string indent(static_cast<std::size_t>(2 * (depth + 1)), ' ');
+        block_.clear();
+        for (const Element& element : elements) {
+            block_.append(&element == &elements.front() ? "[\n" : ",\n").append(indent);
+            appendElement(block_, element, depth + 1);
+            if (block_.size() >= kBlock) {
+                out_.write(block_.data(), static_cast<std::streamsize>(block_.size()));
+                block_.clear();
+            }
+        }
+        block_.append("\n").append(static_cast<std::size_t>(2 * depth), ' ').append("]");
+        out_.write(block_.data(), static_cast<std::streamsize>(block_.size()));
+    }
+
+    void key(const char* name, int depth) {
+        out_ << std::string(static_cast<std::size_t>(2 * depth), ' ') << '"' << name << "\": ";
+    }
+
+private:
+    std::ostream& out_;
+    std::string& block_;
+};
+
+}  // namespace
+
+JsonDocumentWriter::JsonDocumentWriter(std::ostream& out, const RunSource& source) : out_(out) {
+    IndentedWriter writer(out_, piece_);
+    out_ << "{\n";
+    writer.key("source", 1);
+    appendFlatObject(piece_,
+                     {{"kind", source.kind},
+                      {"path", textOrNull(source.path)},
+                      {"host", textOrNull(source.host)},
+                      {"torvinVersion", source.torvinVersion},
+                      {"hostName", textOrNull(source.hostName)},
+                      {"time", source.time}},
+                     1);
+    out_.write(piece_.data(), static_cast<std::streamsize>(piece_.size()));
+    out_ << ",\n";
+    writer.key("queries", 1);
+}
+
+void JsonDocumentWriter::query(const QueryRun& run) {
+    IndentedWriter writer(out_, piece_);
+    out_ << (queries_ == 0 ? "[\n" : ",\n") << "    {\n";
+    writer.key("classes", 3);
+    writer.array(run.classes, 3, appendClassName);
+    out_ << ",\n";
+    writer.key("instances", 3);
+    writer.array(run.instances, 3, appendInstance);
+    out_ << ",\n";
+    writer.key("error", 3);
+    piece_.clear();
+    appendError(piece_, run, 3);
+    out_.write(piece_.data(), static_cast<std::streamsize>(piece_.size()));
+    out_ << "\n    }";
+    ++queries_;
+}
+
+void JsonDocumentWriter::finish(const std::vector<RunProblem>& problems, const std::vector<core::LogEntry>& log) {
+    IndentedWriter writer(out_, piece_);
+    out_ << (queries_ == 0 ? "[]" : "\n  ]") << ",\n";
+    writer.key("problems", 1);
+    writer.array(problems, 1, [](std::string& out, const RunProblem& problem, int depth) {
+        appendFlatObject(out, {{"source", problem.source}, {"reason", problem.reason}}, depth);
+    });
+    out_ << ",\n";
+    writer.key("log", 1);
+    writer.array(log, 1, [](std::string& out, const core::LogEntry& entry, int depth) {
+        appendFlatObject(out, {{"channel", entry.channel}, {"severity", entry.severity}, {"text", entry.text}}, depth);
+    });
+    out_ << "\n}\n";
+}
+
+void writeJson(std::ostream& out, const RunSource& source, const std::vector<QueryRun>& runs,
+               const std::vector<RunProblem>& problems, const std::vector<core::LogEntry>& log) {
+    JsonDocumentWriter document(out, source);
+    for (const QueryRun& run : runs) document.query(run);
+    document.finish(problems, log);
+}
+
+}  // namespace torvin::cli

@@ -1,0 +1,23 @@
+#pragma once
+#include <ostream>
+#include <vector>
+
+#include "run/QueryRun.h"
+
+namespace torvin::cli {
+
+// Every delivered instance as a MOF instance declaration, in delivery order,
+// run after run:
+//   instance of VeltroSG_SystemBIOSElement
+//   {
+//       SourceNode = 1;
+//       Name = "System BIOS";
+//       ReleaseDate = "20100329000000.000000+000";
+//   };
+// Integers in decimal, booleans TRUE or FALSE, datetimes as quoted CIM text,
+// unset values NULL.
+void writeMof(std::ostream& out, const std::vector<QueryRun>& runs);
+// Run `index` (from 0) of `count` runs, after "// Query N of M" when there are several.
+void writeMofRun(std::ostream& out, const QueryRun& run, std::size_t index, std::size_t count);
+
+}  // namespace torvin::cli

@@ -1,0 +1,71 @@
+#include "run/PluginRun.h"
+
+#include "torvin/TTorvinException.h"
+#include "torvincore/ObjectManager.h"
+#include "torvincore/PluginHost.h"
+
+namespace torvin::cli {
+
+std::vector<LoadedPlugin> loadPlugins(const std::vector<std::string>& libraries) {
+    std::vector<LoadedPlugin> plugins;
+    for (const std::string& library : libraries) {
+        for (NVeltroTorvin20::IPluginCallbacks* p : core::loadPlugin(library)) {
+            auto* query = dynamic_cast<NVeltroTorvin20::IPluginBasicQueryCallbacks*>(p);
+            if (query == nullptr)
+                throw core::PluginLoadError(library + ": its plug-in " + p->GetName() + " answers no query");
+            p->Initialize();
+            plugins.push_back(LoadedPlugin{p, query});
+        }
+    }
+    return plugins;
+}
+
+std::vector<std::vector<std::string>> classesPerPlugin(const std::vector<LoadedPlugin>& plugins,
+                                                       const std::vector<std::string>& requested) {
+    const core::Schema& schema = core::ObjectManager::instance().schema();
+    std::vector<std::vector<std::string>> out(plugins.size());
+    std::vector<std::string> names;
+    for (const auto& p : plugins) names.push_back(p.callbacks->GetName());
+    if (requested.empty()) {
+        for (const auto& c : schema.classes()) {
+            for (std::size_t i = 0; i < plugins.size(); ++i) {
+                if (c.provider == names[i]) out[i].push_back(c.name);
+            }
+        }
+        return out;
+    }
+    for (const std::string& name : requested) {
+        std::size_t target = 0;
+        const core::ClassDecl* decl = schema.find(name);
+        if (decl != nullptr && decl->provider.empty()) continue;
+        for (std::size_t i = 0; decl != nullptr && i < plugins.size(); ++i) {
+            if (decl->provider == names[i]) target = i;
+        }
+        out[target].push_back(name);
+    }
+    return out;
+}
+
+QueryRun runOnce(const LoadedPlugin& plugin, const std::vector<std::string>& classes) {
+    core::ObjectManager& om = core::ObjectManager::instance();
+    QueryRun run;
+    run.classes = classes;
+    std::vector<boost::shared_ptr<NVeltroTorvin20::ICIMClass>> request;
+    for (const std::string& name : classes) request.push_back(om.requestClass(name));
+    om.beginQuery();
+    try {
+        plugin.query->BasicQuery(om.rootNamespace(), request);
+    } catch (const NVeltroTorvin20::TTorvinException& e) {
+        std::string text = e.what();
+        if (!e.detail().empty()) text += ": " + e.detail();
+        run.error = QueryError{e.GetStatus().GetNumericCode(), text};
+    } catch (const std::exception& e) {
+        run.error = QueryError{std::nullopt, e.what()};
+    }
+    for (const auto& instance : om.endQuery().instances) {
+        run.instances.push_back(DeliveredInstance{instance->className(), core::namedProperties(*instance)});
+    }
+    return run;
+}
+
+}  // namespace torvin::cli

@@ -1,0 +1,96 @@
+#include "schema/ClassNames.h"
+
+#include <algorithm>
+#include <cctype>
+#include <limits>
+#include <vector>
+
+namespace torvin::cli {
+
+namespace {
+
+struct Alias {
+    const char* alias;
+    const char* className;
+};
+
+// One short name per class, in the words of the class's own name: what it
+// is, with "sp" for the service processor's firmware.
+const Alias kAliases[] = {
+    {"usb-device", "VeltroSG_USBDevice"},
+    {"tape-drive", "VeltroSG_TapeDrive"},
+    {"ipmi-fru", "VeltroSG_IPMIFRU"},
+    {"computer-system", "VeltroSG_Marrow_ComputerSystem"},
+    {"diagnostics", "VeltroSG_DiagnosticVPD"},
+    {"post-bios", "VeltroSG_PostBIOSVPD"},
+    {"bios", "VeltroSG_SystemBIOSElement"},
+    {"hardware-level", "VeltroSG_HardwareRevisionLevel"},
+    {"vpd", "VeltroSG_Vpd"},
+    {"sp", "VeltroSG_SPROMFirmwareVPDMain"},
+    {"sp-bootrom", "VeltroSG_SPROMFirmwareVPDBootROM"},
+    {"device-driver", "VeltroSG_DeviceDriver"},
+    {"system-bios", "VeltroSG_SystemBIOS"},
+    {"vexa", "VeltroSG_Vexa"},
+    {"tape", "VeltroSG_USBTapeFirmwareElement"},
+};
+
+std::string lower(std::string text) {
+    std::transform(text.begin(), text.end(), text.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return text;
+}
+
+// Levenshtein distance of two short names.
+std::size_t editDistance(const std::string& a, const std::string& b) {
+    std::vector<std::size_t> row(b.size() + 1);
+    for (std::size_t j = 0; j <= b.size(); ++j) row[j] = j;
+    for (std::size_t i = 1; i <= a.size(); ++i) {
+        std::size_t diagonal = row[0];
+        row[0] = i;
+        for (std::size_t j = 1; j <= b.size(); ++j) {
+            const std::size_t above = row[j];
+            row[j] = std::min({row[j] + 1, row[j - 1] + 1, diagonal + (a[i - 1] == b[j - 1] ? 0 : 1)});
+            diagonal = above;
+        }
+    }
+    return row[b.size()];
+}
+
+}  // namespace
+
+std::string classAlias(const std::string& className) {
+    for (const Alias& a : kAliases) {
+        if (className == a.className) return a.alias;
+    }
+    return {};
+}
+
+std::optional<std::string> resolveClassName(const core::Schema& schema, const std::string& typed) {
+    const std::string wanted = lower(typed);
+    for (const core::ClassDecl& c : schema.classes()) {
+        const std::string alias = classAlias(c.name);
+        if (lower(c.name) == wanted || (!alias.empty() && alias == wanted)) return c.name;
+    }
+    return std::nullopt;
+}
+
+std::string nearestClassName(const core::Schema& schema, const std::string& typed) {
+    const std::string wanted = lower(typed);
+    std::string nearest;
+    std::size_t best = std::numeric_limits<std::size_t>::max();
+    for (const core::ClassDecl& c : schema.classes()) {
+        const std::string name = lower(c.name);
+        // "SystemBIOSElement" is nearest to the class whose name it ends.
+        const std::string withoutPrefix = name.substr(name.find('_') + 1);
+        std::size_t distance = std::min(editDistance(wanted, name), editDistance(wanted, withoutPrefix));
+        const std::string alias = classAlias(c.name);
+        if (!alias.empty()) distance = std::min(distance, editDistance(wanted, alias));
+        if (distance < best) {
+            best = distance;
+            nearest = c.name;
+        }
+    }
+    return nearest;
+}
+
+}  // namespace torvin::cli
