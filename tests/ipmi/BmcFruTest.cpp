@@ -33,6 +33,7 @@ struct FruCase {
     std::vector<FruSetup> frus;
     std::string message;
     bool ownVpdServed;
+    std::string problem;  // the stderr line's end; empty: exit 0
 };
 
 class FruThroughBmc : public testing::TestWithParam<FruCase> {};
@@ -40,10 +41,13 @@ class FruThroughBmc : public testing::TestWithParam<FruCase> {};
 TEST_P(FruThroughBmc, DecidesWhichVpdTheHostSees) {
     const FruCase& c = GetParam();
     ASSERT_FALSE(SimulatedBmc::simulatorPath().empty()) << "ipmi_sim is not installed (Debian package openipmi)";
-    SimulatedBmc bmc(BmcSetup{false, {}, c.frus});
+    SimulatedBmc bmc(BmcSetup{false, {}, c.frus, std::nullopt});
     ASSERT_TRUE(bmc.ready()) << bmc.problem();
     const BmcRun run = runAgainstBmc(kServerWithVpd, BmcTarget{bmc.address(), bmc.passwordFile()}, {"VeltroSG_Vpd"});
-    ASSERT_EQ(run.result.exitCode, 0) << run.result.err;
+    ASSERT_EQ(run.result.exitCode, c.problem.empty() ? 0 : 4) << run.result.err;
+    if (!c.problem.empty()) {
+        EXPECT_NE(run.result.err.find(c.problem + "\n"), std::string::npos) << run.result.err;
+    }
     EXPECT_TRUE(run.logged(c.message)) << run.result.err;
     EXPECT_EQ(run.instances("VeltroSG_Vpd").size(), c.ownVpdServed ? 1u : 0u) << run.result.out;
     expectPasswordNowhere(run);
@@ -54,23 +58,30 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(FruCase{"TwoDevices",
                             {{1, "PSU1", true, powerSupplyImage("S1")}, {2, "PSU2", true, powerSupplyImage("S2")}},
                             "spfirmwarevpd: There are 2 VeltroSG_IPMIFRU instances.",
-                            false},
+                            false,
+                            ""},
                     FruCase{"OneOfTwoLocatedDevicesHasData",
                             {{1, "PSU1", true, powerSupplyImage("S1")}, {2, "PSU2", true, std::nullopt}},
                             "spfirmwarevpd: There is one VeltroSG_IPMIFRU instance.",
-                            false},
-                    FruCase{"NoDevices", {}, "spfirmwarevpd: There is no VeltroSG_IPMIFRU instance.", true},
+                            false,
+                            "as admin: FRU device 2 (PSU2): Get FRU Inventory Area Info: completion code CCh "
+                            "(Invalid data field in Request)"},
+                    FruCase{"NoDevices", {}, "spfirmwarevpd: There is no VeltroSG_IPMIFRU instance.", true, ""},
                     FruCase{"DataNoLocatorNames",
                             {{1, "", true, powerSupplyImage("S1")}, {2, "PSU2", true, std::nullopt}},
                             "spfirmwarevpd: There is no VeltroSG_IPMIFRU instance.",
-                            true}),
+                            true,
+                            "as admin: FRU device 2 (PSU2): Get FRU Inventory Area Info: completion code CCh "
+                            "(Invalid data field in Request)"}),
     [](const testing::TestParamInfo<FruCase>& info) { return std::string(info.param.name); });
 
 // The class a user asks for by itself is answered by the BMC's FRUs.
 TEST(BmcFruInstances, AreWhatTheIpmiFruClassDelivers) {
     ASSERT_FALSE(SimulatedBmc::simulatorPath().empty()) << "ipmi_sim is not installed (Debian package openipmi)";
-    SimulatedBmc bmc(
-        BmcSetup{false, {}, {{1, "PSU1", true, powerSupplyImage("S1")}, {2, "PSU2", true, powerSupplyImage("S2")}}});
+    SimulatedBmc bmc(BmcSetup{false,
+                              {},
+                              {{1, "PSU1", true, powerSupplyImage("S1")}, {2, "PSU2", true, powerSupplyImage("S2")}},
+                              std::nullopt});
     ASSERT_TRUE(bmc.ready()) << bmc.problem();
     const BmcRun run = runAgainstBmc(kServerWithVpd, BmcTarget{bmc.address(), bmc.passwordFile()}, {"ipmi-fru"});
     ASSERT_EQ(run.result.exitCode, 0) << run.result.err;
@@ -101,7 +112,8 @@ TEST(BmcFruInstances, CarryTheLocatorsNameAndTheInventorysFields) {
             {5, "Fan", true, fruImage(BoardArea{"Veltro", "Fan board", "F1", "FB-2"}, ProductArea{"", noisy, "", ""})},
             {3, "PSU1 again", true, std::nullopt},        // a second record for device 3: one device
             {7, "Riser", false, powerSupplyImage("S7")},  // a SEEPROM on a private bus: not read
-        }});
+        },
+        std::nullopt});
     ASSERT_TRUE(bmc.ready()) << bmc.problem();
 
     torvin::core::Schema schema;

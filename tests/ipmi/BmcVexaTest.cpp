@@ -47,7 +47,7 @@ TEST_P(VexaThroughBmc, ReportsTheCardsVersionOrTheDefault) {
         target.address = "127.0.0.1:" + std::to_string(freeLoopbackPort(SOCK_DGRAM));
     } else {
         ASSERT_FALSE(SimulatedBmc::simulatorPath().empty()) << "ipmi_sim is not installed (Debian package openipmi)";
-        bmc.emplace(BmcSetup{c.peer != Peer::simulatorWithoutModule, c.answer, {}});
+        bmc.emplace(BmcSetup{c.peer != Peer::simulatorWithoutModule, c.answer, {}, std::nullopt});
         ASSERT_TRUE(bmc->ready()) << bmc->problem();
         target.address = bmc->address();
         target.passwordFile = bmc->passwordFile();
@@ -129,7 +129,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(BmcSession, OneSessionPerRunSharedByFruReadingAndRequestsAndClosedAtExit) {
     ASSERT_FALSE(SimulatedBmc::simulatorPath().empty()) << "ipmi_sim is not installed (Debian package openipmi)";
     const Bytes fru = fruImage(BoardArea{"Veltro", "Planar", "Y1", "P1"}, std::nullopt);
-    SimulatedBmc bmc(BmcSetup{true, kGood, {{1, "Planar", true, fru}}});
+    SimulatedBmc bmc(BmcSetup{true, kGood, {{1, "Planar", true, fru}}, std::nullopt});
     ASSERT_TRUE(bmc.ready()) << bmc.problem();
     const BmcRun run = runAgainstBmc(kVexaMachine, BmcTarget{bmc.address(), bmc.passwordFile()}, {"VeltroSG_Vexa"});
     ASSERT_EQ(run.result.exitCode, 0) << run.result.err;
@@ -148,7 +148,7 @@ TEST(BmcSession, OneSessionPerRunSharedByFruReadingAndRequestsAndClosedAtExit) {
 
 TEST(BmcSession, ThePasswordIsTheFilesFirstLineWithoutItsLineEnd) {
     ASSERT_FALSE(SimulatedBmc::simulatorPath().empty()) << "ipmi_sim is not installed (Debian package openipmi)";
-    SimulatedBmc bmc(BmcSetup{true, kGood, {}});
+    SimulatedBmc bmc(BmcSetup{true, kGood, {}, std::nullopt});
     ASSERT_TRUE(bmc.ready()) << bmc.problem();
     for (const std::string& content : {kBmcPassword, kBmcPassword + "\r\n", kBmcPassword + "\nsecond line\n"}) {
         std::ofstream(bmc.passwordFile(), std::ios::binary | std::ios::trunc) << content;
@@ -161,7 +161,7 @@ TEST(BmcSession, ThePasswordIsTheFilesFirstLineWithoutItsLineEnd) {
 
 TEST(BmcSession, ThePasswordCanComeFromTheEnvironment) {
     ASSERT_FALSE(SimulatedBmc::simulatorPath().empty()) << "ipmi_sim is not installed (Debian package openipmi)";
-    SimulatedBmc bmc(BmcSetup{true, kGood, {}});
+    SimulatedBmc bmc(BmcSetup{true, kGood, {}, std::nullopt});
     ASSERT_TRUE(bmc.ready()) << bmc.problem();
     const BmcRun run = runAgainstBmc(kVexaMachine, BmcTarget{bmc.address(), ""}, {"VeltroSG_Vexa"});
     ASSERT_EQ(run.result.exitCode, 0) << run.result.err;

@@ -5,6 +5,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdint>
 #include <optional>
 #include <vector>
@@ -88,6 +89,72 @@ TEST(PacketGuard, RelaysForTheLibraryAloneAndDropsWhatOtherProgramsSend) {
     EXPECT_FALSE(other.receive(200)) << "another program got the BMC's answer";
     EXPECT_EQ(guard.counts().foreign, 1u);
     EXPECT_EQ(guard.account(), "1 packet from another program than the IPMI library, dropped");
+}
+
+// The answer of `kAnswer`'s shape with a sequence number of its own, so that
+// no two are the same packet.
+Bytes answerNumber(unsigned n) {
+    Bytes answer = kAnswer;
+    answer[16] = static_cast<std::uint8_t>(n);
+    answer[17] = static_cast<std::uint8_t>(n >> 8);
+    return answer;
+}
+
+struct GuardedPath {
+    LoopbackSocket bmc, library;
+    torvin::spdriver::PacketGuard guard{torvin::spdriver::BmcAddress{"127.0.0.1", bmc.port()}};
+    std::uint16_t guardPort() const {
+        return static_cast<std::uint16_t>(std::stoi(guard.endpoint().substr(guard.endpoint().rfind(':') + 1)));
+    }
+};
+
+// A walk of many requests, each answered (the SDR records and FRU data of
+// tens of devices), is never cut however fast it goes; before, the guard
+// held the walk to 40 packets a second and 48 in all.
+TEST(PacketGuard, PassesAnHonestWalkOfAnyLength) {
+    GuardedPath path;
+    constexpr unsigned kRequests = 500;
+    for (unsigned i = 0; i < kRequests; ++i) {
+        path.library.sendTo(path.guardPort(), kRequest);
+        const auto request = path.bmc.receive(2000);
+        ASSERT_TRUE(request) << "request " << i << " did not reach the BMC";
+        path.bmc.sendTo(request->second, answerNumber(i));
+        ASSERT_TRUE(path.library.receive(2000)) << "answer " << i << " did not come back";
+    }
+    EXPECT_EQ(path.guard.counts().sent, kRequests);
+    EXPECT_EQ(path.guard.counts().held, 0u);
+    EXPECT_EQ(path.guard.account(), "");
+}
+
+// A request that gets no valid answer has its bound; the next answer starts
+// the count again.
+TEST(PacketGuard, HoldsTheRetransmissionsOfAnUnansweredRequestToItsBound) {
+    GuardedPath path;
+    constexpr unsigned kBound = torvin::spdriver::PacketGuard::kMaxPacketsPerRequest;
+    std::optional<std::uint16_t> libraryPort;
+    for (unsigned i = 0; i < kBound + 10; ++i) path.library.sendTo(path.guardPort(), kRequest);
+    unsigned reached = 0;
+    while (const auto request = path.bmc.receive(200)) {
+        ++reached;
+        libraryPort = request->second;
+    }
+    EXPECT_EQ(reached, kBound);
+    EXPECT_EQ(path.guard.counts().held, 10u);
+    EXPECT_EQ(path.guard.account(),
+              "10 packets not sent, over the bound of 48 a request without an answer; no valid answer");
+
+    ASSERT_TRUE(libraryPort);
+    path.bmc.sendTo(*libraryPort, answerNumber(1));
+    ASSERT_TRUE(path.library.receive(2000));
+    path.library.sendTo(path.guardPort(), kRequest);
+    EXPECT_TRUE(path.bmc.receive(2000)) << "the request after an answer was held";
+}
+
+// The relay waits for packets without a timeout; the guard's end wakes it.
+TEST(PacketGuard, EndsWithoutWaiting) {
+    const auto start = std::chrono::steady_clock::now();
+    { GuardedPath path; }
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(50));
 }
 
 }  // namespace

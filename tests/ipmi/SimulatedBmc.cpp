@@ -12,6 +12,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <atomic>
 #include <chrono>
@@ -89,8 +90,17 @@ std::string locatorRecord(const FruSetup& fru) {
     return line + "\n";
 }
 
+// Get Device ID's Additional Device Support: sensor, SDR repository, SEL,
+// IPMB event receiver, chassis, and bit 3 when the BMC holds FRU device 0.
+unsigned deviceSupport(const BmcSetup& setup) {
+    const bool device0 = setup.fruInventoryDevice.value_or(
+        std::any_of(setup.frus.begin(), setup.frus.end(), [](const FruSetup& f) { return f.id == 0 && f.image; }));
+    return device0 ? 0x9f : 0x97;
+}
+
 std::string emuFile(const BmcSetup& setup, std::uint16_t productId, const fs::path& dir) {
-    std::string emu = "mc_setbmc 0x20\nmc_add 0x20 0 no-device-sdrs 0x23 9 8 0x9f 0x1291 " + hex(productId) + "\n";
+    std::string emu = "mc_setbmc 0x20\nmc_add 0x20 0 no-device-sdrs 0x23 9 8 " + hex(deviceSupport(setup)) +
+                      " 0x1291 " + hex(productId) + "\n";
     for (const FruSetup& fru : setup.frus) {
         if (fru.image) {
             const fs::path file = dir / ("fru" + std::to_string(fru.id) + ".bin");

@@ -27,6 +27,9 @@ struct BmcSetup {
     bool vexaDevice = true;  // load the module that plays the card's controller
     Bytes vexaAnswer;        // completion code, then what the device holds
     std::vector<FruSetup> frus;
+    // What Get Device ID says of FRU device 0; empty: that it is there when
+    // `frus` gives it an image.
+    std::optional<bool> fruInventoryDevice;
 };
 
 // OpenIPMI's ipmi_sim on 127.0.0.1 and a free UDP port, in a temporary

@@ -8,7 +8,10 @@
 
 namespace torvin::spdriver {
 
-// A FRU device as a FRU Device Locator record (SDR type 11h) names it.
+class IpmiSession;
+
+// A FRU device as a FRU Device Locator record (SDR type 11h) names it, or
+// device 0, the BMC's own inventory.
 struct FruLocator {
     std::uint8_t id = 0;
     std::string name;
@@ -25,19 +28,35 @@ struct FruDevice {
     FruInventory inventory;
 };
 
+// The name of device 0 when no locator record names it.
+inline constexpr const char* kBuiltinFruDeviceName = "Builtin FRU Device";
+
 // The logical FRU devices on the BMC itself that the SDR repository names.
 // Devices behind satellite controllers or on private buses are left out: they
 // are reached by other means than FRU inventory commands to the BMC. Empty
 // with `problem` set when the repository cannot be read.
 std::vector<FruLocator> readFruLocators(ipmi_ctx_t context, std::string& problem);
 
-// The device's inventory; nullopt with `problem` set when it answers with no
-// usable FRU data.
-std::optional<FruInventory> readFruInventory(ipmi_ctx_t context, std::uint8_t id, std::string& problem);
+// Whether the BMC's Get Device ID says that it is a FRU inventory device
+// (device 0); nullopt with `problem` set when it gives no usable answer.
+std::optional<bool> bmcHoldsFruInventory(ipmi_ctx_t context, std::string& problem);
 
-// Every located device that answers with FRU data; what was left out, and
-// why, is logged under `peer`, the session's other end. A repository that
-// cannot be read is also reported to the host as an unread source.
-std::vector<FruDevice> readFruDevices(ipmi_ctx_t context, const std::string& peer);
+// One device's read. `problem` says what could not be read: the whole device
+// (no inventory) or one of its areas (an inventory with the other areas'
+// fields). `bmcSilent`: the BMC stopped answering, so that the devices after
+// this one need not be tried.
+struct FruRead {
+    std::optional<FruInventory> inventory;
+    std::string problem;
+    bool bmcSilent = false;
+};
+FruRead readFruInventory(ipmi_ctx_t context, std::uint8_t id);
+
+// Device 0 when the BMC holds it, then every located device; each device
+// that cannot be read, in whole or in part, is logged and reported to the
+// host as an unread source of the session's peer, naming the device and why,
+// and the others are still read. A repository that cannot be read is
+// reported too.
+std::vector<FruDevice> readFruDevices(IpmiSession& session);
 
 }  // namespace torvin::spdriver

@@ -1,6 +1,8 @@
 #include <algorithm>
+#include <array>
 #include <vector>
 
+#include "CompletionCode.h"
 #include "FruAreas.h"
 #include "FruDevices.h"
 
@@ -17,7 +19,6 @@ public:
     FruContext(const FruContext&) = delete;
     FruContext& operator=(const FruContext&) = delete;
     ipmi_fru_ctx_t get() const { return fru_; }
-    std::string error() const { return ipmi_fru_ctx_errormsg(fru_); }
 
 private:
     ipmi_fru_ctx_t fru_;
@@ -28,36 +29,81 @@ struct OpenDevice {
     ~OpenDevice() { ipmi_fru_close_device_id(fru); }
 };
 
+bool bmcSilent(ipmi_ctx_t context) {
+    const int error = ipmi_ctx_errnum(context);
+    return error == IPMI_ERR_SESSION_TIMEOUT || error == IPMI_ERR_CONNECTION_TIMEOUT;
+}
+
+// The IPMI library tells a refused request by a class of completion codes
+// only; the device's own answer to Get FRU Inventory Area Info names the code.
+std::string refusal(ipmi_ctx_t context, std::uint8_t id) {
+    constexpr std::uint8_t kNetFnStorage = 0x0A, kGetFruInventoryAreaInfo = 0x10;
+    const std::uint8_t request[] = {kGetFruInventoryAreaInfo, id};
+    std::array<std::uint8_t, 16> answer{};
+    const int got = ipmi_cmd_raw(context, 0, kNetFnStorage, request, sizeof request, answer.data(), answer.size());
+    if (got >= 2 && answer[1] != 0) {
+        return "Get FRU Inventory Area Info: " + completionCodeText(kNetFnStorage, kGetFruInventoryAreaInfo, answer[1]);
+    }
+    return {};
+}
+
+// Why the IPMI library could not read the device: its FRU context's reason,
+// or, for a failed request, the session's.
+FruRead failure(ipmi_ctx_t context, ipmi_fru_ctx_t fru, std::uint8_t id) {
+    FruRead read;
+    if (ipmi_fru_ctx_errnum(fru) != IPMI_FRU_ERR_IPMI_ERROR) {
+        read.problem = ipmi_fru_ctx_errormsg(fru);
+    } else if (bmcSilent(context)) {
+        read.problem = "reading its FRU data";
+        read.bmcSilent = true;
+    } else {
+        const std::string code = refusal(context, id);
+        read.problem = code.empty() ? std::string("reading its FRU data: ") + ipmi_ctx_errormsg(context) : code;
+    }
+    return read;
+}
+
+void noteUnread(std::vector<std::string>& unread, const std::string& problem) {
+    if (std::find(unread.begin(), unread.end(), problem) == unread.end()) unread.push_back(problem);
+}
+
 }  // namespace
 
-std::optional<FruInventory> readFruInventory(ipmi_ctx_t context, std::uint8_t id, std::string& problem) {
+FruRead readFruInventory(ipmi_ctx_t context, std::uint8_t id) {
     const FruContext fru(context);
-    if (fru.get() == nullptr) {
-        problem = "out of memory";
-        return std::nullopt;
-    }
-    if (ipmi_fru_open_device_id(fru.get(), id) < 0) {
-        problem = fru.error();
-        return std::nullopt;
-    }
+    if (fru.get() == nullptr) return FruRead{std::nullopt, "out of memory", false};
+    if (ipmi_fru_open_device_id(fru.get(), id) < 0) return failure(context, fru.get(), id);
     const OpenDevice open{fru.get()};
-    if (ipmi_fru_first(fru.get()) < 0) {
-        problem = fru.error();
-        return std::nullopt;
-    }
+    if (ipmi_fru_first(fru.get()) < 0) return failure(context, fru.get(), id);
     std::vector<std::uint8_t> product, board;
     std::vector<std::uint8_t> area(IPMI_FRU_AREA_SIZE_MAX);
+    std::vector<std::string> unread;
+    unsigned areasRead = 0;
+    int more = 1;
     do {
         unsigned type = 0, length = 0;
         if (ipmi_fru_read_data_area(fru.get(), &type, &length, area.data(), static_cast<unsigned>(area.size())) < 0) {
+            FruRead why = failure(context, fru.get(), id);
+            if (why.bmcSilent) return why;
+            noteUnread(unread, why.problem);
             continue;
         }
         const auto end = area.begin() + std::min<std::size_t>(length, area.size());
         if (type == IPMI_FRU_AREA_TYPE_PRODUCT_INFO_AREA) product.assign(area.begin(), end);
         if (type == IPMI_FRU_AREA_TYPE_BOARD_INFO_AREA) board.assign(area.begin(), end);
-    } while (ipmi_fru_next(fru.get()) == 1);
+        if (length > 0) ++areasRead;
+    } while ((more = ipmi_fru_next(fru.get())) == 1);
+    if (more < 0) {
+        FruRead why = failure(context, fru.get(), id);
+        if (why.bmcSilent) return why;
+        noteUnread(unread, why.problem);
+    }
 
-    return decodeFruAreas(fru.get(), product, board);
+    FruRead read;
+    // A device none of whose areas could be read says nothing of its unit.
+    if (areasRead > 0 || unread.empty()) read.inventory = decodeFruAreas(fru.get(), product, board);
+    for (const std::string& problem : unread) read.problem += (read.problem.empty() ? "" : "; ") + problem;
+    return read;
 }
 
 }  // namespace torvin::spdriver

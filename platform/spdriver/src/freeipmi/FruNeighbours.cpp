@@ -12,10 +12,9 @@ std::function<std::vector<core::NeighbourInstance>()> fruNeighbourProvider(std::
         if (*cache) return **cache;
         std::vector<core::NeighbourInstance> instances;
         const std::shared_ptr<IpmiSession> open = session.lock();
-        ipmi_ctx_t context = open ? open->context() : nullptr;
-        if (context == nullptr) return instances;
+        if (!open) return instances;
         using NVeltroTorvin20::TCIMValue;
-        for (const FruDevice& device : readFruDevices(context, open->peer())) {
+        for (const FruDevice& device : readFruDevices(*open)) {
             instances.push_back({
                 {"FRUDeviceID", TCIMValue(static_cast<unsigned char>(device.locator.id))},
                 {"Name", TCIMValue(device.locator.name)},

@@ -49,7 +49,7 @@ ipmi_ctx_t IpmiSession::context() {
         state_ = State::failed;
         context_ = ipmi_ctx_create();
         if (context_ == nullptr) throw std::bad_alloc();
-        if (guard_) guard_->beginRequest();
+        beginRequest();
         const bool opened = opener_(context_);
         // The opener holds what it needs only for the one attempt.
         opener_ = nullptr;
@@ -65,6 +65,10 @@ ipmi_ctx_t IpmiSession::context() {
     return state_ == State::open ? context_ : nullptr;
 }
 
+void IpmiSession::beginRequest() {
+    if (guard_) guard_->beginRequest();
+}
+
 std::optional<IpmiResponse> IpmiSession::send(const IpmiRequest& request) {
     std::optional<IpmiResponse> response = exchange(request);
     if (!response) noteUnansweredIpmiRequest();
@@ -78,7 +82,7 @@ std::optional<IpmiResponse> IpmiSession::exchange(const IpmiRequest& request) {
     raw[0] = request.command;
     std::copy(request.data.begin(), request.data.end(), raw.begin() + 1);
     std::array<std::uint8_t, kMaxRawResponse> answer{};
-    if (guard_) guard_->beginRequest();
+    beginRequest();
     const int got = ipmi_cmd_raw(open, request.lun, request.netFn, raw.data(), static_cast<unsigned>(raw.size()),
                                  answer.data(), static_cast<unsigned>(answer.size()));
     const std::string what = "NetFn " + hexByte(request.netFn) + " command " + hexByte(request.command);

@@ -33,6 +33,12 @@ public:
     ipmi_ctx_t context();
     // The BMC's answer; nullopt (logged) when there was none.
     std::optional<IpmiResponse> send(const IpmiRequest& request);
+    // For a walk of many requests that the IPMI library sends itself: the
+    // next one starts here (PacketGuard::beginRequest).
+    void beginRequest();
+    // "what: REASON": why the open context's last request failed, with what
+    // the guard saw.
+    std::string reasonOf(const std::string& what) const { return reasonOf(what, context_); }
 
 private:
     std::optional<IpmiResponse> exchange(const IpmiRequest& request);

@@ -4,26 +4,18 @@
 #include <netdb.h>
 #include <netinet/in.h>
 #include <poll.h>
+#include <sys/eventfd.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
-#include <chrono>
 #include <cstring>
 
 namespace torvin::spdriver {
 
 namespace {
-
-// How long the relay waits in poll before it looks at stop_ again.
-constexpr int kPollMs = 100;
-
-std::uint64_t nowMs() {
-    return static_cast<std::uint64_t>(
-        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
-            .count());
-}
 
 std::string plural(unsigned n, const char* one, const char* many) {
     return std::to_string(n) + " " + (n == 1 ? one : many);
@@ -62,13 +54,24 @@ PacketGuard::PacketGuard(const BmcAddress& bmc) {
         throw BmcConfigError(std::string("no loopback socket for the BMC's packets: ") + std::strerror(e));
     }
     localPort_ = ntohs(loopback.sin_port);
-    windowStartMs_ = nowMs();
+    wake_ = eventfd(0, EFD_CLOEXEC);
+    if (wake_ < 0) {
+        const int e = errno;
+        close(local_);
+        close(upstream_);
+        throw BmcConfigError(std::string("no event descriptor for the BMC's relay: ") + std::strerror(e));
+    }
     thread_ = std::thread([this] { relay(); });
 }
 
 PacketGuard::~PacketGuard() {
     stop_ = true;
+    const std::uint64_t one = 1;
+    // The relay waits in poll without a timeout; this ends the wait at once.
+    // Adding 1 to a fresh eventfd's counter cannot fail.
+    [[maybe_unused]] const ssize_t written = write(wake_, &one, sizeof one);
     thread_.join();
+    close(wake_);
     close(local_);
     close(upstream_);
 }
@@ -97,8 +100,7 @@ std::string PacketGuard::account() const {
     }
     if (c.held > 0) {
         text += (text.empty() ? "" : "; ") + plural(c.held, "packet", "packets") + " not sent, over the bound of " +
-                std::to_string(kMaxPacketsPerSecond) + " a second and " + std::to_string(kMaxPacketsPerRequest) +
-                " a request";
+                std::to_string(kMaxPacketsPerRequest) + " a request without an answer";
     }
     if (c.foreign > 0) {
         text += (text.empty() ? "" : "; ") + plural(c.foreign, "packet", "packets") +
@@ -108,24 +110,36 @@ std::string PacketGuard::account() const {
     return text;
 }
 
-bool PacketGuard::mayPass(std::uint64_t now) {
-    if (now - windowStartMs_ >= 1000) {
-        windowStartMs_ = now;
-        sentThisWindow_ = 0;
+void PacketGuard::passRequest(const std::uint8_t* bytes, std::size_t size) {
+    const std::lock_guard<std::mutex> lock(mutex_);
+    if (sentThisRequest_ < kMaxPacketsPerRequest && send(upstream_, bytes, size, 0) >= 0) {
+        ++sentThisRequest_;
+        ++counts_.sent;
+    } else {
+        ++counts_.held;
     }
-    if (sentThisWindow_ >= kMaxPacketsPerSecond || sentThisRequest_ >= kMaxPacketsPerRequest) return false;
-    ++sentThisWindow_;
-    ++sentThisRequest_;
-    return true;
+}
+
+void PacketGuard::passAnswer(const std::uint8_t* bytes, std::size_t size, bool oversize) {
+    const std::lock_guard<std::mutex> lock(mutex_);
+    const auto verdict = oversize ? AnswerFilter::Verdict::malformed : filter_.judge(bytes, size);
+    if (verdict == AnswerFilter::Verdict::malformed) {
+        ++counts_.malformed;
+    } else if (verdict == AnswerFilter::Verdict::repeated) {
+        ++counts_.repeated;
+    } else if (libraryLength_ > 0) {
+        sendto(local_, bytes, size, 0, reinterpret_cast<const sockaddr*>(&library_), libraryLength_);
+        ++counts_.answers;
+        // The request is answered: the library's next packet is a new one.
+        sentThisRequest_ = 0;
+    }
 }
 
 void PacketGuard::relay() {
     std::array<std::uint8_t, 65536> packet{};
-    sockaddr_storage library{};
-    socklen_t libraryLength = 0;
-    std::array<pollfd, 2> polled{{{local_, POLLIN, 0}, {upstream_, POLLIN, 0}}};
+    std::array<pollfd, 3> polled{{{local_, POLLIN, 0}, {upstream_, POLLIN, 0}, {wake_, POLLIN, 0}}};
     while (!stop_) {
-        if (poll(polled.data(), polled.size(), kPollMs) <= 0) continue;
+        if (poll(polled.data(), polled.size(), -1) <= 0) continue;
         if (polled[0].revents & POLLIN) {
             sockaddr_storage from{};
             socklen_t fromLength = sizeof from;
@@ -134,35 +148,25 @@ void PacketGuard::relay() {
             if (n >= 0) {
                 // The loopback port is open to every program of the machine:
                 // the session is the first sender's, the library's.
-                if (libraryLength == 0) {
-                    library = from;
-                    libraryLength = fromLength;
+                if (libraryLength_ == 0) {
+                    library_ = from;
+                    libraryLength_ = fromLength;
                 }
-                const std::lock_guard<std::mutex> lock(mutex_);
-                if (fromLength != libraryLength || std::memcmp(&from, &library, fromLength) != 0) {
+                if (fromLength != libraryLength_ || std::memcmp(&from, &library_, fromLength) != 0) {
+                    const std::lock_guard<std::mutex> lock(mutex_);
                     ++counts_.foreign;
-                } else if (mayPass(nowMs()) && send(upstream_, packet.data(), static_cast<std::size_t>(n), 0) >= 0) {
-                    ++counts_.sent;
                 } else {
-                    ++counts_.held;
+                    passRequest(packet.data(), static_cast<std::size_t>(n));
                 }
             }
         }
         if (polled[1].revents & (POLLIN | POLLERR)) {
             // MSG_TRUNC: the datagram's real length, so that an oversize one is told.
             const ssize_t n = recv(upstream_, packet.data(), packet.size(), MSG_TRUNC);
-            if (n < 0) continue;  // an ICMP error: nothing listens there; the library's timeout tells it
-            const auto size = static_cast<std::size_t>(n);
-            const std::lock_guard<std::mutex> lock(mutex_);
-            const auto verdict =
-                size > packet.size() ? AnswerFilter::Verdict::malformed : filter_.judge(packet.data(), size);
-            if (verdict == AnswerFilter::Verdict::malformed) {
-                ++counts_.malformed;
-            } else if (verdict == AnswerFilter::Verdict::repeated) {
-                ++counts_.repeated;
-            } else if (libraryLength > 0) {
-                sendto(local_, packet.data(), size, 0, reinterpret_cast<sockaddr*>(&library), libraryLength);
-                ++counts_.answers;
+            // An ICMP error: nothing listens there; the library's timeout tells it.
+            if (n >= 0) {
+                const auto size = static_cast<std::size_t>(n);
+                passAnswer(packet.data(), std::min(size, packet.size()), size > packet.size());
             }
         }
     }

@@ -1,4 +1,6 @@
 #pragma once
+#include <sys/socket.h>
+
 #include <atomic>
 #include <cstdint>
 #include <memory>
@@ -17,13 +19,17 @@ namespace torvin::spdriver {
 // once (AnswerFilter), to the library's socket alone: the first to send to
 // the guard; what other programs send it is dropped. An empty, truncated, oversize, duplicated or replayed
 // datagram is counted and dropped, so the library waits for its
-// retransmission timeout instead of answering garbage at line rate; what the
-// guard sends is held to kMaxPacketsPerSecond and to kMaxPacketsPerRequest
-// between two calls of beginRequest. The counts let a failure say what
-// happened.
+// retransmission timeout instead of answering garbage at line rate. Each
+// request the library sends (a step of the session's set-up, the read of one
+// SDR record or one piece of FRU data) may take kMaxPacketsPerRequest
+// packets, its first and its retransmissions: the count starts again with
+// every answer passed back and with beginRequest. A walk of many requests is
+// never cut, whatever its length; a BMC that gives no valid answer gets at
+// most that many packets. The counts let a failure say what happened.
 class PacketGuard {
 public:
-    static constexpr unsigned kMaxPacketsPerSecond = 40;
+    // Far above the retransmissions of one request within the session
+    // timeout (four or five).
     static constexpr unsigned kMaxPacketsPerRequest = 48;
 
     struct Counts {
@@ -53,17 +59,19 @@ public:
 
 private:
     void relay();
-    bool mayPass(std::uint64_t nowMs);
+    void passRequest(const std::uint8_t* bytes, std::size_t size);
+    void passAnswer(const std::uint8_t* bytes, std::size_t size, bool oversize);
 
     int local_ = -1;     // the library's side, on loopback
     int upstream_ = -1;  // the BMC's side, connected to it
+    int wake_ = -1;      // an eventfd that ends the relay's wait when the guard goes
     std::uint16_t localPort_ = 0;
     std::atomic<bool> stop_{false};
     mutable std::mutex mutex_;
     Counts counts_;
     unsigned sentThisRequest_ = 0;
-    std::uint64_t windowStartMs_ = 0;
-    unsigned sentThisWindow_ = 0;
+    sockaddr_storage library_{};
+    socklen_t libraryLength_ = 0;
     AnswerFilter filter_;
     std::thread thread_;
 };
