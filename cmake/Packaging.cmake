@@ -4,6 +4,7 @@
 #     the private libraries (cmake/PrivateLibrary.cmake)
 #   lib/torvin/plugins/spfirmwarevpd.pi.so
 #   share/torvin/schema, share/torvin/profiles, share/man/man1/torvin.1.gz
+#   what a fleet needs (cmake/FleetFiles.cmake; not on Windows)
 # The programs and libraries install themselves where they are declared.
 
 install(DIRECTORY ${CMAKE_SOURCE_DIR}/schema/ DESTINATION share/torvin/schema FILES_MATCHING PATTERN "*.mof")
@@ -23,6 +24,7 @@ if(WIN32)
 endif()
 
 # The manual page installs itself (tools/torvin/ManPage.cmake): its FILES name the prefix.
+include(${CMAKE_SOURCE_DIR}/cmake/FleetFiles.cmake)
 
 set(SPFW_DEBIAN_MAINTAINER "spfirmwarevpd developers <spfirmwarevpd@example.org>"
     CACHE STRING "The Maintainer field of the Debian package and the author of its changelog entries")

@@ -9,7 +9,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   dmidecode i2c-tools valgrind strace libclang-rt-14-dev bash-completion
   libfreeipmi-dev openipmi libopenipmi-dev
-  ansible prometheus-node-exporter prometheus
+  ansible ansible-lint prometheus-node-exporter prometheus systemd
   lintian clang-format-14
 )
 

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <set>
+
 #include "UxSupport.h"
 
 namespace spfw::test {
@@ -86,17 +88,23 @@ TEST_F(Diff, NamesWhatChangedWasAddedAndRemoved) {
        "serial_number": {"old": "SN00001", "new": "SN00001"},
        "part_number": {"old": null, "new": null},
        "properties": [{"name": "Version", "old": "1.05", "new": "1.07"},
-                      {"name": "BuildNumber", "old": "D6E150AUS", "new": "D6E170AUS"}]},
+                      {"name": "BuildNumber", "old": "D6E150AUS", "new": "D6E170AUS"}],
+       "incomplete": []},
       {"class": "VeltroSG_Vpd", "node": "", "name": "DIMM 2",
        "version": {"old": null, "new": null},
        "serial_number": {"old": "680D353A", "new": "680D9999"},
        "part_number": {"old": "99U5316-028.A00LF", "new": "99U5316-028.A00LF"},
-       "properties": [{"name": "SerialNumber", "old": "680D353A", "new": "680D9999"}]}])");
+       "properties": [{"name": "SerialNumber", "old": "680D353A", "new": "680D9999"}],
+       "incomplete": []}])");
     EXPECT_EQ(delta["changed"], expectedChanged);
+    // Version, serial and part number have one shape in every row: old and new.
     EXPECT_EQ(delta["added"], json::parse(R"([{"class": "VeltroSG_Vpd", "node": "", "name": "DIMM 3",
-        "version": null, "serial_number": "680D9999", "part_number": "99U5316-028.A00LF"}])"));
+        "version": {"old": null, "new": null}, "serial_number": {"old": null, "new": "680D9999"},
+        "part_number": {"old": null, "new": "99U5316-028.A00LF"}, "incomplete": []}])"));
     EXPECT_EQ(delta["removed"], json::parse(R"([{"class": "VeltroSG_Vpd", "node": "", "name": "Power Supply 2",
-        "version": null, "serial_number": "K1A0C7", "part_number": "39Y7201"}])"));
+        "version": {"old": null, "new": null}, "serial_number": {"old": "K1A0C7", "new": null},
+        "part_number": {"old": "39Y7201", "new": null}, "incomplete": []}])"));
+    EXPECT_EQ(delta["problems"], json::parse(R"({"a": [], "b": []})"));
     EXPECT_EQ(delta["unchanged"], before["queries"][0]["instances"].size() - 3);
 
     const TorvinResult table = runTorvin({"diff", a.string(), b.string()});
@@ -129,6 +137,85 @@ TEST_F(Diff, InstancesOfOneIdentityAreMatchedInOrder) {
     ASSERT_EQ(run.exitCode, 1) << run.err;
     EXPECT_EQ(run.json()["changed"].size(), 2u);
     EXPECT_EQ(run.json()["added"].size(), 0u);
+}
+
+// The server of B after its BMC stopped answering, as the run wrote it: the
+// Vexa card's default version, the FRU devices gone, and the problems that say
+// so; a second, whose query failed.
+json withProblems(json doc, json problems) {
+    doc["problems"] = std::move(problems);
+    return doc;
+}
+
+// A run that could not read everything is no hardware change: diff names the
+// input and what it could not read, marks the rows it makes unsure (a class
+// a problem names; every row when a whole source or the query failed), and
+// --strict refuses it.
+TEST_F(Diff, AnInputWithProblemsIsNamedItsRowsMarkedAndStrictRefusesIt) {
+    json dead = before;
+    for (json& instance : dead["queries"][0]["instances"]) {
+        if (instance["class"] == "VeltroSG_Vexa") setProperty(instance, "Version", "1.3.11.37");
+    }
+    const json vexaProblem = {{"source", "VeltroSG_Vexa"},
+                              {"reason", "the version 1.3.11.37 is the plug-in's default"}};
+    const auto vexaOnly =
+        dir.writeText("vexa.json", withProblems(afterService(dead), json::array({vexaProblem})).dump());
+    const auto bmcDown = dir.writeText(
+        "bmc.json",
+        withProblems(dead,
+                     json::array({{{"source", "BMC 10.0.0.1:623 as admin"}, {"reason", "cannot open"}}, vexaProblem}))
+            .dump());
+    json failed = before;
+    failed["queries"][0]["error"] = {{"status", 2}, {"text", "Not supported"}};
+    const auto queryFailed = dir.writeText("failed.json", afterService(failed).dump());
+
+    struct Case {
+        std::filesystem::path b;
+        std::size_t troubles;
+        std::set<std::string> unsureClasses;  // the classes of the rows marked "b"
+        bool everyRowMarked;
+    };
+    const std::vector<Case> cases{
+        {vexaOnly, 1, {"VeltroSG_Vexa"}, false},
+        {bmcDown, 2, {"VeltroSG_Vexa"}, true},
+        {queryFailed, 1, {"VeltroSG_SystemBIOSElement", "VeltroSG_Vpd"}, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.b.string());
+        const TorvinResult run = runTorvin({"diff", "--format", "json", a.string(), c.b.string()});
+        ASSERT_EQ(run.exitCode, 1) << run.err;
+        const json delta = run.json();
+        EXPECT_EQ(delta["problems"]["a"], json::array());
+        ASSERT_EQ(delta["problems"]["b"].size(), c.troubles) << delta["problems"];
+        std::set<std::string> marked;
+        std::size_t rows = 0;
+        for (const char* kind : {"changed", "added", "removed"}) {
+            for (const json& row : delta[kind]) {
+                ++rows;
+                if (row["incomplete"] == json::array({"b"})) {
+                    marked.insert(row["class"].get<std::string>());
+                } else {
+                    EXPECT_FALSE(c.everyRowMarked) << row;
+                    EXPECT_EQ(row["incomplete"], json::array()) << row;
+                }
+            }
+        }
+        EXPECT_GT(rows, 0u);
+        EXPECT_EQ(marked, c.unsureClasses);
+
+        const TorvinResult table = runTorvin({"diff", a.string(), c.b.string()});
+        EXPECT_EQ(table.exitCode, 1);
+        EXPECT_EQ(table.out.rfind("B (" + c.b.string() + ") is incomplete: ", 0), 0u) << table.out;
+        EXPECT_NE(table.out.find("Incomplete\n"), std::string::npos) << table.out;
+
+        const TorvinResult strict = runTorvin({"diff", "--strict", a.string(), c.b.string()});
+        EXPECT_EQ(strict.exitCode, 2);
+        EXPECT_EQ(strict.out, "");
+        EXPECT_NE(strict.err.find("B (" + c.b.string() + ") is incomplete: "), std::string::npos) << strict.err;
+    }
+    // Without problems, --strict compares as diff does.
+    EXPECT_EQ(runTorvin({"diff", "--strict", a.string(), b.string()}).exitCode, 1);
+    EXPECT_EQ(runTorvin({"diff", a.string(), b.string()}).out.find("Incomplete"), std::string::npos);
 }
 
 // Input that is no torvin document or profile is trouble (exit 2, as diff

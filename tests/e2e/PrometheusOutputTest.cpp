@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
+#include <set>
 #include <sstream>
 
 #include "UxSupport.h"
@@ -42,6 +44,7 @@ TEST(PrometheusOutput, EverySampleProfileGivesMetricsPromtoolAccepts) {
         for (const auto& instance : document["queries"][0]["instances"]) {
             ++(instance["class"] == "VeltroSG_Vpd" ? vpd : firmware);
         }
+        ASSERT_GT(vpd + firmware, 0u);
         EXPECT_EQ(seriesOf(metrics.out, "torvin_firmware_info").size(), firmware);
         EXPECT_EQ(seriesOf(metrics.out, "torvin_vpd_info").size(), vpd);
         const auto success = seriesOf(metrics.out, "torvin_collection_success");
@@ -95,6 +98,94 @@ TEST(PrometheusOutput, FailedQueryIsAFailedCollection) {
     torvin::cli::writePrometheus(unread, torvin::cli::QueryRun{}, false, {{"bmc 127.0.0.1:9", "no answer"}}, 0.25);
     EXPECT_EQ(seriesOf(unread.str(), "torvin_collection_success"),
               std::vector<std::string>{"torvin_collection_success 0"});
+}
+
+// The label set of a series: the line up to its closing brace.
+std::string labelSet(const std::string& series) { return series.substr(0, series.rfind('}') + 1); }
+
+// The sample server with what used to give twin series: two tape drives of
+// one model that differ only in serial, two USB devices and two
+// FRU devices with no name, one FRU with its numbers.
+std::string twinsProfile() {
+    json profile = json::parse(readFile(std::string(SPFW_PROFILES_DIR) + "/default.json"));
+    profile["host"]["classes"] = json::parse(R"({
+        "VeltroSG_TapeDrive": [
+            {"DeviceID": "USBSTOR\\SEQUENTIAL&VEN_ACME&PROD_TAPE9&REV_0123\\00000001"},
+            {"DeviceID": "USBSTOR\\SEQUENTIAL&VEN_ACME&PROD_TAPE9&REV_0123\\00000002"}],
+        "VeltroSG_USBDevice": [{"Description": "Hub"}, {"Description": "Hub"}],
+        "VeltroSG_IPMIFRU": [{}, {}, {"FRUDeviceID": 3, "Name": "Planar", "Manufacturer": "Veltro",
+            "ProductName": "System Planar", "PartNumber": "00D4321", "SerialNumber": "Y010UF98A01"}]})");
+    return profile.dump();
+}
+
+// However the instances of a run resemble each other, each gets a series of
+// its own (node_exporter serves one of two equal label sets and logs an error
+// on every scrape), and the same run gives the same labels again.
+TEST(PrometheusOutput, EverySeriesHasALabelSetOfItsOwnThatRunsRepeat) {
+    const TempProfile twins(twinsProfile());
+    const std::vector<std::vector<std::string>> queries{
+        {"tape", "tape-drive", "usb-device", "ipmi-fru"},
+        {"tape", "VeltroSG_USBTapeFirmwareElement", "bios", "bios"},  // a class named twice
+    };
+    for (const auto& classes : queries) {
+        std::vector<std::string> args{"query", "--profile", twins.path(), "--format", "prometheus"};
+        args.insert(args.end(), classes.begin(), classes.end());
+        const TorvinResult first = runTorvin(args);
+        ASSERT_EQ(first.exitCode, 0) << first.err;
+        std::set<std::string> labelSets;
+        std::size_t series = 0;
+        for (const char* metric :
+             {"torvin_firmware_info", "torvin_vpd_info", "torvin_fru_info", "torvin_device_info"}) {
+            for (const std::string& line : seriesOf(first.out, metric)) {
+                ++series;
+                EXPECT_TRUE(labelSets.insert(labelSet(line)).second) << "twice: " << line;
+            }
+        }
+        EXPECT_GE(series, 2u) << first.out;
+        EXPECT_EQ(runTorvin(args).out.substr(0, first.out.find("torvin_collection_seconds")),
+                  first.out.substr(0, first.out.find("torvin_collection_seconds")));
+        EXPECT_EQ(promtoolCheck(first.out).exitCode, 0) << first.out;
+    }
+}
+
+// The BMC's FRU devices are parts, not firmware: a series of their own with
+// their maker and numbers.
+TEST(PrometheusOutput, FruDevicesHaveASeriesOfTheirOwnWithTheirNumbers) {
+    const TempProfile twins(twinsProfile());
+    const TorvinResult metrics = runTorvin({"query", "--profile", twins.path(), "--format", "prometheus", "ipmi-fru"});
+    ASSERT_EQ(metrics.exitCode, 0) << metrics.err;
+    EXPECT_EQ(seriesOf(metrics.out, "torvin_firmware_info"), std::vector<std::string>{});
+    const auto frus = seriesOf(metrics.out, "torvin_fru_info");
+    ASSERT_EQ(frus.size(), 3u) << metrics.out;
+    EXPECT_EQ(frus[2],
+              "torvin_fru_info{class=\"VeltroSG_IPMIFRU\",node=\"\",name=\"Planar\",id=\"3\",manufacturer=\"Veltro\","
+              "product=\"System Planar\",part_number=\"00D4321\",serial_number=\"Y010UF98A01\"} 1");
+}
+
+// A value the run could not read is a problem, never a series: the Vexa
+// card's default version stands in for the card's, so it is left out and
+// the problem written instead.
+TEST(PrometheusOutput, AValueAProblemNamesIsLeftOutAndTheProblemWritten) {
+    torvin::cli::QueryRun run;
+    run.instances.push_back({"VeltroSG_Vexa", {{"SoftwareElementID", "Vexa"}, {"Version", "1.3.11.37"}}});
+    run.instances.push_back({"VeltroSG_SystemBIOSElement", {{"Name", "System BIOS"}, {"Version", "1.05"}}});
+    const std::vector<torvin::cli::RunProblem> problems{
+        {"BMC 10.0.0.1:623 as admin", "cannot open: no valid answer within 2 s"},
+        {"VeltroSG_Vexa", "the version 1.3.11.37 is the plug-in's default, not the card's"}};
+    std::ostringstream out;
+    torvin::cli::writePrometheus(out, run, false, problems, 2.0);
+    const auto firmware = seriesOf(out.str(), "torvin_firmware_info");
+    ASSERT_EQ(firmware.size(), 1u) << out.str();
+    EXPECT_NE(firmware[0].find("System BIOS"), std::string::npos);
+    EXPECT_EQ(out.str().find("1.3.11.37\","), std::string::npos) << out.str();
+    EXPECT_EQ(
+        seriesOf(out.str(), "torvin_problem"),
+        (std::vector<std::string>{
+            "torvin_problem{source=\"BMC 10.0.0.1:623 as admin\",reason=\"cannot open: no valid answer within 2 s\"} 1",
+            "torvin_problem{source=\"VeltroSG_Vexa\",reason=\"the version 1.3.11.37 is the plug-in's default, not "
+            "the card's\"} 1"}));
+    EXPECT_EQ(seriesOf(out.str(), "torvin_problems"), std::vector<std::string>{"torvin_problems 2"});
+    EXPECT_EQ(promtoolCheck(out.str()).exitCode, 0) << out.str();
 }
 
 }  // namespace

@@ -174,5 +174,127 @@ TEST(MetricsScrape, NodeExporterServesTheMetricsOfARun) {
     EXPECT_EQ(check.exitCode, 0) << check.out << check.err;
 }
 
+// The tree a Debian package or `cmake --install` lays out, in a folder of its
+// own; the test fails when the install does.
+class InstalledTree {
+public:
+    InstalledTree() {
+        const auto install = runProgram({SPFW_CMAKE, "--install", SPFW_BUILD_DIR, "--prefix", prefix().string()});
+        EXPECT_EQ(install.exitCode, 0) << install.out << install.err;
+    }
+    std::filesystem::path prefix() const { return dir_ / "usr"; }
+
+private:
+    TempDir dir_{"spfw-installed"};
+};
+
+// The installed torvin-textfile with its settings in the environment, as the
+// service hands them over.
+TorvinResult runTextfile(const InstalledTree& tree, const std::filesystem::path& file,
+                         const std::vector<std::string>& settings, const std::vector<std::string>& args) {
+    std::vector<std::string> argv{"/usr/bin/env", "TORVIN=" + (tree.prefix() / "bin/torvin").string(),
+                                  "TORVIN_TEXTFILE=" + file.string()};
+    argv.insert(argv.end(), settings.begin(), settings.end());
+    argv.push_back((tree.prefix() / "lib/torvin/torvin-textfile").string());
+    argv.insert(argv.end(), args.begin(), args.end());
+    return runProgram(argv);
+}
+
+std::string sampleOf(const std::string& metrics, const std::string& metric) {
+    std::istringstream lines(metrics);
+    for (std::string line; std::getline(lines, line);) {
+        if (line.rfind(metric + " ", 0) == 0) return line.substr(metric.size() + 1);
+    }
+    return "(none)";
+}
+
+// The installed service and timer are what systemd accepts and name the
+// installed programs; the installed alert rules pass promtool.
+TEST(MetricsScrape, TheInstalledServiceTimerAndAlertRulesAreValid) {
+    const InstalledTree tree;
+    const auto units = tree.prefix() / "lib/systemd/system";
+    const std::string service = readFile(units / "torvin-textfile.service");
+    EXPECT_NE(service.find("ExecStart=" + (tree.prefix() / "lib/torvin/torvin-textfile").string() + " "),
+              std::string::npos)
+        << service;
+    EXPECT_NE(service.find("TORVIN=" + (tree.prefix() / "bin/torvin").string() + " "), std::string::npos) << service;
+    const auto verify =
+        runProgram({SPFW_SYSTEMD_ANALYZE, "verify", "--man=no", (units / "torvin-textfile.service").string(),
+                    (units / "torvin-textfile.timer").string()});
+    EXPECT_EQ(verify.exitCode, 0) << verify.out << verify.err;
+
+    const auto rules = tree.prefix() / "share/torvin/prometheus/torvin-alerts.yml";
+    const auto check = runProgram({SPFW_PROMTOOL, "check", "rules", rules.string()});
+    EXPECT_EQ(check.exitCode, 0) << check.out << check.err;
+    // Each alert fires for the host that shows its fault, and only there.
+    const TempDir dir("spfw-rules");
+    std::filesystem::copy_file(rules, dir / "torvin-alerts.yml");
+    std::filesystem::copy_file(std::string(SPFW_FLEET_DATA_DIR) + "/torvin-alerts.test.yml",
+                               dir / "torvin-alerts.test.yml");
+    const auto unit = runProgram({SPFW_PROMTOOL, "test", "rules", (dir / "torvin-alerts.test.yml").string()});
+    EXPECT_EQ(unit.exitCode, 0) << unit.out << unit.err;
+}
+
+// Whatever torvin's exit code, the textfile is replaced whole: a failed run
+// leaves torvin_collection_success 0 where the last good run's 1 was (the
+// alert on it can fire), no temporary file stays behind, and node_exporter
+// reads every version of the file without an error.
+TEST(MetricsScrape, TheTextfileTellsEveryFailedRun) {
+    const InstalledTree tree;
+    const TempDir dir("spfw-textfile");
+    std::filesystem::create_directories(dir / "textfile");
+    std::filesystem::create_directories(dir / "no-sysfs");
+    const auto file = dir / "textfile/torvin.prom";
+    const NodeExporter exporter(dir / "textfile", freeLoopbackPort(SOCK_STREAM));
+    const std::string profile = (tree.prefix() / "share/torvin/profiles/default.json").string();
+
+    struct Case {
+        const char* what;
+        std::vector<std::string> settings;
+        std::vector<std::string> args;
+        int exitCode;
+        const char* success;
+        const char* problem;  // a text the torvin_problem series holds, or nothing
+    };
+    const std::vector<Case> cases{
+        {"a good run", {}, {"--profile", profile}, 0, "1", nullptr},
+        {"no SMBIOS table (exit 4)",
+         {"TORVIN_ROOT=" + (dir / "no-sysfs").string()},
+         {"--live"},
+         4,
+         "0",
+         "this machine shows no SMBIOS table"},
+        {"a good run again", {}, {"--profile", profile}, 0, "1", nullptr},
+        {"bad usage: torvin prints no metrics", {}, {"--no-such-option"}, 2, "0", "exited with 2"},
+        {"the time limit",
+         {"TORVIN_TIMEOUT=1", "TORVIN_BMC_PASSWORD=x"},
+         {"--profile", profile, "--bmc", "127.0.0.1:9", "--bmc-user", "admin"},
+         124,
+         "0",
+         "stopped after the time limit of 1 s"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const auto run = runTextfile(tree, file, c.settings, c.args);
+        EXPECT_EQ(run.exitCode, c.exitCode) << run.err;
+        const std::string written = readFile(file);
+        EXPECT_EQ(sampleOf(written, "torvin_collection_success"), c.success) << written;
+        if (c.problem) {
+            EXPECT_NE(written.find(c.problem), std::string::npos) << written;
+        }
+        std::vector<std::string> left;
+        for (const auto& entry : std::filesystem::directory_iterator(dir / "textfile"))
+            left.push_back(entry.path().filename().string());
+        EXPECT_EQ(left, std::vector<std::string>{"torvin.prom"});
+
+        const auto scraped = exporter.scrapeWhenUp();
+        ASSERT_TRUE(scraped) << readFile(dir / "exporter.log");
+        EXPECT_EQ(sampleOf(*scraped, "torvin_collection_success"), c.success) << *scraped;
+        EXPECT_EQ(sampleOf(*scraped, "node_textfile_scrape_error"), "0") << *scraped;
+        const auto check = runProgram({SPFW_PROMTOOL, "check", "metrics"}, written);
+        EXPECT_EQ(check.exitCode, 0) << check.out << check.err << written;
+    }
+}
+
 }  // namespace
 }  // namespace spfw::test

@@ -91,6 +91,9 @@ void addDiffOptions(CLI::App& command, DiffOptions& options) {
                     "document for programs with \"changed\", \"added\", \"removed\" and \"unchanged\".")
         ->option_text("FORMAT")
         ->check(CLI::IsMember({"table", "json"}));
+    command.add_flag("--strict", options.strict,
+                     "Refuse (exit code 2) an input whose run could not read a source or whose query "
+                     "failed, instead of comparing it with its rows marked incomplete.");
 }
 
 void addProfileCheckOptions(CLI::App& command, std::vector<std::string>& files) {

@@ -47,6 +47,7 @@ struct DiffOptions {
     std::string a;  // torvin documents (`torvin query --format json`) or profiles
     std::string b;
     std::string format = "table";
+    bool strict = false;  // refuse an input whose run had problems or a failed query
 };
 
 int runQuery(const QueryOptions& options);

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <fstream>
 #include <iostream>
 
@@ -35,15 +36,66 @@ std::string readInput(const std::string& file) {
     return text;
 }
 
+// One side of the delta: its instances, and what went wrong in the run that
+// delivered them.
+struct DiffInput {
+    std::vector<DocumentInstance> instances;
+    std::vector<DocumentTrouble> troubles;
+};
+
+DiffInput inputOf(const nlohmann::json& document, const std::string& name) {
+    return DiffInput{readTorvinDocument(document, name), readDocumentTroubles(document, name)};
+}
+
 // A torvin document as it is, or a profile, which is run first.
-std::vector<DocumentInstance> instancesOf(const std::string& file) {
+DiffInput readDiffInput(const std::string& file) {
     const nlohmann::json json = parseJsonText(readInput(file), file);
-    if (looksLikeTorvinDocument(json)) return readTorvinDocument(json, file);
+    if (looksLikeTorvinDocument(json)) return inputOf(json, file);
     if (!json.is_object() || !json.contains("format"))
         throw DiffInputError(file + ": neither a torvin document (`torvin query --format json`) nor a profile");
     const std::string name = file + " (its query)";
-    return readTorvinDocument(parseJsonText(queryProfile(file), name), name);
+    return inputOf(parseJsonText(queryProfile(file), name), name);
 }
+
+// Which rows an input's troubles make unsure: those of a class a trouble
+// names as its source (a value the plug-in could not read), or every row
+// when a trouble names something else (a BMC, a table, the query itself),
+// whose loss may have removed or changed any instance.
+class Incompleteness {
+public:
+    Incompleteness(const DiffInput& input, const DiffInput& other) {
+        for (const DocumentTrouble& trouble : input.troubles) {
+            if (isClassOf(input, trouble.source) || isClassOf(other, trouble.source)) {
+                classes_.push_back(trouble.source);
+            } else {
+                whole_ = true;
+            }
+        }
+    }
+    bool affects(const std::string& className) const {
+        return whole_ || std::find(classes_.begin(), classes_.end(), className) != classes_.end();
+    }
+
+private:
+    static bool isClassOf(const DiffInput& input, const std::string& name) {
+        return std::any_of(input.instances.begin(), input.instances.end(),
+                           [&](const DocumentInstance& instance) { return instance.className == name; });
+    }
+    std::vector<std::string> classes_;
+    bool whole_ = false;
+};
+
+// The inputs ("A", "B") whose troubles make a row of this class unsure.
+struct Unsure {
+    Incompleteness a;
+    Incompleteness b;
+    std::vector<std::string> of(const std::string& className) const {
+        std::vector<std::string> out;
+        if (a.affects(className)) out.emplace_back("A");
+        if (b.affects(className)) out.emplace_back("B");
+        return out;
+    }
+};
 
 // The properties a reader of a delta looks for first.
 const char* const kVersion = "Version";
@@ -60,20 +112,21 @@ ordered_json identityJson(const DocumentInstance& instance) {
     return {{"class", id.className}, {"node", id.node}, {"name", id.name}};
 }
 
-ordered_json onOneSideJson(const DocumentInstance& instance) {
+// Version, serial and part number as {"old", "new"} in every row: null on
+// the side that lacks the instance or the property.
+ordered_json onOneSideJson(const DocumentInstance* before, const DocumentInstance* after) {
+    const DocumentInstance& instance = before != nullptr ? *before : *after;
     ordered_json out = identityJson(instance);
-    out["version"] = valueOf(instance, kVersion);
-    out["serial_number"] = valueOf(instance, kSerialNumber);
-    out["part_number"] = valueOf(instance, kPartNumber);
+    for (const auto& [key, property] : {std::pair{"version", kVersion}, std::pair{"serial_number", kSerialNumber},
+                                        std::pair{"part_number", kPartNumber}}) {
+        out[key] = {{"old", before == nullptr ? ordered_json(nullptr) : valueOf(*before, property)},
+                    {"new", after == nullptr ? ordered_json(nullptr) : valueOf(*after, property)}};
+    }
     return out;
 }
 
 ordered_json changedJson(const ChangedInstance& change) {
-    ordered_json out = identityJson(*change.before);
-    for (const auto& [key, property] : {std::pair{"version", kVersion}, std::pair{"serial_number", kSerialNumber},
-                                        std::pair{"part_number", kPartNumber}}) {
-        out[key] = {{"old", valueOf(*change.before, property)}, {"new", valueOf(*change.after, property)}};
-    }
+    ordered_json out = onOneSideJson(change.before, change.after);
     ordered_json properties = ordered_json::array();
     for (const std::string& name : change.properties) {
         properties.push_back({{"name", name},
@@ -84,14 +137,34 @@ ordered_json changedJson(const ChangedInstance& change) {
     return out;
 }
 
-void writeJsonDelta(std::ostream& out, const DiffOptions& options, const FirmwareDelta& delta) {
+ordered_json troublesJson(const DiffInput& input) {
+    ordered_json out = ordered_json::array();
+    for (const DocumentTrouble& trouble : input.troubles)
+        out.push_back({{"source", trouble.source}, {"reason", trouble.reason}});
+    return out;
+}
+
+ordered_json withUnsure(ordered_json row, const Unsure& unsure) {
+    ordered_json inputs = ordered_json::array();
+    for (const std::string& input : unsure.of(row["class"].get<std::string>()))
+        inputs.push_back(input == "A" ? "a" : "b");
+    row["incomplete"] = std::move(inputs);
+    return row;
+}
+
+void writeJsonDelta(std::ostream& out, const DiffOptions& options, const DiffInput& a, const DiffInput& b,
+                    const FirmwareDelta& delta, const Unsure& unsure) {
     ordered_json doc = {{"a", options.a}, {"b", options.b}, {"equal", delta.equal()}};
+    doc["problems"] = {{"a", troublesJson(a)}, {"b", troublesJson(b)}};
     doc["changed"] = ordered_json::array();
-    for (const ChangedInstance& change : delta.changed) doc["changed"].push_back(changedJson(change));
+    for (const ChangedInstance& change : delta.changed)
+        doc["changed"].push_back(withUnsure(changedJson(change), unsure));
     doc["added"] = ordered_json::array();
-    for (const DocumentInstance* instance : delta.added) doc["added"].push_back(onOneSideJson(*instance));
+    for (const DocumentInstance* instance : delta.added)
+        doc["added"].push_back(withUnsure(onOneSideJson(nullptr, instance), unsure));
     doc["removed"] = ordered_json::array();
-    for (const DocumentInstance* instance : delta.removed) doc["removed"].push_back(onOneSideJson(*instance));
+    for (const DocumentInstance* instance : delta.removed)
+        doc["removed"].push_back(withUnsure(onOneSideJson(instance, nullptr), unsure));
     doc["unchanged"] = delta.unchanged;
     out << doc.dump(2, ' ', false, ordered_json::error_handler_t::replace) << '\n';
 }
@@ -119,8 +192,23 @@ Row rowOf(const char* change, const DocumentInstance& instance) {
     return {change, escapedText(id.className), id.node.empty() ? "-" : escapedText(id.node), escapedText(id.name)};
 }
 
-void writeTableDelta(std::ostream& out, const FirmwareDelta& delta) {
+// An input's troubles, a line each, before the rows they make unsure.
+void writeTroubleLines(std::ostream& out, const char* side, const std::string& file, const DiffInput& input) {
+    for (const DocumentTrouble& trouble : input.troubles) {
+        out << side << " (" << escapedText(file) << ") is incomplete: " << escapedText(trouble.source) << ": "
+            << escapedText(trouble.reason) << '\n';
+    }
+}
+
+void writeTableDelta(std::ostream& out, const FirmwareDelta& delta, const Unsure& unsure, bool markRows) {
     std::vector<Row> rows{{"Change", "Class", "Node", "Name", kVersion, kSerialNumber, kPartNumber, "Also changed"}};
+    if (markRows) rows.front().emplace_back("Incomplete");
+    const auto mark = [&](Row& row) {
+        if (!markRows) return;
+        std::string inputs;
+        for (const std::string& input : unsure.of(row[1])) inputs += (inputs.empty() ? "" : ", ") + input;
+        row.push_back(inputs);
+    };
     for (const ChangedInstance& change : delta.changed) {
         Row row = rowOf("changed", *change.before);
         for (const char* property : {kVersion, kSerialNumber, kPartNumber}) row.push_back(cell(change, property));
@@ -130,6 +218,7 @@ void writeTableDelta(std::ostream& out, const FirmwareDelta& delta) {
             others += (others.empty() ? "" : ", ") + escapedText(name);
         }
         row.push_back(others);
+        mark(row);
         rows.push_back(std::move(row));
     }
     for (const auto& [change, instances] : {std::pair{"added", &delta.added}, std::pair{"removed", &delta.removed}}) {
@@ -138,6 +227,7 @@ void writeTableDelta(std::ostream& out, const FirmwareDelta& delta) {
             for (const char* property : {kVersion, kSerialNumber, kPartNumber})
                 row.push_back(cell(*instance, property));
             row.emplace_back();
+            mark(row);
             rows.push_back(std::move(row));
         }
     }
@@ -161,21 +251,30 @@ void writeTableDelta(std::ostream& out, const FirmwareDelta& delta) {
 }  // namespace
 
 int runDiff(const DiffOptions& options) {
-    std::vector<DocumentInstance> a;
-    std::vector<DocumentInstance> b;
+    DiffInput a;
+    DiffInput b;
     try {
-        a = instancesOf(options.a);
-        b = instancesOf(options.b);
+        a = readDiffInput(options.a);
+        b = readDiffInput(options.b);
     } catch (const std::runtime_error& e) {
         // The message can quote the file's bytes (JSON's own errors do).
         std::cerr << "torvin diff: " << escapedText(e.what()) << '\n';
         return kExitUsage;
     }
-    const FirmwareDelta delta = firmwareDelta(a, b);
+    if (options.strict && (!a.troubles.empty() || !b.troubles.empty())) {
+        std::cerr << "torvin diff: --strict: an input whose run could not read everything is no server to compare:\n";
+        writeTroubleLines(std::cerr, "A", options.a, a);
+        writeTroubleLines(std::cerr, "B", options.b, b);
+        return kExitUsage;
+    }
+    const FirmwareDelta delta = firmwareDelta(a.instances, b.instances);
+    const Unsure unsure{Incompleteness(a, b), Incompleteness(b, a)};
     if (options.format == "json") {
-        writeJsonDelta(std::cout, options, delta);
-    } else if (!delta.equal()) {
-        writeTableDelta(std::cout, delta);
+        writeJsonDelta(std::cout, options, a, b, delta, unsure);
+    } else {
+        writeTroubleLines(std::cout, "A", options.a, a);
+        writeTroubleLines(std::cout, "B", options.b, b);
+        if (!delta.equal()) writeTableDelta(std::cout, delta, unsure, !a.troubles.empty() || !b.troubles.empty());
     }
     return delta.equal() ? kExitOk : kExitDiffer;
 }

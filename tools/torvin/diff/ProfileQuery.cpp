@@ -93,8 +93,11 @@ std::string queryProfile(const std::filesystem::path& profile) {
                                 " MiB");
     if (!WIFEXITED(status))
         throw ProfileQueryError(file + ": the query was ended by signal " + std::to_string(WTERMSIG(status)));
-    if (WEXITSTATUS(status) != 0)
-        throw ProfileQueryError(file + ": the query exited with " + std::to_string(WEXITSTATUS(status)));
+    // A failed query (1) and a source that could not be read (4) still print
+    // the document, which says so; the caller reads it from there.
+    const int code = WEXITSTATUS(status);
+    if (code != 0 && !((code == 1 || code == 4) && !text.empty()))
+        throw ProfileQueryError(file + ": the query exited with " + std::to_string(code));
     return text;
 }
 

@@ -18,8 +18,9 @@ constexpr std::size_t kMaxDocumentBytes = std::size_t{256} << 20;
 // What `torvin query --profile FILE --format json` prints, run by this torvin
 // in a process of its own (every query needs a fresh plug-in), no shell
 // involved; its messages go to this process's standard error. Throws
-// ProfileQueryError when it cannot be run, exits other than 0 or prints more
-// than kMaxDocumentBytes.
+// ProfileQueryError when it cannot be run, exits other than 0 (or 1 and 4,
+// a failed query and an unread source, with a document that tells them) or
+// prints more than kMaxDocumentBytes.
 std::string queryProfile(const std::filesystem::path& profile);
 
 }  // namespace torvin::cli

@@ -86,6 +86,32 @@ std::vector<DocumentInstance> readTorvinDocument(const json& doc, const std::str
     return out;
 }
 
+std::vector<DocumentTrouble> readDocumentTroubles(const json& doc, const std::string& name) {
+    std::vector<DocumentTrouble> out;
+    if (const auto problems = doc.find("problems"); problems != doc.end()) {
+        if (!problems->is_array()) fail(name, "$.problems", "is not an array");
+        for (std::size_t i = 0; i < problems->size(); ++i) {
+            const std::string path = "$.problems[" + std::to_string(i) + "]";
+            const json& problem = (*problems)[i];
+            if (!problem.is_object()) fail(name, path, "is not an object");
+            out.push_back({member(problem, "source", json::value_t::string, name, path).get<std::string>(),
+                           member(problem, "reason", json::value_t::string, name, path).get<std::string>()});
+        }
+    }
+    const json& queries = member(doc, "queries", json::value_t::array, name, "$");
+    if (queries.empty() || !queries.back().is_object()) return out;
+    const auto error = queries.back().find("error");
+    if (error == queries.back().end() || error->is_null()) return out;
+    const std::string path = "$.queries[" + std::to_string(queries.size() - 1) + "].error";
+    if (!error->is_object()) fail(name, path, "is not an object or null");
+    const json& text = member(*error, "text", json::value_t::string, name, path);
+    const auto status = error->find("status");
+    const std::string code =
+        status != error->end() && status->is_number() ? " (status " + status->dump() + ")" : std::string();
+    out.push_back({"the query", "failed: " + text.get<std::string>() + code});
+    return out;
+}
+
 std::string valueText(const json& value) {
     if (value.is_string()) return value.get<std::string>();
     if (value.is_null()) return "";

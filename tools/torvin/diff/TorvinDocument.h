@@ -49,6 +49,18 @@ bool looksLikeTorvinDocument(const nlohmann::json& doc);
 // has a property twice.
 std::vector<DocumentInstance> readTorvinDocument(const nlohmann::json& doc, const std::string& name);
 
+// What went wrong in a document's run: each source it could not read (its
+// `problems`), and the last query's `error` (source "the query").
+struct DocumentTrouble {
+    std::string source;
+    std::string reason;
+};
+
+// Throws DocumentError, as readTorvinDocument does, when `problems` or
+// `error` is not laid out as torvin writes them; a document without them
+// had none.
+std::vector<DocumentTrouble> readDocumentTroubles(const nlohmann::json& doc, const std::string& name);
+
 // A property value as a person reads it: texts as they are, numbers in
 // decimal, booleans true or false, null as the empty text.
 std::string valueText(const nlohmann::json& value);

@@ -2,7 +2,9 @@
 
 #include <array>
 #include <cstdio>
+#include <map>
 #include <optional>
+#include <set>
 #include <utility>
 
 #include "run/InstanceIdentity.h"
@@ -11,8 +13,6 @@
 namespace torvin::cli {
 
 namespace {
-
-constexpr const char* kVpdClass = "VeltroSG_Vpd";
 
 // The three characters the text format escapes in a label value.
 std::string labelValue(const std::string& bytes) {
@@ -45,50 +45,116 @@ void writeSeries(std::ostream& out, const char* metric, const Labels& labels) {
     out << "} 1\n";
 }
 
-Labels identityLabels(const DeliveredInstance& instance) {
-    const InstanceIdentity id =
-        identityOf(instance.className, [&](const std::string& property) { return textOf(instance, property); });
-    return {{"class", id.className}, {"node", id.node}, {"name", id.name}};
-}
-
-// Every label of a metric is written on every series, empty when the
-// instance has no such property, so that each metric has one label set.
-Labels withProperties(const DeliveredInstance& instance,
-                      std::initializer_list<std::pair<const char*, const char*>> labelsOfProperties) {
-    Labels labels = identityLabels(instance);
-    for (const auto& [label, property] : labelsOfProperties) {
-        labels.emplace_back(label, textOf(instance, property).value_or(""));
-    }
-    return labels;
-}
-
 void writeHeader(std::ostream& out, const char* metric, const char* help) {
     out << "# HELP " << metric << ' ' << help << "\n# TYPE " << metric << " gauge\n";
+}
+
+// One info metric: which instances it has and the label each of the
+// instance's properties gives (the first property the instance has).
+struct InfoMetric {
+    const char* name;
+    const char* help;
+    std::vector<std::pair<const char*, std::vector<const char*>>> labels;
+};
+
+const InfoMetric kFirmware{
+    "torvin_firmware_info",
+    "Firmware torvin found: one series per element, labelled with its version.",
+    {{"version", {"Version", "VersionString"}}, {"build", {"BuildNumber"}}, {"manufacturer", {"Manufacturer"}}}};
+const InfoMetric kVpd{"torvin_vpd_info",
+                      "Field-replaceable parts torvin found: one series per part, labelled with its numbers.",
+                      {{"part_number", {"PartNumber"}},
+                       {"fru_number", {"FRUNumber"}},
+                       {"serial_number", {"SerialNumber"}},
+                       {"vendor", {"Vendor"}},
+                       {"revision_level", {"RevisionLevel"}}}};
+const InfoMetric kFru{"torvin_fru_info",
+                      "FRU devices the BMC holds: one series per device, labelled with its maker and numbers.",
+                      {{"manufacturer", {"Manufacturer"}},
+                       {"product", {"ProductName"}},
+                       {"part_number", {"PartNumber"}},
+                       {"serial_number", {"SerialNumber"}}}};
+const InfoMetric kDevice{"torvin_device_info",
+                         "Devices torvin found that carry no version (USB devices, tape drives, systems).",
+                         {{"description", {"Description"}}, {"manufacturer", {"Manufacturer"}}}};
+
+const InfoMetric& metricOf(const DeliveredInstance& instance) {
+    if (instance.className == "VeltroSG_Vpd") return kVpd;
+    if (instance.className == "VeltroSG_IPMIFRU") return kFru;
+    if (textOf(instance, "Version") || textOf(instance, "VersionString")) return kFirmware;
+    return kDevice;
+}
+
+// The labels of every series: the identity `diff` matches by, then `id`,
+// which tells apart instances of one identity and stays the same from run
+// to run (a device ID, a serial number, a slot, else the place in delivery
+// order among them), then the metric's own. Every label of a metric is
+// written on every series, empty where the instance has no such property.
+class SeriesLabels {
+public:
+    Labels of(const DeliveredInstance& instance, const InfoMetric& metric) {
+        const auto text = [&](const std::string& property) { return textOf(instance, property); };
+        const InstanceIdentity identity = identityOf(instance.className, text);
+        std::string id = distinguishingText(text);
+        const std::size_t nth = ++seen_[{identity, id}];
+        if (id.empty()) {
+            id = std::to_string(nth);
+        } else if (nth > 1) {
+            id += "#" + std::to_string(nth);
+        }
+        Labels labels{{"class", identity.className}, {"node", identity.node}, {"name", identity.name}, {"id", id}};
+        for (const auto& [label, properties] : metric.labels) {
+            std::string value;
+            for (const char* property : properties) {
+                if (auto found = textOf(instance, property)) {
+                    value = std::move(*found);
+                    break;
+                }
+            }
+            labels.emplace_back(label, std::move(value));
+        }
+        return labels;
+    }
+
+private:
+    std::map<std::pair<InstanceIdentity, std::string>, std::size_t> seen_;
+};
+
+// Classes a problem names as its source: what the run delivered of them
+// is a stand-in (a plug-in's default for a value it could not read), and is
+// written as the problem, never as a series of its own.
+std::set<std::string> classesWithProblems(const QueryRun& run, const std::vector<RunProblem>& problems) {
+    std::set<std::string> out;
+    for (const RunProblem& problem : problems) {
+        for (const DeliveredInstance& instance : run.instances) {
+            if (instance.className == problem.source) out.insert(problem.source);
+        }
+    }
+    return out;
+}
+
+void writeInfoMetrics(std::ostream& out, const QueryRun& run, const std::set<std::string>& leftOut) {
+    SeriesLabels labels;
+    for (const InfoMetric* metric : {&kFirmware, &kVpd, &kFru, &kDevice}) {
+        writeHeader(out, metric->name, metric->help);
+        for (const DeliveredInstance& instance : run.instances) {
+            if (&metricOf(instance) != metric || leftOut.count(instance.className) != 0) continue;
+            writeSeries(out, metric->name, labels.of(instance, *metric));
+        }
+    }
 }
 
 }  // namespace
 
 void writePrometheus(std::ostream& out, const QueryRun& run, bool aQueryFailed, const std::vector<RunProblem>& problems,
                      double collectionSeconds) {
-    writeHeader(out, "torvin_firmware_info",
-                "Firmware torvin found: one series per element, labelled with its version.");
-    for (const DeliveredInstance& instance : run.instances) {
-        if (instance.className == kVpdClass) continue;
-        writeSeries(
-            out, "torvin_firmware_info",
-            withProperties(instance,
-                           {{"version", "Version"}, {"build", "BuildNumber"}, {"manufacturer", "Manufacturer"}}));
-    }
-    writeHeader(out, "torvin_vpd_info",
-                "Field-replaceable parts torvin found: one series per part, labelled with its numbers.");
-    for (const DeliveredInstance& instance : run.instances) {
-        if (instance.className != kVpdClass) continue;
-        writeSeries(out, "torvin_vpd_info",
-                    withProperties(instance, {{"part_number", "PartNumber"},
-                                              {"fru_number", "FRUNumber"},
-                                              {"serial_number", "SerialNumber"},
-                                              {"vendor", "Vendor"},
-                                              {"revision_level", "RevisionLevel"}}));
+    writeInfoMetrics(out, run, classesWithProblems(run, problems));
+    if (!problems.empty()) {
+        writeHeader(out, "torvin_problem",
+                    "A source torvin could not read, or a value it could not read and left out: one series each.");
+        for (const RunProblem& problem : problems) {
+            writeSeries(out, "torvin_problem", {{"source", problem.source}, {"reason", problem.reason}});
+        }
     }
 
     std::array<char, 32> seconds{};
@@ -99,6 +165,8 @@ void writePrometheus(std::ostream& out, const QueryRun& run, bool aQueryFailed, 
     writeHeader(out, "torvin_collection_success",
                 "1 when every query of the run succeeded and every source was read, else 0.");
     out << "torvin_collection_success " << (success ? 1 : 0) << '\n';
+    writeHeader(out, "torvin_problems", "How many sources or values torvin could not read in the run.");
+    out << "torvin_problems " << problems.size() << '\n';
 }
 
 }  // namespace torvin::cli

@@ -9,12 +9,19 @@ namespace torvin::cli {
 
 // The inventory in the Prometheus text exposition format, for node_exporter's
 // textfile collector. Of the last run `run` (a repeated query would only
-// repeat its series):
-//   torvin_firmware_info{class,node,name,version,build,manufacturer} 1   every instance but VPD
-//   torvin_vpd_info{class,node,name,part_number,fru_number,serial_number,vendor,revision_level} 1
-//   torvin_collection_seconds   how long loading the source and querying took
-//   torvin_collection_success   1, or 0 when a query of the run failed (aQueryFailed) or a
-//                               source could not be read
+// repeat its series), one series of value 1 per instance:
+//   torvin_firmware_info{class,node,name,id,version,build,manufacturer}   what has a version
+//   torvin_vpd_info{class,node,name,id,part_number,fru_number,serial_number,vendor,revision_level}
+//   torvin_fru_info{class,node,name,id,manufacturer,product,part_number,serial_number}   the BMC's FRUs
+//   torvin_device_info{class,node,name,id,description,manufacturer}   the rest (USB devices, ...)
+// `id` makes every label set unique (InstanceIdentity.h). A class a problem
+// names as its source has no series: what it delivered stands in for a value
+// that was not read. Then
+//   torvin_problem{source,reason}   one per problem
+//   torvin_collection_seconds       how long loading the source and querying took
+//   torvin_collection_success       1, or 0 when a query of the run failed (aQueryFailed) or a
+//                                   source could not be read
+//   torvin_problems                 how many problems the run had
 // Label values are valid UTF-8 with backslash, double quote and line feed
 // escaped, as the format requires.
 void writePrometheus(std::ostream& out, const QueryRun& run, bool aQueryFailed, const std::vector<RunProblem>& problems,
