@@ -120,7 +120,7 @@ breakdown() {
 }
 breakdown torvin_version _dl_start _dl_runtime_resolve_xsave main
 breakdown torvin_largest _dl_start _dl_runtime_resolve_xsave main addQueryOptions CLI::App::parse runQuery loadSchema \
-  useLiveMachine readAllStructures detectIpmi loadPlugins runOnce RunOutput::write RunOutput::finish
+  useLiveMachine readAllStructures detectIpmi loadPlugins queryPlugin QueryOutput::write QueryOutput::finish
 breakdown hello_cpp _dl_start main
 valgrind --tool=callgrind --callgrind-out-file="$work/collection.cg" \
   --toggle-collect='spfirmwarevpd::SPFirmwareVpd::BasicQuery*' \

@@ -32,8 +32,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     using NVeltroTorvin20::ECIMType;
     const torvin::core::Schema& schema = spfw::fuzz::sourceSchema();
     spfw::fuzz::FuzzInput input(data, size);
-    std::vector<torvin::cli::QueryRun> runs(1);
-    torvin::cli::QueryRun& run = runs.front();
+    std::vector<torvin::cli::QueryAnswer> runs(1);
+    torvin::cli::QueryAnswer& run = runs.front();
     run.classes = {kClass};
     const int count = 1 + input.byte() % 3;
     run.instances.reserve(static_cast<std::size_t>(count));
@@ -46,7 +46,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     static std::ostringstream table, json, mof;
     torvin::cli::writeTable(emptied(table), runs, torvin::cli::TableStyle{});
-    torvin::cli::writeJson(emptied(json), torvin::cli::RunSource{}, runs, {}, {});
+    torvin::cli::writeJson(emptied(json), torvin::cli::SourceDescription{}, runs, {}, {});
     torvin::cli::writeMof(emptied(mof), runs);
 
     // What both outputs must give back, in the order they were written: each

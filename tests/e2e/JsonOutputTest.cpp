@@ -17,14 +17,14 @@ namespace {
 using nlohmann::ordered_json;
 using NVeltroTorvin20::TCIMValue;
 using torvin::cli::DeliveredInstance;
+using torvin::cli::QueryAnswer;
 using torvin::cli::QueryError;
-using torvin::cli::QueryRun;
-using torvin::cli::RunProblem;
-using torvin::cli::RunSource;
+using torvin::cli::SourceDescription;
+using torvin::cli::SourceProblem;
 using torvin::core::LogEntry;
 
-std::string written(const RunSource& source, const std::vector<QueryRun>& runs, const std::vector<RunProblem>& problems,
-                    const std::vector<LogEntry>& log) {
+std::string written(const SourceDescription& source, const std::vector<QueryAnswer>& runs,
+                    const std::vector<SourceProblem>& problems, const std::vector<LogEntry>& log) {
     std::ostringstream out;
     torvin::cli::writeJson(out, source, runs, problems, log);
     return out.str();
@@ -37,28 +37,28 @@ std::string dumpOf(const std::string& document) { return ordered_json::parse(doc
 const std::string kHostile = std::string("quote \" backslash \\ tab \t line\n nul ", 35) + '\0' + " \x01 \xFF \xC3";
 
 TEST(JsonDocument, IsLaidOutAsTheDumpOfIt) {
-    const RunSource full{"bmc", "/p/server.json", "10.0.0.1:623", "1.0.0", "host", "2026-12-25T12:00:00Z"};
-    const RunSource empty{"live", "", "", "1.0.0", "", "2026-12-25T12:00:00Z"};
-    const QueryRun delivered{{"VeltroSG_SystemBIOSElement", "VeltroSG_Vpd"},
-                             {DeliveredInstance{"VeltroSG_SystemBIOSElement",
-                                                {{"Name", TCIMValue("BIOS")},
-                                                 {"Size", TCIMValue(static_cast<unsigned char>(200))},
-                                                 {"Count", TCIMValue(static_cast<unsigned short>(0))},
-                                                 {"Total", TCIMValue(18446744073709551615ULL)},
-                                                 {"Primary", TCIMValue(true)},
-                                                 {"Unset", TCIMValue()},
-                                                 {"Description", TCIMValue(kHostile)}}},
-                              DeliveredInstance{"VeltroSG_Vpd", {}}},
-                             std::nullopt};
-    const QueryRun failedWithStatus{{"VeltroSG_Vpd"}, {}, QueryError{9, "Injected fault: " + kHostile}};
-    const QueryRun failedWithout{{}, {}, QueryError{std::nullopt, "bad_alloc"}};
-    const std::vector<RunProblem> problems{{"/dev/ipmi0", "cannot be read"}, {kHostile, kHostile}};
+    const SourceDescription full{"bmc", "/p/server.json", "10.0.0.1:623", "1.0.0", "host", "2026-12-25T12:00:00Z"};
+    const SourceDescription empty{"live", "", "", "1.0.0", "", "2026-12-25T12:00:00Z"};
+    const QueryAnswer delivered{{"VeltroSG_SystemBIOSElement", "VeltroSG_Vpd"},
+                                {DeliveredInstance{"VeltroSG_SystemBIOSElement",
+                                                   {{"Name", TCIMValue("BIOS")},
+                                                    {"Size", TCIMValue(static_cast<unsigned char>(200))},
+                                                    {"Count", TCIMValue(static_cast<unsigned short>(0))},
+                                                    {"Total", TCIMValue(18446744073709551615ULL)},
+                                                    {"Primary", TCIMValue(true)},
+                                                    {"Unset", TCIMValue()},
+                                                    {"Description", TCIMValue(kHostile)}}},
+                                 DeliveredInstance{"VeltroSG_Vpd", {}}},
+                                std::nullopt};
+    const QueryAnswer failedWithStatus{{"VeltroSG_Vpd"}, {}, QueryError{9, "Injected fault: " + kHostile}};
+    const QueryAnswer failedWithout{{}, {}, QueryError{std::nullopt, "bad_alloc"}};
+    const std::vector<SourceProblem> problems{{"/dev/ipmi0", "cannot be read"}, {kHostile, kHostile}};
     const std::vector<LogEntry> log{{"core", 3, "Entering"}, {"SMBIOS library", 0, kHostile}, {"spdriver", -1, ""}};
     struct Case {
         const char* what;
-        RunSource source;
-        std::vector<QueryRun> runs;
-        std::vector<RunProblem> problems;
+        SourceDescription source;
+        std::vector<QueryAnswer> runs;
+        std::vector<SourceProblem> problems;
         std::vector<LogEntry> log;
     };
     const Case cases[] = {
@@ -80,8 +80,8 @@ TEST(JsonDocument, TextsAreEscapedAndReplacedAsTheDumpDoesIt) {
     std::string edges = "\"\\\x41\x7F\x80\x8F\x90\x9F\xA0\xBF\xC0\xC1\xC2\xDF\xE0\xE1\xED\xEF\xF0\xF3\xF4\xF5\xFF";
     for (char c = 0; c <= 0x20; ++c) edges += c;
     forEveryShortText(edges, 2, [](const std::string& bytes) {
-        const QueryRun run{{}, {DeliveredInstance{"VeltroSG_Vpd", {{"Name", TCIMValue(bytes)}}}}, std::nullopt};
-        const std::string document = written(RunSource{"live", "", "", "1.0.0", "", "t"}, {run}, {}, {});
+        const QueryAnswer run{{}, {DeliveredInstance{"VeltroSG_Vpd", {{"Name", TCIMValue(bytes)}}}}, std::nullopt};
+        const std::string document = written(SourceDescription{"live", "", "", "1.0.0", "", "t"}, {run}, {}, {});
         ASSERT_EQ(document, dumpOf(document)) << testing::PrintToString(bytes);
         const std::string asDumped = ordered_json(bytes).dump(-1, ' ', false, ordered_json::error_handler_t::replace);
         ASSERT_EQ(ordered_json::parse(document)["queries"][0]["instances"][0]["properties"][0]["value"],
@@ -91,8 +91,8 @@ TEST(JsonDocument, TextsAreEscapedAndReplacedAsTheDumpDoesIt) {
 }
 
 TEST(JsonDocument, EmptyTextsAndMissingStatusAreNull) {
-    const std::string document = written(RunSource{"live", "", "", "1.0.0", "", "t"},
-                                         {QueryRun{{}, {}, QueryError{std::nullopt, "failed"}}}, {}, {});
+    const std::string document = written(SourceDescription{"live", "", "", "1.0.0", "", "t"},
+                                         {QueryAnswer{{}, {}, QueryError{std::nullopt, "failed"}}}, {}, {});
     const ordered_json doc = ordered_json::parse(document);
     EXPECT_TRUE(doc["source"]["path"].is_null());
     EXPECT_TRUE(doc["source"]["host"].is_null());

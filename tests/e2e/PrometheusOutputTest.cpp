@@ -84,7 +84,7 @@ TEST(PrometheusOutput, RepeatedQueryGivesEachSeriesOnce) {
 
 // A query that fails is a failed collection, whatever it delivered before.
 TEST(PrometheusOutput, FailedQueryIsAFailedCollection) {
-    torvin::cli::QueryRun failed;
+    torvin::cli::QueryAnswer failed;
     failed.error = torvin::cli::QueryError{2, "Not supported"};
     std::ostringstream out;
     torvin::cli::writePrometheus(out, failed, true, {}, 0.25);
@@ -95,7 +95,7 @@ TEST(PrometheusOutput, FailedQueryIsAFailedCollection) {
 
     // So is one whose source could not be read, whatever the queries did.
     std::ostringstream unread;
-    torvin::cli::writePrometheus(unread, torvin::cli::QueryRun{}, false, {{"bmc 127.0.0.1:9", "no answer"}}, 0.25);
+    torvin::cli::writePrometheus(unread, torvin::cli::QueryAnswer{}, false, {{"bmc 127.0.0.1:9", "no answer"}}, 0.25);
     EXPECT_EQ(seriesOf(unread.str(), "torvin_collection_success"),
               std::vector<std::string>{"torvin_collection_success 0"});
 }
@@ -166,10 +166,10 @@ TEST(PrometheusOutput, FruDevicesHaveASeriesOfTheirOwnWithTheirNumbers) {
 // card's default version stands in for the card's, so it is left out and
 // the problem written instead.
 TEST(PrometheusOutput, AValueAProblemNamesIsLeftOutAndTheProblemWritten) {
-    torvin::cli::QueryRun run;
+    torvin::cli::QueryAnswer run;
     run.instances.push_back({"VeltroSG_Vexa", {{"SoftwareElementID", "Vexa"}, {"Version", "1.3.11.37"}}});
     run.instances.push_back({"VeltroSG_SystemBIOSElement", {{"Name", "System BIOS"}, {"Version", "1.05"}}});
-    const std::vector<torvin::cli::RunProblem> problems{
+    const std::vector<torvin::cli::SourceProblem> problems{
         {"BMC 10.0.0.1:623 as admin", "cannot open: no valid answer within 2 s"},
         {"VeltroSG_Vexa", "the version 1.3.11.37 is the plug-in's default, not the card's"}};
     std::ostringstream out;

@@ -13,7 +13,7 @@ namespace {
 using NVeltroTorvin20::TCIMDateTime;
 using NVeltroTorvin20::TCIMValue;
 using torvin::cli::DeliveredInstance;
-using torvin::cli::QueryRun;
+using torvin::cli::QueryAnswer;
 using torvin::cli::TableStyle;
 
 std::vector<std::string> linesOf(const std::string& text) {
@@ -23,7 +23,7 @@ std::vector<std::string> linesOf(const std::string& text) {
     return lines;
 }
 
-std::string table(const std::vector<QueryRun>& runs, TableStyle style = {}) {
+std::string table(const std::vector<QueryAnswer>& runs, TableStyle style = {}) {
     std::ostringstream out;
     torvin::cli::writeTable(out, runs, style);
     return out.str();
@@ -54,7 +54,7 @@ DeliveredInstance diagnostics(unsigned char node, const std::string& serial) {
 }
 
 TEST(TableFormat, AWideClassStaysWithinTheWidthAndShowsEveryValue) {
-    QueryRun run;
+    QueryAnswer run;
     run.classes = {"VeltroSG_DiagnosticVPD"};
     run.instances = {diagnostics(1, "SN-0001-0001-0001"), diagnostics(2, "SN-0002-0002-0002")};
     std::map<std::size_t, std::size_t> blocks;
@@ -91,7 +91,7 @@ TEST(TableFormat, AWideClassStaysWithinTheWidthAndShowsEveryValue) {
 
 TEST(TableFormat, LongTextsAreCutVisiblyAndMissingValuesShown) {
     const std::string longVendor(70, 'V');
-    QueryRun run;
+    QueryAnswer run;
     run.classes = {"VeltroSG_Vpd", "VeltroSG_PostBIOSVPD"};
     run.instances = {{"VeltroSG_Vpd", {{"Name", "DIMM 1"}, {"Vendor", longVendor}, {"SlotNumber", ""}}},
                      {"VeltroSG_Vpd", {{"Name", "Planar\nline two"}, {"Vendor", "Acme"}}}};
@@ -109,7 +109,7 @@ TEST(TableFormat, LongTextsAreCutVisiblyAndMissingValuesShown) {
 // leaves it no room, after the other columns have given way.
 TEST(TableFormat, TheFirstColumnIsWholeWhereTheWidthAllows) {
     const std::string name = "Node 1 : Veltro Marrow Adapter II Main VPD of the second chassis";
-    QueryRun run;
+    QueryAnswer run;
     run.instances = {
         {"VeltroSG_SPROMFirmwareVPDMain", {{"Name", name}, {"Version", "4"}, {"BuildNumber", "MRW1A5M"}}},
         {"VeltroSG_SPROMFirmwareVPDMain", {{"Name", "Node 2"}, {"Version", "5"}, {"BuildNumber", "MRW1A5N"}}}};
@@ -122,7 +122,7 @@ TEST(TableFormat, TheFirstColumnIsWholeWhereTheWidthAllows) {
 }
 
 TEST(TableFormat, DecorationOnlyOnATerminal) {
-    QueryRun run;
+    QueryAnswer run;
     run.instances = {{"VeltroSG_Vexa", {{"Version", "1.2.3A"}}}};
     EXPECT_EQ(table({run}, TableStyle{false}).find('\033'), std::string::npos);
     EXPECT_NE(table({run}, TableStyle{true}).find("\033[1mVeltroSG_Vexa\033[0m"), std::string::npos);

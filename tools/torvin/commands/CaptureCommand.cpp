@@ -19,8 +19,8 @@
 #include "live/UsbDevices.h"
 #include "output/OutputPath.h"
 #include "run/InstallLayout.h"
-#include "run/PluginRun.h"
-#include "run/RunProblems.h"
+#include "run/PluginCalls.h"
+#include "run/SourceProblems.h"
 #include "spdriver/SPLibrary.h"
 #include "spdriver/Trace.h"
 #include "spdriver/UnreadSources.h"
@@ -141,7 +141,7 @@ bool runPluginOnce() {
     try {
         const std::vector<LoadedPlugin> plugins = loadPlugins({findInstallLayout().defaultPlugin().string()});
         const auto perPlugin = classesPerPlugin(plugins, {});
-        for (std::size_t i = 0; i < plugins.size(); ++i) runOnce(plugins[i], perPlugin[i]);
+        for (std::size_t i = 0; i < plugins.size(); ++i) queryPlugin(plugins[i], perPlugin[i]);
     } catch (const std::exception& e) {
         std::cerr << "torvin: " << e.what() << '\n';
         core::releasePlugins();
@@ -198,7 +198,7 @@ int runCapture(const CaptureOptions& options) {
     // answer is captured as it answered (not at all) and told.
     if (!loadSchema()) return kExitPluginFailed;
     useLiveMachine(options.smbiosDump.empty() ? std::nullopt : std::optional<fs::path>(options.smbiosDump));
-    std::vector<RunProblem> unread;
+    std::vector<SourceProblem> unread;
     torvin::spdriver::setUnreadSourceHandler([&unread](const std::string& peer, const std::string& reason) {
         unread.push_back({peer, reason});
     });
@@ -252,7 +252,7 @@ int runCapture(const CaptureOptions& options) {
     }
     if (profile["sp"].contains("ipmi")) std::cout << ", " << profile["sp"]["ipmi"].size() << " IPMI answers";
     std::cout << (options.sanitize ? ", serial numbers replaced" : "") << '\n';
-    writeRunProblemLines(std::cerr, unread);
+    writeSourceProblemLines(std::cerr, unread);
     return unread.empty() ? kExitOk : kExitSourceUnread;
 }
 

@@ -13,13 +13,13 @@
 #include "output/LogOutput.h"
 #include "output/OutputPath.h"
 #include "output/ProgressLine.h"
-#include "output/RunOutput.h"
+#include "output/QueryOutput.h"
 #include "output/TerminalEscapes.h"
 #include "profile/Profile.h"
 #include "run/InstallLayout.h"
-#include "run/PluginRun.h"
-#include "run/RunProblems.h"
-#include "run/RunSource.h"
+#include "run/PluginCalls.h"
+#include "run/SourceDescription.h"
+#include "run/SourceProblems.h"
 #include "schema/BuiltinSchema.h"
 #include "schema/ClassNames.h"
 #include "spdriver/BmcConnection.h"
@@ -88,8 +88,8 @@ std::vector<std::string> neighbourClasses(const std::vector<std::string>& reques
 
 // What the host's own providers (the profile, the live machine, the BMC)
 // hold of the neighbour classes asked for; a class absent here has none.
-QueryRun runOnHost(const std::vector<std::string>& classes) {
-    QueryRun run;
+QueryAnswer runOnHost(const std::vector<std::string>& classes) {
+    QueryAnswer run;
     run.classes = classes;
     for (const std::string& name : classes) {
         for (auto& properties : core::ObjectManager::instance().neighbourInstances(name).value_or(
@@ -115,7 +115,7 @@ std::vector<std::string> defaultNeighbourClasses() {
 // fails the plug-in stores a default version. Where that is because no answer
 // came, the user must not take it for the card's: the version the first run
 // that has the card delivered.
-std::optional<std::string> vexaVersion(const QueryRun& run) {
+std::optional<std::string> vexaVersion(const QueryAnswer& run) {
     for (const DeliveredInstance& instance : run.instances) {
         if (instance.className != "VeltroSG_Vexa") continue;
         std::string version;
@@ -128,9 +128,9 @@ std::optional<std::string> vexaVersion(const QueryRun& run) {
 }
 
 void reportDefaultVexaVersion(const std::string& version) {
-    reportRunProblem(RunProblem{"VeltroSG_Vexa", "the version " + version +
-                                                     " is the plug-in's default, not the card's: the "
-                                                     "IPMI request got no answer"});
+    reportSourceProblem(SourceProblem{"VeltroSG_Vexa", "the version " + version +
+                                                           " is the plug-in's default, not the card's: the "
+                                                           "IPMI request got no answer"});
 }
 
 }  // namespace
@@ -200,7 +200,7 @@ int runQuery(const QueryOptions& options) {
         return kExitUsage;
     }
 
-    RunSource source;
+    SourceDescription source;
     if (live) {
         useLiveMachine(dump);
 #if defined(_WIN32)
@@ -208,10 +208,10 @@ int runQuery(const QueryOptions& options) {
 #else
         const std::string table = (sysfsRoot() / "firmware" / "dmi" / "tables").string();
 #endif
-        source = describeRunSource(dump ? "dump" : "live", dump ? dump->string() : table, "");
+        source = describeSource(dump ? "dump" : "live", dump ? dump->string() : table, "");
     } else {
         profile::applyProfile(std::move(*simulated));
-        source = describeRunSource("profile", profileFile, "");
+        source = describeSource("profile", profileFile, "");
     }
     if (!options.bmc.empty()) {
         source.kind = "bmc";
@@ -226,7 +226,7 @@ int runQuery(const QueryOptions& options) {
     }
 
     spdriver::setUnreadSourceHandler([](const std::string& peer, const std::string& reason) {
-        reportRunProblem(RunProblem{peer, reason});
+        reportSourceProblem(SourceProblem{peer, reason});
     });
 
     std::vector<LoadedPlugin> plugins;
@@ -242,7 +242,7 @@ int runQuery(const QueryOptions& options) {
     const std::vector<std::string> onHost = requested.empty() ? defaultNeighbourClasses() : neighbourClasses(requested);
     // Each run is written as it ends, so that what a repeated query holds is
     // one run, however many it runs.
-    RunOutput output(options.format, std::cout, source, options.repeat);
+    QueryOutput output(options.format, std::cout, source, options.repeat);
     std::optional<std::string> vexa;
     int exit = kExitOk;
     // The first query collects everything and can take long; the repeats
@@ -253,18 +253,18 @@ int runQuery(const QueryOptions& options) {
     logOutput->showProgressOn(progress.get());
     // A reader that went away takes no further runs.
     for (int r = 0; r < options.repeat && std::cout; ++r) {
-        QueryRun merged;
+        QueryAnswer merged;
         for (std::size_t i = 0; i < plugins.size(); ++i) {
             // Only neighbour classes asked for: no plug-in has anything to do.
             if (perPlugin[i].empty() && (plugins.size() > 1 || !onHost.empty())) continue;
-            QueryRun run = runOnce(plugins[i], perPlugin[i]);
+            QueryAnswer run = queryPlugin(plugins[i], perPlugin[i]);
             merged.classes.insert(merged.classes.end(), run.classes.begin(), run.classes.end());
             merged.instances.insert(merged.instances.end(), std::make_move_iterator(run.instances.begin()),
                                     std::make_move_iterator(run.instances.end()));
             if (run.error && !merged.error) merged.error = run.error;
         }
         if (!onHost.empty()) {
-            QueryRun run = runOnHost(onHost);
+            QueryAnswer run = runOnHost(onHost);
             merged.classes.insert(merged.classes.end(), run.classes.begin(), run.classes.end());
             merged.instances.insert(merged.instances.end(), std::make_move_iterator(run.instances.begin()),
                                     std::make_move_iterator(run.instances.end()));
@@ -286,9 +286,9 @@ int runQuery(const QueryOptions& options) {
     const std::chrono::duration<double> collection = std::chrono::steady_clock::now() - started;
 
     if (vexa && spdriver::anIpmiRequestWentUnanswered()) reportDefaultVexaVersion(*vexa);
-    const std::vector<RunProblem> problems = runProblems();
+    const std::vector<SourceProblem> problems = sourceProblems();
     output.finish(problems, collection.count());
-    writeRunProblemLines(std::cerr, problems);
+    writeSourceProblemLines(std::cerr, problems);
     if (!problems.empty()) exit = kExitSourceUnread;
     if (!logFailure.empty()) {
         std::cerr << "torvin: --log " << logFailure << "; the log is incomplete\n";

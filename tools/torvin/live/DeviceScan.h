@@ -2,7 +2,7 @@
 #include <string>
 #include <vector>
 
-#include "run/RunProblems.h"
+#include "run/SourceProblems.h"
 #include "torvincore/HostConfig.h"
 
 namespace torvin::cli {
@@ -11,7 +11,7 @@ namespace torvin::cli {
 // it had to skip: a problem of the run, with the path and the reason.
 struct DeviceScan {
     std::vector<core::NeighbourInstance> instances;
-    std::vector<RunProblem> skipped;
+    std::vector<SourceProblem> skipped;
 };
 
 }  // namespace torvin::cli

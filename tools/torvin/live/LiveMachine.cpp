@@ -6,7 +6,7 @@
 #include "live/TapeDrives.h"
 #include "live/UsbDevices.h"
 #include "run/InstallLayout.h"
-#include "run/RunProblems.h"
+#include "run/SourceProblems.h"
 #include "spdriver/LiveBackend.h"
 #include "torvin/TRootObject.h"
 #include "torvincore/ObjectManager.h"
@@ -34,7 +34,7 @@ void useLiveMachine(const std::optional<std::filesystem::path>& smbiosDump) {
     if (!problem.empty()) {
         NVeltroTorvin20::TRootObject::GetCoreLogger()->Write(1, "torvin: SMBIOS: " + problem);
         if (auto unread = smbiosReadProblem(source, problem, !structures.empty(), findInstallLayout().profileDir)) {
-            reportRunProblem(std::move(*unread));
+            reportSourceProblem(std::move(*unread));
         }
     }
     torvin::core::setMachineType(machineTypeFromSmbios(structures));
@@ -46,7 +46,7 @@ void useLiveMachine(const std::optional<std::filesystem::path>& smbiosDump) {
     om.setNeighbourProvider("VeltroSG_USBDevice", [sysfs] { return usbDeviceInstances(sysfs); });
     om.setNeighbourProvider("VeltroSG_TapeDrive", [sysfs] {
         DeviceScan scan = tapeDriveInstances(sysfs);
-        for (RunProblem& skipped : scan.skipped) reportRunProblem(std::move(skipped));
+        for (SourceProblem& skipped : scan.skipped) reportSourceProblem(std::move(skipped));
         return std::move(scan.instances);
     });
 }

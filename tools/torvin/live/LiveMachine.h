@@ -17,7 +17,7 @@ torvin::smbios::Source liveSmbiosSource(const std::optional<std::filesystem::pat
 // sysfs (present, possibly empty); VeltroSG_IPMIFRU from the BMC behind the
 // kernel's IPMI device where there is one. No other neighbour class is
 // present. Where the table cannot be read in full, the log says why and the
-// run's problems (RunProblems.h) say it for the user. Everything is read below
+// run's problems (SourceProblems.h) say it for the user. Everything is read below
 // machineRoot().
 void useLiveMachine(const std::optional<std::filesystem::path>& smbiosDump);
 

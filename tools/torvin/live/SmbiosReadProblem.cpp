@@ -46,8 +46,8 @@ std::string instead(const fs::path& sampleProfiles) {
     return "use --profile FILE or --smbios-dump FILE; sample profiles are in " + sampleProfiles.string();
 }
 
-RunProblem sysfsProblem(const torvin::smbios::Sysfs& sysfs, const std::string& libraryProblem, bool anyStructure,
-                        const fs::path& sampleProfiles) {
+SourceProblem sysfsProblem(const torvin::smbios::Sysfs& sysfs, const std::string& libraryProblem, bool anyStructure,
+                           const fs::path& sampleProfiles) {
     const std::string source = sysfs.dir.string();
     if (anyStructure) return {source, "read in part: " + libraryProblem};
     const int error = openError(sysfs.dir / "smbios_entry_point");
@@ -61,7 +61,7 @@ RunProblem sysfsProblem(const torvin::smbios::Sysfs& sysfs, const std::string& l
     return {source, libraryProblem + "; " + instead(sampleProfiles)};
 }
 
-RunProblem dumpProblem(const torvin::smbios::DumpFile& dump, const std::string& libraryProblem, bool anyStructure) {
+SourceProblem dumpProblem(const torvin::smbios::DumpFile& dump, const std::string& libraryProblem, bool anyStructure) {
     const std::string source = dump.path.string();
     const std::string why = withoutLeadingName(libraryProblem, source);
     if (anyStructure) return {source, "read in part: " + why};
@@ -71,8 +71,8 @@ RunProblem dumpProblem(const torvin::smbios::DumpFile& dump, const std::string& 
 
 }  // namespace
 
-std::optional<RunProblem> smbiosReadProblem(const torvin::smbios::Source& source, const std::string& libraryProblem,
-                                            bool anyStructure, const fs::path& sampleProfiles) {
+std::optional<SourceProblem> smbiosReadProblem(const torvin::smbios::Source& source, const std::string& libraryProblem,
+                                               bool anyStructure, const fs::path& sampleProfiles) {
     if (libraryProblem.empty()) return std::nullopt;
     if (const auto* sysfs = std::get_if<torvin::smbios::Sysfs>(&source)) {
         return sysfsProblem(*sysfs, libraryProblem, anyStructure, sampleProfiles);
@@ -80,7 +80,7 @@ std::optional<RunProblem> smbiosReadProblem(const torvin::smbios::Source& source
     if (const auto* dump = std::get_if<torvin::smbios::DumpFile>(&source)) {
         return dumpProblem(*dump, libraryProblem, anyStructure);
     }
-    return RunProblem{"the SMBIOS table", libraryProblem};
+    return SourceProblem{"the SMBIOS table", libraryProblem};
 }
 
 }  // namespace torvin::cli

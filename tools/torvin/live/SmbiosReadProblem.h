@@ -3,7 +3,7 @@
 #include <optional>
 #include <string>
 
-#include "run/RunProblems.h"
+#include "run/SourceProblems.h"
 #include "smbios/SmbiosSource.h"
 
 namespace torvin::cli {
@@ -14,7 +14,7 @@ namespace torvin::cli {
 // sample profiles in sampleProfiles). That reading sysfs takes root is said
 // only when it does: permission refused to a user who is not root.
 // libraryProblem is what smbios::readAllStructures said (empty: read whole).
-std::optional<RunProblem> smbiosReadProblem(const torvin::smbios::Source& source, const std::string& libraryProblem,
-                                            bool anyStructure, const std::filesystem::path& sampleProfiles);
+std::optional<SourceProblem> smbiosReadProblem(const torvin::smbios::Source& source, const std::string& libraryProblem,
+                                               bool anyStructure, const std::filesystem::path& sampleProfiles);
 
 }  // namespace torvin::cli

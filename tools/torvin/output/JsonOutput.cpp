@@ -141,7 +141,7 @@ FlatValue textOrNull(const std::string& text) {
 }
 
 // A query's error: null when it ended well.
-void appendError(std::string& out, const QueryRun& run, int depth) {
+void appendError(std::string& out, const QueryAnswer& run, int depth) {
     if (!run.error) {
         out += "null";
         return;
@@ -197,7 +197,7 @@ private:
 
 }  // namespace
 
-JsonDocumentWriter::JsonDocumentWriter(std::ostream& out, const RunSource& source) : out_(out) {
+JsonDocumentWriter::JsonDocumentWriter(std::ostream& out, const SourceDescription& source) : out_(out) {
     IndentedWriter writer(out_, piece_);
     out_ << "{\n";
     writer.key("source", 1);
@@ -214,7 +214,7 @@ JsonDocumentWriter::JsonDocumentWriter(std::ostream& out, const RunSource& sourc
     writer.key("queries", 1);
 }
 
-void JsonDocumentWriter::query(const QueryRun& run) {
+void JsonDocumentWriter::query(const QueryAnswer& run) {
     IndentedWriter writer(out_, piece_);
     out_ << (queries_ == 0 ? "[\n" : ",\n") << "    {\n";
     writer.key("classes", 3);
@@ -231,11 +231,11 @@ void JsonDocumentWriter::query(const QueryRun& run) {
     ++queries_;
 }
 
-void JsonDocumentWriter::finish(const std::vector<RunProblem>& problems, const std::vector<core::LogEntry>& log) {
+void JsonDocumentWriter::finish(const std::vector<SourceProblem>& problems, const std::vector<core::LogEntry>& log) {
     IndentedWriter writer(out_, piece_);
     out_ << (queries_ == 0 ? "[]" : "\n  ]") << ",\n";
     writer.key("problems", 1);
-    writer.array(problems, 1, [](std::string& out, const RunProblem& problem, int depth) {
+    writer.array(problems, 1, [](std::string& out, const SourceProblem& problem, int depth) {
         appendFlatObject(out, {{"source", problem.source}, {"reason", problem.reason}}, depth);
     });
     out_ << ",\n";
@@ -246,10 +246,10 @@ void JsonDocumentWriter::finish(const std::vector<RunProblem>& problems, const s
     out_ << "\n}\n";
 }
 
-void writeJson(std::ostream& out, const RunSource& source, const std::vector<QueryRun>& runs,
-               const std::vector<RunProblem>& problems, const std::vector<core::LogEntry>& log) {
+void writeJson(std::ostream& out, const SourceDescription& source, const std::vector<QueryAnswer>& runs,
+               const std::vector<SourceProblem>& problems, const std::vector<core::LogEntry>& log) {
     JsonDocumentWriter document(out, source);
-    for (const QueryRun& run : runs) document.query(run);
+    for (const QueryAnswer& run : runs) document.query(run);
     document.finish(problems, log);
 }
 

@@ -3,9 +3,9 @@
 #include <string>
 #include <vector>
 
-#include "run/QueryRun.h"
-#include "run/RunProblems.h"
-#include "run/RunSource.h"
+#include "run/QueryAnswer.h"
+#include "run/SourceDescription.h"
+#include "run/SourceProblems.h"
 #include "torvincore/Log.h"
 
 namespace torvin::cli {
@@ -16,9 +16,9 @@ namespace torvin::cli {
 // problems and the log of the whole run last.
 class JsonDocumentWriter {
 public:
-    JsonDocumentWriter(std::ostream& out, const RunSource& source);
-    void query(const QueryRun& run);
-    void finish(const std::vector<RunProblem>& problems, const std::vector<core::LogEntry>& log);
+    JsonDocumentWriter(std::ostream& out, const SourceDescription& source);
+    void query(const QueryAnswer& run);
+    void finish(const std::vector<SourceProblem>& problems, const std::vector<core::LogEntry>& log);
 
 private:
     std::ostream& out_;
@@ -27,7 +27,7 @@ private:
 };
 
 // The whole document at once.
-void writeJson(std::ostream& out, const RunSource& source, const std::vector<QueryRun>& runs,
-               const std::vector<RunProblem>& problems, const std::vector<core::LogEntry>& log);
+void writeJson(std::ostream& out, const SourceDescription& source, const std::vector<QueryAnswer>& runs,
+               const std::vector<SourceProblem>& problems, const std::vector<core::LogEntry>& log);
 
 }  // namespace torvin::cli

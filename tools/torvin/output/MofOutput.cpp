@@ -83,7 +83,7 @@ void appendMofValue(std::string& out, const TCIMValue& value) {
 
 }  // namespace
 
-void writeMofRun(std::ostream& out, const QueryRun& run, std::size_t index, std::size_t count) {
+void writeMofRun(std::ostream& out, const QueryAnswer& run, std::size_t index, std::size_t count) {
     if (count > 1) out << "// Query " << (index + 1) << " of " << count << "\n\n";
     // An instance goes out in one write.
     std::string text;
@@ -99,7 +99,7 @@ void writeMofRun(std::ostream& out, const QueryRun& run, std::size_t index, std:
     }
 }
 
-void writeMof(std::ostream& out, const std::vector<QueryRun>& runs) {
+void writeMof(std::ostream& out, const std::vector<QueryAnswer>& runs) {
     for (std::size_t r = 0; r < runs.size(); ++r) writeMofRun(out, runs[r], r, runs.size());
 }
 

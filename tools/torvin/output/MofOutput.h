@@ -2,7 +2,7 @@
 #include <ostream>
 #include <vector>
 
-#include "run/QueryRun.h"
+#include "run/QueryAnswer.h"
 
 namespace torvin::cli {
 
@@ -16,8 +16,8 @@ namespace torvin::cli {
 //   };
 // Integers in decimal, booleans TRUE or FALSE, datetimes as quoted CIM text,
 // unset values NULL.
-void writeMof(std::ostream& out, const std::vector<QueryRun>& runs);
+void writeMof(std::ostream& out, const std::vector<QueryAnswer>& runs);
 // Run `index` (from 0) of `count` runs, after "// Query N of M" when there are several.
-void writeMofRun(std::ostream& out, const QueryRun& run, std::size_t index, std::size_t count);
+void writeMofRun(std::ostream& out, const QueryAnswer& run, std::size_t index, std::size_t count);
 
 }  // namespace torvin::cli

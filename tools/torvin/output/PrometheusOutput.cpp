@@ -123,9 +123,9 @@ private:
 // Classes a problem names as its source: what the run delivered of them
 // is a stand-in (a plug-in's default for a value it could not read), and is
 // written as the problem, never as a series of its own.
-std::set<std::string> classesWithProblems(const QueryRun& run, const std::vector<RunProblem>& problems) {
+std::set<std::string> classesWithProblems(const QueryAnswer& run, const std::vector<SourceProblem>& problems) {
     std::set<std::string> out;
-    for (const RunProblem& problem : problems) {
+    for (const SourceProblem& problem : problems) {
         for (const DeliveredInstance& instance : run.instances) {
             if (instance.className == problem.source) out.insert(problem.source);
         }
@@ -133,7 +133,7 @@ std::set<std::string> classesWithProblems(const QueryRun& run, const std::vector
     return out;
 }
 
-void writeInfoMetrics(std::ostream& out, const QueryRun& run, const std::set<std::string>& leftOut) {
+void writeInfoMetrics(std::ostream& out, const QueryAnswer& run, const std::set<std::string>& leftOut) {
     SeriesLabels labels;
     for (const InfoMetric* metric : {&kFirmware, &kVpd, &kFru, &kDevice}) {
         writeHeader(out, metric->name, metric->help);
@@ -146,13 +146,13 @@ void writeInfoMetrics(std::ostream& out, const QueryRun& run, const std::set<std
 
 }  // namespace
 
-void writePrometheus(std::ostream& out, const QueryRun& run, bool aQueryFailed, const std::vector<RunProblem>& problems,
-                     double collectionSeconds) {
+void writePrometheus(std::ostream& out, const QueryAnswer& run, bool aQueryFailed,
+                     const std::vector<SourceProblem>& problems, double collectionSeconds) {
     writeInfoMetrics(out, run, classesWithProblems(run, problems));
     if (!problems.empty()) {
         writeHeader(out, "torvin_problem",
                     "A source torvin could not read, or a value it could not read and left out: one series each.");
-        for (const RunProblem& problem : problems) {
+        for (const SourceProblem& problem : problems) {
             writeSeries(out, "torvin_problem", {{"source", problem.source}, {"reason", problem.reason}});
         }
     }

@@ -2,8 +2,8 @@
 #include <ostream>
 #include <vector>
 
-#include "run/QueryRun.h"
-#include "run/RunProblems.h"
+#include "run/QueryAnswer.h"
+#include "run/SourceProblems.h"
 
 namespace torvin::cli {
 
@@ -24,7 +24,7 @@ namespace torvin::cli {
 //   torvin_problems                 how many problems the run had
 // Label values are valid UTF-8 with backslash, double quote and line feed
 // escaped, as the format requires.
-void writePrometheus(std::ostream& out, const QueryRun& run, bool aQueryFailed, const std::vector<RunProblem>& problems,
-                     double collectionSeconds);
+void writePrometheus(std::ostream& out, const QueryAnswer& run, bool aQueryFailed,
+                     const std::vector<SourceProblem>& problems, double collectionSeconds);
 
 }  // namespace torvin::cli

@@ -226,7 +226,7 @@ void writeSection(std::ostream& out, const std::string& className, const std::ve
     out << '\n';
 }
 
-void writeRun(std::ostream& out, const QueryRun& run, const TableStyle& style) {
+void writeRun(std::ostream& out, const QueryAnswer& run, const TableStyle& style) {
     // The classes in the order they were first delivered, each with its instances.
     std::vector<std::pair<const std::string*, std::vector<const Properties*>>> sections;
     const auto sectionOf = [&sections](const std::string& className) {
@@ -268,13 +268,13 @@ TableStyle tableStyleFor(int fd) {
     return style;
 }
 
-void writeTableRun(std::ostream& out, const QueryRun& run, std::size_t index, std::size_t count,
+void writeTableRun(std::ostream& out, const QueryAnswer& run, std::size_t index, std::size_t count,
                    const TableStyle& style) {
     if (count > 1) out << "Query " << (index + 1) << " of " << count << "\n\n";
     writeRun(out, run, style);
 }
 
-void writeTable(std::ostream& out, const std::vector<QueryRun>& runs, const TableStyle& style) {
+void writeTable(std::ostream& out, const std::vector<QueryAnswer>& runs, const TableStyle& style) {
     for (std::size_t r = 0; r < runs.size(); ++r) writeTableRun(out, runs[r], r, runs.size(), style);
 }
 

@@ -3,7 +3,7 @@
 #include <ostream>
 #include <vector>
 
-#include "run/QueryRun.h"
+#include "run/QueryAnswer.h"
 
 namespace torvin::cli {
 
@@ -30,9 +30,9 @@ TableStyle tableStyleFor(int fd);
 // A property an instance does not have shows as "-"; control characters and
 // bytes that are not UTF-8 as \xNN. Then, under "No instances of:", the
 // classes asked for that delivered nothing.
-void writeTable(std::ostream& out, const std::vector<QueryRun>& runs, const TableStyle& style);
+void writeTable(std::ostream& out, const std::vector<QueryAnswer>& runs, const TableStyle& style);
 // Run `index` (from 0) of `count` runs, under "Query N of M" when there are several.
-void writeTableRun(std::ostream& out, const QueryRun& run, std::size_t index, std::size_t count,
+void writeTableRun(std::ostream& out, const QueryAnswer& run, std::size_t index, std::size_t count,
                    const TableStyle& style);
 
 }  // namespace torvin::cli

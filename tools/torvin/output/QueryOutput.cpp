@@ -1,4 +1,4 @@
-#include "output/RunOutput.h"
+#include "output/QueryOutput.h"
 
 #include <unistd.h>
 
@@ -8,7 +8,7 @@
 
 namespace torvin::cli {
 
-RunOutput::RunOutput(const std::string& format, std::ostream& out, const RunSource& source, int count)
+QueryOutput::QueryOutput(const std::string& format, std::ostream& out, const SourceDescription& source, int count)
     : format_(format), out_(out), count_(static_cast<std::size_t>(count)) {
     if (format_ == "json") {
         json_.emplace(out_, source);
@@ -17,7 +17,7 @@ RunOutput::RunOutput(const std::string& format, std::ostream& out, const RunSour
     }
 }
 
-void RunOutput::write(QueryRun run) {
+void QueryOutput::write(QueryAnswer run) {
     aQueryFailed_ = aQueryFailed_ || run.error.has_value();
     if (json_) {
         json_->query(run);
@@ -31,7 +31,7 @@ void RunOutput::write(QueryRun run) {
     ++written_;
 }
 
-void RunOutput::finish(const std::vector<RunProblem>& problems, double collectionSeconds) {
+void QueryOutput::finish(const std::vector<SourceProblem>& problems, double collectionSeconds) {
     if (json_) {
         json_->finish(problems, core::logEntries());
     } else if (format_ == "prometheus") {

@@ -6,7 +6,7 @@ namespace torvin::cli {
 // What a query run read, for the JSON document: the kind of source (live,
 // dump, profile, bmc), its path or host, and when, where and by which torvin
 // the run was made.
-struct RunSource {
+struct SourceDescription {
     std::string kind;
     std::string path;  // the SMBIOS folder, the dump or the profile; empty for none
     std::string host;  // the BMC's HOST:PORT; empty without --bmc
@@ -15,7 +15,7 @@ struct RunSource {
     std::string time;  // UTC, ISO 8601: 2026-12-25T12:00:00Z
 };
 
-// A RunSource of this kind, path and host, made now by this torvin on this machine.
-RunSource describeRunSource(std::string kind, std::string path, std::string host);
+// A SourceDescription of this kind, path and host, made now by this torvin on this machine.
+SourceDescription describeSource(std::string kind, std::string path, std::string host);
 
 }  // namespace torvin::cli

@@ -1,4 +1,4 @@
-#include "run/PluginRun.h"
+#include "run/PluginCalls.h"
 
 #include "torvin/TTorvinException.h"
 #include "torvincore/ObjectManager.h"
@@ -46,9 +46,9 @@ std::vector<std::vector<std::string>> classesPerPlugin(const std::vector<LoadedP
     return out;
 }
 
-QueryRun runOnce(const LoadedPlugin& plugin, const std::vector<std::string>& classes) {
+QueryAnswer queryPlugin(const LoadedPlugin& plugin, const std::vector<std::string>& classes) {
     core::ObjectManager& om = core::ObjectManager::instance();
-    QueryRun run;
+    QueryAnswer run;
     run.classes = classes;
     std::vector<boost::shared_ptr<NVeltroTorvin20::ICIMClass>> request;
     for (const std::string& name : classes) request.push_back(om.requestClass(name));

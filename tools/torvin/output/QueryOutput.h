@@ -7,23 +7,23 @@
 
 #include "output/JsonOutput.h"
 #include "output/TableOutput.h"
-#include "run/QueryRun.h"
-#include "run/RunProblems.h"
-#include "run/RunSource.h"
+#include "run/QueryAnswer.h"
+#include "run/SourceDescription.h"
+#include "run/SourceProblems.h"
 
 namespace torvin::cli {
 
 // The output of `torvin query` in the format asked for, written run by run as
 // each query ends, so that a repeated query holds one run at a time however
 // many it runs.
-class RunOutput {
+class QueryOutput {
 public:
-    RunOutput(const std::string& format, std::ostream& out, const RunSource& source, int count);
+    QueryOutput(const std::string& format, std::ostream& out, const SourceDescription& source, int count);
 
     // The next run, in order.
-    void write(QueryRun run);
+    void write(QueryAnswer run);
     // After the last run: what only the whole run knows.
-    void finish(const std::vector<RunProblem>& problems, double collectionSeconds);
+    void finish(const std::vector<SourceProblem>& problems, double collectionSeconds);
 
 private:
     std::string format_;
@@ -33,7 +33,7 @@ private:
     bool aQueryFailed_ = false;
     TableStyle tableStyle_;
     std::optional<JsonDocumentWriter> json_;
-    QueryRun last_;  // what the Prometheus format shows
+    QueryAnswer last_;  // what the Prometheus format shows
 };
 
 }  // namespace torvin::cli

@@ -1,4 +1,4 @@
-#include "run/RunProblems.h"
+#include "run/SourceProblems.h"
 
 #include <algorithm>
 #include <mutex>
@@ -10,22 +10,22 @@ namespace torvin::cli {
 namespace {
 
 std::mutex problemsMutex;
-std::vector<RunProblem> problems;
+std::vector<SourceProblem> problems;
 
 }  // namespace
 
-void reportRunProblem(RunProblem problem) {
+void reportSourceProblem(SourceProblem problem) {
     const std::lock_guard<std::mutex> lock(problemsMutex);
     if (std::find(problems.begin(), problems.end(), problem) == problems.end()) problems.push_back(std::move(problem));
 }
 
-std::vector<RunProblem> runProblems() {
+std::vector<SourceProblem> sourceProblems() {
     const std::lock_guard<std::mutex> lock(problemsMutex);
     return problems;
 }
 
-void writeRunProblemLines(std::ostream& out, const std::vector<RunProblem>& problems) {
-    for (const RunProblem& problem : problems) {
+void writeSourceProblemLines(std::ostream& out, const std::vector<SourceProblem>& problems) {
+    for (const SourceProblem& problem : problems) {
         out << "torvin: " << escapedText(problem.source) << ": " << escapedText(problem.reason) << '\n';
     }
 }

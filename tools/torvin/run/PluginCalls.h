@@ -2,7 +2,7 @@
 #include <string>
 #include <vector>
 
-#include "run/QueryRun.h"
+#include "run/QueryAnswer.h"
 #include "torvin/Plugin.h"
 
 namespace torvin::cli {
@@ -25,6 +25,6 @@ std::vector<std::vector<std::string>> classesPerPlugin(const std::vector<LoadedP
                                                        const std::vector<std::string>& requested);
 
 // One BasicQuery of the plug-in for these classes, on the machine configured.
-QueryRun runOnce(const LoadedPlugin& plugin, const std::vector<std::string>& classes);
+QueryAnswer queryPlugin(const LoadedPlugin& plugin, const std::vector<std::string>& classes);
 
 }  // namespace torvin::cli

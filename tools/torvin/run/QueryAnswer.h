@@ -18,8 +18,8 @@ struct QueryError {
     std::string text;
 };
 
-// One run of a query: what was asked, what was delivered, how it ended.
-struct QueryRun {
+// What one query asked the plug-in for, what it delivered and how it ended.
+struct QueryAnswer {
     std::vector<std::string> classes;
     std::vector<DeliveredInstance> instances;
     std::optional<QueryError> error;

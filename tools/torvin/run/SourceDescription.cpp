@@ -1,4 +1,4 @@
-#include "run/RunSource.h"
+#include "run/SourceDescription.h"
 
 #include <chrono>
 #include <cstdio>
@@ -25,8 +25,8 @@ std::string utcNow() {
 
 }  // namespace
 
-RunSource describeRunSource(std::string kind, std::string path, std::string host) {
-    return RunSource{std::move(kind), std::move(path), std::move(host), TORVIN_VERSION, hostName(), utcNow()};
+SourceDescription describeSource(std::string kind, std::string path, std::string host) {
+    return SourceDescription{std::move(kind), std::move(path), std::move(host), TORVIN_VERSION, hostName(), utcNow()};
 }
 
 }  // namespace torvin::cli
