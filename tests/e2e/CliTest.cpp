@@ -205,6 +205,37 @@ TEST(Cli, TableWithoutTerminalHasNoDecoration) {
     EXPECT_NE(r.out.find("1.3.11.37"), std::string::npos) << r.out;
 }
 
+// Where the plug-in hands the parts to the FRU class (IPMI drivers on a BMC
+// machine, or FRU instances at hand) it delivers no VPD: the default answer
+// then asks for the FRU class after the plug-in's own, where the host has it.
+TEST(Cli, TheDefaultAnswerAsksForTheFruClassWhereThePluginLeavesThePartsToIt) {
+    struct Case {
+        const char* sp;
+        const char* frus;  // the class in the profile; empty: absent
+        bool asked;
+    };
+    const Case cases[] = {
+        {R"({"kind": "none"})", R"([{"FRUDeviceID": 1, "Name": "PSU1", "SerialNumber": "S1"}])", true},
+        {R"({"kind": "none", "bmc": true, "ipmiDrivers": true})", "[]", true},
+        {R"({"kind": "none", "bmc": true})", "[]", false},
+        {R"({"kind": "none"})", "[]", false},
+        {R"({"kind": "none", "bmc": true, "ipmiDrivers": true})", "", false},
+    };
+    for (const Case& c : cases) {
+        // The default query asks for the tape firmware too, which reads the tape drives.
+        const std::string classes =
+            std::string(R"("VeltroSG_TapeDrive": [])") + (*c.frus ? std::string(R"(, "VeltroSG_IPMIFRU": )") + c.frus : "");
+        TempProfile profile(std::string(R"({"format": 1, "machineType": "8870", "sp": )") + c.sp +
+                            R"(, "host": {"classes": {)" + classes + "}}}");
+        const auto run = runTorvin({"query", "--profile", profile.path(), "--format", "json"});
+        ASSERT_EQ(run.exitCode, 0) << run.err;
+        const auto doc = run.json();
+        const auto& asked = doc["queries"][0]["classes"];
+        ASSERT_FALSE(asked.empty());
+        EXPECT_EQ(asked.back() == "VeltroSG_IPMIFRU", c.asked) << c.sp << " " << c.frus << ": " << asked;
+    }
+}
+
 // The neighbour classes come from the host's providers, here the profile's,
 // in every output format; a class the profile does not list has no instances.
 TEST(Cli, NeighbourClassesAreAnsweredByTheHost) {

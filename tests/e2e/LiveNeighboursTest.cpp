@@ -133,5 +133,29 @@ TEST(LiveNeighbours, TheBmcsFruDevicesComeThroughTheIpmiDevice) {
     EXPECT_EQ(std::find(asked.begin(), asked.end(), "VeltroSG_IPMIFRU"), asked.end()) << asked;
 }
 
+// A Vexa machine with the card among its USB devices: when the card's answer
+// cannot be read, the version delivered is the plug-in's default, and the run
+// says so, whether the machine has no IPMI device or one that cannot be opened.
+TEST(LiveNeighbours, TheVexaDefaultIsAFailedReadWithoutAnIpmiDeviceThatAnswers) {
+    FakeSysfs sysfs;
+    sysfs.usbDevice("1-4", {{"idVendor", "1d6b\n"}, {"idProduct", "0104\n"}, {"product", "Vexa Console Device\n"}});
+    ScopedEnv root("TORVIN_ROOT", sysfs.machine().string());
+    const std::string table = std::string(SPFW_TEST_DATA_DIR) + "/guest/qemu-q400-kcs.dmidecode-dump.bin";
+    const std::string prefix = "the version 1.3.11.37 is the plug-in's default, not the card's: ";
+    struct Case {
+        bool deviceNode;
+        std::string reason;
+    };
+    for (const Case& c : {Case{false, "this machine shows no IPMI device"}, Case{true, "the IPMI request got no answer"}}) {
+        if (c.deviceNode) writeFile(sysfs.machine() / "dev/ipmi0", "");
+        const auto run = runTorvin({"query", "--smbios-dump", table, "--format", "json", "vexa"});
+        EXPECT_EQ(run.exitCode, 4) << run.err;
+        const auto doc = run.json();
+        ASSERT_FALSE(doc["problems"].empty()) << run.err;
+        EXPECT_EQ(doc["problems"].back(), (nlohmann::json{{"source", "VeltroSG_Vexa"}, {"reason", prefix + c.reason}}));
+        EXPECT_NE(run.err.find("torvin: VeltroSG_Vexa: " + prefix + c.reason + "\n"), std::string::npos) << run.err;
+    }
+}
+
 }  // namespace
 }  // namespace spfw::test

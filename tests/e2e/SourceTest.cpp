@@ -40,6 +40,18 @@ TEST(Source, WithoutAnOptionTorvinReadsThisMachine) {
     EXPECT_TRUE(messageLines(r.err).empty()) << r.err;
 }
 
+// A machine the kernel was given no name shows "(none)": no name at all, null
+// in the document, as it is where gethostname says nothing. Run in a UTS
+// namespace of its own, whose name can be set without touching this machine's.
+TEST(Source, TheKernelsPlaceholderForNoNameIsNoHostName) {
+    const auto r = runProgram({"unshare", "--map-root-user", "--uts", "sh", "-c",
+                               "echo '(none)' >/proc/sys/kernel/hostname && exec \"$0\" query --profile \"$1\" "
+                               "--format json bios",
+                               SPFW_TORVIN, std::string(SPFW_PROFILES_DIR) + "/default.json"});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_TRUE(r.json()["source"]["hostName"].is_null()) << r.json()["source"];
+}
+
 TEST(Source, AMachineWithoutATableSaysSoOnceAndExitsFour) {
     FakeSysfs machine;
     machine.usbDevice("1-1", {{"idVendor", "04b3\n"}, {"idProduct", "4010\n"}, {"product", "Console\n"}});

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 
 #include "BmcRun.h"
@@ -89,6 +90,46 @@ TEST(BmcFruInstances, AreWhatTheIpmiFruClassDelivers) {
     ASSERT_EQ(frus.size(), 2u) << run.result.out;
     EXPECT_EQ(BmcRun::property(frus[0], "Name"), "PSU1");
     EXPECT_EQ(BmcRun::property(frus[1], "SerialNumber"), "S2");
+}
+
+// The plug-in hands the parts to the FRU class once it finds FRU instances,
+// and delivers no VPD of them: the default query (no class named) then
+// carries that class, in every format, so that the parts do not vanish. A BMC
+// without FRU devices leaves the plug-in its own VPD, and the default query
+// its own classes.
+TEST(BmcFruInstances, AreInTheDefaultAnswerWhereThePluginLeavesThePartsToThem) {
+    ASSERT_FALSE(SimulatedBmc::simulatorPath().empty()) << "ipmi_sim is not installed (Debian package openipmi)";
+    SimulatedBmc bmc(
+        BmcSetup{false, {}, {{1, "PSU1", true, powerSupplyImage("S1")}, {2, "PSU2", true, powerSupplyImage("S2")}}, std::nullopt});
+    ASSERT_TRUE(bmc.ready()) << bmc.problem();
+    // The default query asks for the tape firmware too, which reads the tape drives.
+    nlohmann::json server = nlohmann::json::parse(kServerWithVpd);
+    server["host"]["classes"]["VeltroSG_TapeDrive"] = nlohmann::json::array();
+    const TempProfile profile(server.dump());
+    auto query = [&](const std::string& address, const std::string& format) {
+        return runTorvin({"query", "--profile", profile.path(), "--bmc", address, "--bmc-user", kBmcUser,
+                          "--bmc-password-file", bmc.passwordFile(), "--format", format});
+    };
+    for (const char* format : {"table", "json", "mof", "prometheus"}) {
+        const TorvinResult run = query(bmc.address(), format);
+        ASSERT_EQ(run.exitCode, 0) << format << ":\n" << run.err;
+        for (const char* shown : {"VeltroSG_IPMIFRU", "PSU1", "PSU2"}) {
+            EXPECT_NE(run.out.find(shown), std::string::npos) << format << " lacks " << shown << ":\n" << run.out;
+        }
+        EXPECT_EQ(run.out.find("K1A0B3"), std::string::npos) << format << ": the plug-in's own VPD:\n" << run.out;
+    }
+    const nlohmann::json doc = query(bmc.address(), "json").json();
+    const auto& asked = doc["queries"][0]["classes"];
+    ASSERT_FALSE(asked.empty());
+    EXPECT_EQ(asked.back(), "VeltroSG_IPMIFRU") << "after the plug-in's classes: " << asked;
+
+    SimulatedBmc empty(BmcSetup{false, {}, {}, std::nullopt});
+    ASSERT_TRUE(empty.ready()) << empty.problem();
+    const TorvinResult own = query(empty.address(), "json");
+    ASSERT_EQ(own.exitCode, 0) << own.err;
+    const auto& ownAsked = own.json()["queries"][0]["classes"];
+    EXPECT_EQ(std::find(ownAsked.begin(), ownAsked.end(), "VeltroSG_IPMIFRU"), ownAsked.end()) << ownAsked;
+    EXPECT_NE(own.out.find("K1A0B3"), std::string::npos) << own.out;
 }
 
 std::map<std::string, NVeltroTorvin20::TCIMValue> propertiesOf(

@@ -35,6 +35,7 @@ struct VexaCase {
     Bytes answer;         // what the device holds (completion code first)
     std::string version;  // of the one VeltroSG_Vexa instance
     std::string message;  // logged on the way
+    std::string unread;   // why the card's answer was not read; empty: it was
 };
 
 class VexaThroughBmc : public testing::TestWithParam<VexaCase> {};
@@ -59,26 +60,27 @@ TEST_P(VexaThroughBmc, ReportsTheCardsVersionOrTheDefault) {
     }
 
     const BmcRun run = runAgainstBmc(kVexaMachine, target, {"VeltroSG_Vexa"});
-    // A BMC that refuses the login or does not answer is a source that could
-    // not be read, and the version delivered instead must say it is the default.
-    const bool unanswered = c.peer == Peer::wrongPassword || c.peer == Peer::nothingListening;
-    ASSERT_EQ(run.result.exitCode, unanswered ? 4 : 0) << run.result.err;
+    // Whenever the card's answer was not read, the version delivered instead
+    // is told as the default; a BMC that refuses the login or does not answer
+    // is a source that could not be read besides.
+    const bool noSession = c.peer == Peer::wrongPassword || c.peer == Peer::nothingListening;
+    std::vector<std::pair<std::string, std::string>> expected;
+    if (noSession) expected.emplace_back("BMC " + target.address + " as " + kBmcUser, "");
+    if (!c.unread.empty()) {
+        expected.emplace_back("VeltroSG_Vexa", std::string("the version ") + kDefaultVersion +
+                                                   " is the plug-in's default, not the card's: " + c.unread);
+    }
+    ASSERT_EQ(run.result.exitCode, expected.empty() ? 0 : 4) << run.result.err;
     const auto problems = run.json()["problems"];
-    if (unanswered) {
-        ASSERT_EQ(problems.size(), 2u) << problems;
-        EXPECT_EQ(problems[0]["source"].get<std::string>().rfind("BMC " + target.address, 0), 0u) << problems;
-        EXPECT_EQ(problems[1]["source"], "VeltroSG_Vexa");
-        EXPECT_NE(
-            problems[1]["reason"].get<std::string>().find(std::string(kDefaultVersion) + " is the plug-in's default"),
-            std::string::npos)
-            << problems;
-        for (const auto& problem : problems) {
-            const std::string line =
-                "torvin: " + problem["source"].get<std::string>() + ": " + problem["reason"].get<std::string>() + "\n";
-            EXPECT_NE(run.result.err.find(line), std::string::npos) << run.result.err;
+    ASSERT_EQ(problems.size(), expected.size()) << problems;
+    for (std::size_t i = 0; i < expected.size(); ++i) {
+        EXPECT_EQ(problems[i]["source"], expected[i].first) << problems;
+        if (!expected[i].second.empty()) {
+            EXPECT_EQ(problems[i]["reason"], expected[i].second) << problems;
         }
-    } else {
-        EXPECT_TRUE(problems.empty()) << "a BMC that answered, even with an error, was read:\n" << problems;
+        const std::string line = "torvin: " + problems[i]["source"].get<std::string>() + ": " +
+                                 problems[i]["reason"].get<std::string>() + "\n";
+        EXPECT_NE(run.result.err.find(line), std::string::npos) << run.result.err;
     }
     EXPECT_EQ(run.json()["source"]["kind"], "bmc");
     EXPECT_EQ(run.json()["source"]["host"], target.address);
@@ -98,32 +100,44 @@ const Bytes kGood = deviceAnswer(0x00, std::string("1.2.3-A") + std::string(9, '
 INSTANTIATE_TEST_SUITE_P(
     Cases, VexaThroughBmc,
     testing::Values(VexaCase{"GoodVersionText", Peer::simulator, kGood, "1.2.3A",
-                             "Vexa - IPMI command was sent successfully."},
+                             "Vexa - IPMI command was sent successfully.", ""},
                     VexaCase{"DashesBlanksAndZeroBytesAreDropped", Peer::simulator,
                              deviceAnswer(0x00, std::string("2.0 - 1\0\0 (b)[x]\0", 17)), "2.01(b)[x]",
-                             "Vexa - IPMI command was sent successfully."},
+                             "Vexa - IPMI command was sent successfully.", ""},
                     VexaCase{"ADeviceHoldingLessThanAskedFor", Peer::simulator, deviceAnswer(0x00, "4.5"), "4.5",
-                             "Vexa - IPMI command was sent successfully."},
+                             "Vexa - IPMI command was sent successfully.", ""},
                     VexaCase{"FirstByteNotPrintable", Peer::simulator,
                              deviceAnswer(0x00, std::string("\x07"
                                                             "1.2.3",
                                                             6)),
-                             kDefaultVersion, "Vexa - Ineffective response data."},
+                             kDefaultVersion, "Vexa - Ineffective response data.",
+                             "the card's answer holds no version text"},
                     VexaCase{"FirstByteZero", Peer::simulator, deviceAnswer(0x00, std::string(16, '\0')),
-                             kDefaultVersion, "Vexa - Ineffective response data."},
+                             kDefaultVersion, "Vexa - Ineffective response data.",
+                             "the card's answer holds no version text"},
                     VexaCase{"DeviceNaks", Peer::simulator, deviceAnswer(0x83, ""), kDefaultVersion,
-                             "Vexa - Incorrect completion code."},
+                             "Vexa - Incorrect completion code.",
+                             "the card did not answer on its bus: completion code 83h: NAK on write"},
                     VexaCase{"BusError", Peer::simulator, deviceAnswer(0x82, ""), kDefaultVersion,
-                             "Vexa - Incorrect completion code."},
+                             "Vexa - Incorrect completion code.",
+                             "the card did not answer on its bus: completion code 82h: bus error"},
                     VexaCase{"BmcWithoutTheCommand", Peer::simulatorWithoutModule, kGood, kDefaultVersion,
-                             "Vexa - Bad IPMI completion code."},
+                             "Vexa - Bad IPMI completion code.",
+                             "the BMC answered with completion code C1h: invalid command"},
+                    // The kernel answers with C3h when the BMC does not answer in time.
+                    VexaCase{"TimeoutCode", Peer::simulator, deviceAnswer(0xC3, ""), kDefaultVersion,
+                             "Vexa - Bad IPMI completion code.", "the BMC answered with completion code C3h: timeout"},
+                    VexaCase{"BmcStillStarting", Peer::simulator, deviceAnswer(0xD2, ""), kDefaultVersion,
+                             "Vexa - Bad IPMI completion code.",
+                             "the BMC answered with completion code D2h: BMC initialization in progress"},
                     VexaCase{"WrongPassword", Peer::wrongPassword, kGood, kDefaultVersion,
-                             "Vexa - IPMI command failed to send successfully."},
+                             "Vexa - IPMI command failed to send successfully.", "the IPMI request got no answer"},
                     VexaCase{"NothingListening",
                              Peer::nothingListening,
                              {},
                              kDefaultVersion,
-                             "Vexa - IPMI command failed to send successfully."}),
+                             "Vexa - IPMI command failed to send successfully.",
+                             "the IPMI request got no answer"}),
     [](const testing::TestParamInfo<VexaCase>& info) { return std::string(info.param.name); });
 
 TEST(BmcSession, OneSessionPerRunSharedByFruReadingAndRequestsAndClosedAtExit) {

@@ -44,7 +44,8 @@ int main(int argc, char** argv) {
         "Run a query and print what the plug-ins deliver.\n"
         "Without --profile or --smbios-dump the query runs on this machine (--live); with --bmc alone, "
         "on the sample profile shipped with torvin. A source that cannot be read is named on standard "
-        "error, in the JSON document's problems, and makes the exit code 4. On a terminal, a long first "
+        "error, in the JSON document's problems, and makes the exit code 4; so is a Vexa version that is "
+        "the plug-in's default because the card's answer was not read. On a terminal, a long first "
         "query shows its progress on standard error.");
     if (named("query")) addQueryOptions(*queryCommand, query);
 

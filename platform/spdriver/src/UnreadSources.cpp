@@ -1,4 +1,3 @@
-#include <atomic>
 #include <mutex>
 
 #include "UnreadSourceReport.h"
@@ -11,7 +10,6 @@ namespace {
 // Reports can come from a plug-in's query thread while the host sets the handler.
 std::mutex handlerMutex;
 UnreadSourceHandler currentHandler;
-std::atomic<bool> unansweredRequest{false};
 
 }  // namespace
 
@@ -28,13 +26,5 @@ void reportUnreadSource(const std::string& source, const std::string& reason) {
     }
     if (handler) handler(source, reason);
 }
-
-}  // namespace torvin::spdriver
-
-namespace torvin::spdriver {
-
-void noteUnansweredIpmiRequest() { unansweredRequest.store(true); }
-
-bool anIpmiRequestWentUnanswered() { return unansweredRequest.load(); }
 
 }  // namespace torvin::spdriver

@@ -75,8 +75,9 @@ void addQueryOptions(CLI::App& command, QueryOptions& options) {
                     "The classes to ask for, in this order, in one query: names in any case, or "
                     "their aliases (`torvin classes` lists both); a class named twice is asked for "
                     "once, and after -- every argument is a class. Default: every class the loaded "
-                    "plug-ins serve, and on a BMC machine with IPMI drivers the BMC's FRU devices "
-                    "(VeltroSG_IPMIFRU), which stand in for the plug-in's VPD there.")
+                    "plug-ins serve, and where the plug-in leaves the parts to the FRU class (IPMI "
+                    "drivers on a BMC machine, or FRU instances at hand: --bmc, --live on a BMC "
+                    "machine) the FRU devices (VeltroSG_IPMIFRU), which stand in for its VPD there.")
         ->option_text("...");
 }
 

@@ -20,10 +20,12 @@
 #include "run/PluginCalls.h"
 #include "run/SourceDescription.h"
 #include "run/SourceProblems.h"
+#include "run/VexaDefaultProblem.h"
 #include "schema/BuiltinSchema.h"
 #include "schema/ClassNames.h"
 #include "spdriver/BmcConnection.h"
 #include "spdriver/SPLibrary.h"
+#include "spdriver/Trace.h"
 #include "spdriver/UnreadSources.h"
 #include "text/EscapedText.h"
 #include "torvin/TTorvinException.h"
@@ -100,21 +102,20 @@ QueryAnswer runOnHost(const std::vector<std::string>& classes) {
     return run;
 }
 
-// Where the plug-in leaves the machine's parts to the BMC (IPMI drivers on a
-// BMC machine, as its FRU check decides) it delivers no VPD of them: the
-// BMC's FRU devices, where the host has them, are then part of the default
+// The plug-in hands the machine's parts to the FRU class, and delivers no VPD
+// of them, where IPMI drivers run on a BMC machine or where that class holds
+// instances (its FRU check). The FRU class is then part of the default
 // answer, so that the parts do not vanish from it.
 std::vector<std::string> defaultNeighbourClasses() {
+    const auto frus = core::ObjectManager::instance().neighbourInstances("VeltroSG_IPMIFRU");
     NVeltroTorvin20::SPLibrary* library = NVeltroTorvin20::SPLibrary::GetSplibraryInstance(0);
-    if (library == nullptr || !library->IsIPMIDriversPresent() || !library->IsBMCMachine()) return {};
-    if (!core::ObjectManager::instance().neighbourInstances("VeltroSG_IPMIFRU")) return {};
+    if (!frus || library == nullptr) return {};
+    const bool bmcWithDrivers = library->IsIPMIDriversPresent() && library->IsBMCMachine();
+    if (!bmcWithDrivers && frus->empty()) return {};
     return {"VeltroSG_IPMIFRU"};
 }
 
-// The Vexa card's version request is the plug-in's one IPMI request; when it
-// fails the plug-in stores a default version. Where that is because no answer
-// came, the user must not take it for the card's: the version the first run
-// that has the card delivered.
+// The Version of the first VeltroSG_Vexa instance delivered.
 std::optional<std::string> vexaVersion(const QueryAnswer& run) {
     for (const DeliveredInstance& instance : run.instances) {
         if (instance.className != "VeltroSG_Vexa") continue;
@@ -125,12 +126,6 @@ std::optional<std::string> vexaVersion(const QueryAnswer& run) {
         return version;
     }
     return std::nullopt;
-}
-
-void reportDefaultVexaVersion(const std::string& version) {
-    reportSourceProblem(SourceProblem{"VeltroSG_Vexa", "the version " + version +
-                                                           " is the plug-in's default, not the card's: the "
-                                                           "IPMI request got no answer"});
 }
 
 }  // namespace
@@ -285,7 +280,13 @@ int runQuery(const QueryOptions& options) {
     logOutput.reset();
     const std::chrono::duration<double> collection = std::chrono::steady_clock::now() - started;
 
-    if (vexa && spdriver::anIpmiRequestWentUnanswered()) reportDefaultVexaVersion(*vexa);
+    // A default version stands in for the card's; where the IPMI requests
+    // went to a real BMC, the run failed to read the card.
+    if (vexa && (live || !options.bmc.empty())) {
+        NVeltroTorvin20::SPLibrary* library = NVeltroTorvin20::SPLibrary::GetSplibraryInstance(0);
+        const bool ipmiPeer = !options.bmc.empty() || (library != nullptr && library->IsIPMIDriversPresent());
+        if (auto problem = vexaDefaultProblem(*vexa, spdriver::trace(), ipmiPeer)) reportSourceProblem(std::move(*problem));
+    }
     const std::vector<SourceProblem> problems = sourceProblems();
     output.finish(problems, collection.count());
     writeSourceProblemLines(std::cerr, problems);

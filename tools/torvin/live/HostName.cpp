@@ -7,6 +7,7 @@
 #endif
 
 #include <array>
+#include <string_view>
 
 namespace torvin::cli {
 
@@ -19,6 +20,8 @@ std::string hostName() {
 #else
     std::array<char, 256> host{};
     if (gethostname(host.data(), host.size() - 1) != 0) return {};
+    // The kernel's placeholder for a machine that was given no name.
+    if (std::string_view(host.data()) == "(none)") return {};
     return host.data();
 #endif
 }

@@ -18,10 +18,4 @@ using UnreadSourceHandler = std::function<void(const std::string& source, const 
 // Replaces the handler; an empty one drops the reports.
 SPDRIVER_API void setUnreadSourceHandler(UnreadSourceHandler handler);
 
-// Whether an IPMI request of this run went without a usable answer from its
-// peer (no session, no answer within the timeouts, a malformed answer), so
-// that its caller took its failure path. A peer that answered with an error
-// completion code did answer.
-SPDRIVER_API bool anIpmiRequestWentUnanswered();
-
 }  // namespace torvin::spdriver

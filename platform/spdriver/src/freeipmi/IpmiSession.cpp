@@ -70,12 +70,6 @@ void IpmiSession::beginRequest() {
 }
 
 std::optional<IpmiResponse> IpmiSession::send(const IpmiRequest& request) {
-    std::optional<IpmiResponse> response = exchange(request);
-    if (!response) noteUnansweredIpmiRequest();
-    return response;
-}
-
-std::optional<IpmiResponse> IpmiSession::exchange(const IpmiRequest& request) {
     ipmi_ctx_t open = context();
     if (open == nullptr) return std::nullopt;
     std::vector<std::uint8_t> raw(1 + request.data.size());

@@ -41,8 +41,6 @@ public:
     std::string reasonOf(const std::string& what) const { return reasonOf(what, context_); }
 
 private:
-    std::optional<IpmiResponse> exchange(const IpmiRequest& request);
-
     enum class State { unopened, open, failed };
 
     // The library's reason, with what the guard saw where it saw more.
