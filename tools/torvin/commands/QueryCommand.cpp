@@ -130,154 +130,186 @@ std::optional<std::string> vexaVersion(const QueryAnswer& run) {
 
 }  // namespace
 
-int runQuery(const QueryOptions& options) {
-    if (!loadSchema()) return kExitPluginFailed;
-    const InstallLayout layout = findInstallLayout();
+namespace {
+
+// The classes typed on the command line as declared names, each once (a
+// class named by name and by alias is asked for once); nullopt, and the
+// nearest name on standard error, when one names no class.
+std::optional<std::vector<std::string>> requestedClasses(const std::vector<std::string>& typed) {
+    const core::Schema& schema = core::ObjectManager::instance().schema();
     std::vector<std::string> requested;
-    for (const std::string& typed : options.classes) {
-        const std::optional<std::string> name = resolveClassName(core::ObjectManager::instance().schema(), typed);
+    for (const std::string& text : typed) {
+        const std::optional<std::string> name = resolveClassName(schema, text);
         if (!name) {
-            const std::string nearest = nearestClassName(core::ObjectManager::instance().schema(), typed);
+            const std::string nearest = nearestClassName(schema, text);
             const std::string alias = classAlias(nearest);
-            std::cerr << "torvin: query: no class is named \"" << escapedText(typed) << "\"; the nearest is " << nearest
+            std::cerr << "torvin: query: no class is named \"" << escapedText(text) << "\"; the nearest is " << nearest
                       << (alias.empty() ? "" : " (" + alias + ")") << ". The classes:\n";
             writeClassList(std::cerr);
-            return kExitUsage;
+            return std::nullopt;
         }
-        // A class named twice (by name and by alias, say) is asked for once.
         if (std::find(requested.begin(), requested.end(), *name) == requested.end()) requested.push_back(*name);
     }
+    return requested;
+}
 
-    std::vector<std::string> libraries = options.plugins;
-    if (libraries.empty()) libraries.push_back(layout.defaultPlugin().string());
-    std::vector<std::filesystem::path> inputs = schemaFiles();
-    inputs.insert(inputs.end(), libraries.begin(), libraries.end());
-    if (!options.bmcPasswordFile.empty()) inputs.emplace_back(options.bmcPasswordFile);
-
-    const auto started = std::chrono::steady_clock::now();
-    // A run on no named source reads the machine it runs on, as dmidecode
-    // does; --bmc alone keeps the sample profile for what is not IPMI.
-    const bool live = options.live || !options.smbiosDump.empty() || (options.profile.empty() && options.bmc.empty());
-    const std::optional<std::filesystem::path> dump =
-        options.smbiosDump.empty() ? std::nullopt : std::optional<std::filesystem::path>(options.smbiosDump);
-    if (dump) inputs.push_back(*dump);
+// What a query reads: the plug-ins, this machine (with or without a dump) or
+// a profile, and every file among them, which no output may replace.
+struct QueryInputs {
+    std::vector<std::string> libraries;
+    bool live = false;
+    std::optional<std::filesystem::path> dump;
     std::optional<profile::ServerProfile> simulated;
     std::string profileFile;
-    if (!live) {
-        profileFile = options.profile;
-        if (profileFile.empty()) {
-            profileFile = layout.defaultProfile().string();
-            std::cerr << "torvin: no --profile given with --bmc; using the sample profile " << profileFile << '\n';
-        }
-        try {
-            simulated = profile::loadProfile(profileFile);
-        } catch (const profile::ProfileError& e) {
-            std::cerr << "torvin: " << escapedText(e.what()) << '\n';
-            return kExitUsage;
-        }
-        inputs.emplace_back(profileFile);
-        if (const auto* file = std::get_if<torvin::smbios::DumpFile>(&simulated->smbios)) inputs.push_back(file->path);
-    }
+    std::vector<std::filesystem::path> files;
+};
 
-    // Checked before the log is opened: opening it empties it.
+// The inputs the options name; nullopt, with the reason on standard error,
+// when the profile cannot be read.
+std::optional<QueryInputs> queryInputs(const QueryOptions& options, const InstallLayout& layout) {
+    QueryInputs inputs;
+    inputs.libraries = options.plugins;
+    if (inputs.libraries.empty()) inputs.libraries.push_back(layout.defaultPlugin().string());
+    inputs.files = schemaFiles();
+    inputs.files.insert(inputs.files.end(), inputs.libraries.begin(), inputs.libraries.end());
+    if (!options.bmcPasswordFile.empty()) inputs.files.emplace_back(options.bmcPasswordFile);
+
+    // A run on no named source reads the machine it runs on, as dmidecode
+    // does; --bmc alone keeps the sample profile for what is not IPMI.
+    inputs.live = options.live || !options.smbiosDump.empty() || (options.profile.empty() && options.bmc.empty());
+    if (!options.smbiosDump.empty()) {
+        inputs.dump = options.smbiosDump;
+        inputs.files.push_back(*inputs.dump);
+    }
+    if (inputs.live) return inputs;
+    inputs.profileFile = options.profile;
+    if (inputs.profileFile.empty()) {
+        inputs.profileFile = layout.defaultProfile().string();
+        std::cerr << "torvin: no --profile given with --bmc; using the sample profile " << inputs.profileFile << '\n';
+    }
+    try {
+        inputs.simulated = profile::loadProfile(inputs.profileFile);
+    } catch (const profile::ProfileError& e) {
+        std::cerr << "torvin: " << escapedText(e.what()) << '\n';
+        return std::nullopt;
+    }
+    inputs.files.emplace_back(inputs.profileFile);
+    if (const auto* file = std::get_if<torvin::smbios::DumpFile>(&inputs.simulated->smbios)) {
+        inputs.files.push_back(file->path);
+    }
+    return inputs;
+}
+
+// The log the options ask for; null, with the reason on standard error, when
+// --log names a file that must not be written or cannot be opened. The name
+// is checked before the file is opened, as opening it empties it.
+std::unique_ptr<LogOutput> openLog(const QueryOptions& options, const std::vector<std::filesystem::path>& inputs) {
     if (options.logFile) {
         const std::string refusal = outputRefusal(*options.logFile, inputs);
         if (!refusal.empty()) {
             std::cerr << "torvin: --log: " << refusal << "; nothing written\n";
-            return kExitUsage;
+            return nullptr;
         }
     }
-    std::unique_ptr<LogOutput> logOutput;
     try {
-        logOutput = std::make_unique<LogOutput>(options.logLevel, options.logFile.value_or(""));
+        return std::make_unique<LogOutput>(options.logLevel, options.logFile.value_or(""));
     } catch (const std::exception& e) {
         std::cerr << "torvin: " << e.what() << '\n';
-        return kExitUsage;
+        return nullptr;
     }
+}
 
+// Points the libraries at the machine the inputs name and says which it is.
+SourceDescription useQueryInputs(QueryInputs& inputs, const QueryOptions& options) {
     SourceDescription source;
-    if (live) {
-        useLiveMachine(dump);
+    if (inputs.live) {
+        useLiveMachine(inputs.dump);
 #if defined(_WIN32)
         const std::string table = "GetSystemFirmwareTable('RSMB')";
 #else
         const std::string table = (sysfsRoot() / "firmware" / "dmi" / "tables").string();
 #endif
-        source = describeSource(dump ? "dump" : "live", dump ? dump->string() : table, "");
+        source = describeSource(inputs.dump ? "dump" : "live", inputs.dump ? inputs.dump->string() : table, "");
     } else {
-        profile::applyProfile(std::move(*simulated));
-        source = describeSource("profile", profileFile, "");
+        profile::applyProfile(std::move(*inputs.simulated));
+        source = describeSource("profile", inputs.profileFile, "");
     }
     if (!options.bmc.empty()) {
         source.kind = "bmc";
         source.host = options.bmc;
     }
+    return source;
+}
 
-    try {
-        useBmcOptions(options);
-    } catch (const spdriver::BmcConfigError& e) {
-        std::cerr << "torvin: " << e.what() << '\n';
-        return kExitUsage;
-    }
+void append(QueryAnswer& merged, QueryAnswer&& part) {
+    merged.classes.insert(merged.classes.end(), part.classes.begin(), part.classes.end());
+    merged.instances.insert(merged.instances.end(), std::make_move_iterator(part.instances.begin()),
+                            std::make_move_iterator(part.instances.end()));
+    if (part.error && !merged.error) merged.error = std::move(part.error);
+}
 
-    spdriver::setUnreadSourceHandler([](const std::string& peer, const std::string& reason) {
-        reportSourceProblem(SourceProblem{peer, reason});
-    });
-
+// Who answers which classes: each plug-in its share, the host the neighbour
+// classes.
+struct QueryPlan {
     std::vector<LoadedPlugin> plugins;
-    try {
-        plugins = loadPlugins(libraries);
-    } catch (const std::exception& e) {
-        std::cerr << "torvin: " << e.what() << '\n';
-        core::releasePlugins();
-        return kExitPluginFailed;
-    }
+    std::vector<std::vector<std::string>> perPlugin;
+    std::vector<std::string> onHost;
+};
 
-    const auto perPlugin = classesPerPlugin(plugins, requested);
-    const std::vector<std::string> onHost = requested.empty() ? defaultNeighbourClasses() : neighbourClasses(requested);
-    // Each run is written as it ends, so that what a repeated query holds is
-    // one run, however many it runs.
-    QueryOutput output(options.format, std::cout, source, options.repeat);
-    std::optional<std::string> vexa;
+// One query: every plug-in asked for its classes, then the host for the
+// neighbour classes, in one answer.
+QueryAnswer askOnce(const QueryPlan& plan) {
+    QueryAnswer merged;
+    for (std::size_t i = 0; i < plan.plugins.size(); ++i) {
+        // Only neighbour classes asked for: no plug-in has anything to do.
+        if (plan.perPlugin[i].empty() && (plan.plugins.size() > 1 || !plan.onHost.empty())) continue;
+        append(merged, queryPlugin(plan.plugins[i], plan.perPlugin[i]));
+    }
+    if (!plan.onHost.empty()) append(merged, runOnHost(plan.onHost));
+    return merged;
+}
+
+void reportFailedQuery(int number, const QueryError& error) {
+    std::cerr << "torvin: query " << number
+              << " failed: " << (error.status ? "status " + std::to_string(*error.status) + ": " : std::string())
+              << error.text << '\n';
+}
+
+// Runs the query options.repeat times, each run written as it ends, so that
+// what a repeated query holds is one run, however many it runs. Returns
+// kExitQueryFailed when a query failed; `vexa` gets the version the first run
+// with the Vexa card delivered.
+int runRepeatedly(const QueryPlan& plan, const QueryOptions& options, QueryOutput& output, LogOutput& log,
+                  std::optional<std::string>& vexa) {
     int exit = kExitOk;
     // The first query collects everything and can take long; the repeats
-    // answer from what it kept.
+    // answer from what it kept. The line redraws itself with escape
+    // sequences, which a dumb terminal would print.
     std::unique_ptr<ProgressLine> progress;
-    // It redraws itself with escape sequences, which a dumb terminal would print.
     if (terminalTakesEscapes(STDERR_FILENO)) progress = std::make_unique<ProgressLine>(STDERR_FILENO);
-    logOutput->showProgressOn(progress.get());
+    log.showProgressOn(progress.get());
     // A reader that went away takes no further runs.
     for (int r = 0; r < options.repeat && std::cout; ++r) {
-        QueryAnswer merged;
-        for (std::size_t i = 0; i < plugins.size(); ++i) {
-            // Only neighbour classes asked for: no plug-in has anything to do.
-            if (perPlugin[i].empty() && (plugins.size() > 1 || !onHost.empty())) continue;
-            QueryAnswer run = queryPlugin(plugins[i], perPlugin[i]);
-            merged.classes.insert(merged.classes.end(), run.classes.begin(), run.classes.end());
-            merged.instances.insert(merged.instances.end(), std::make_move_iterator(run.instances.begin()),
-                                    std::make_move_iterator(run.instances.end()));
-            if (run.error && !merged.error) merged.error = run.error;
-        }
-        if (!onHost.empty()) {
-            QueryAnswer run = runOnHost(onHost);
-            merged.classes.insert(merged.classes.end(), run.classes.begin(), run.classes.end());
-            merged.instances.insert(merged.instances.end(), std::make_move_iterator(run.instances.begin()),
-                                    std::make_move_iterator(run.instances.end()));
-        }
-        logOutput->showProgressOn(nullptr);
+        QueryAnswer answer = askOnce(plan);
+        log.showProgressOn(nullptr);
         progress.reset();
-        if (!vexa) vexa = vexaVersion(merged);
-        const std::optional<QueryError> error = merged.error;
-        output.write(std::move(merged));
+        if (!vexa) vexa = vexaVersion(answer);
+        const std::optional<QueryError> error = answer.error;
+        output.write(std::move(answer));
         if (error) {
-            std::cerr << "torvin: query " << (r + 1) << " failed: "
-                      << (error->status ? "status " + std::to_string(*error->status) + ": " : std::string())
-                      << error->text << '\n';
+            reportFailedQuery(r + 1, *error);
             exit = kExitQueryFailed;
         }
     }
-    const std::string logFailure = logOutput->writeFailure();
-    logOutput.reset();
+    return exit;
+}
+
+// After the last run: the problems of the whole run written and named, the
+// exit code they and the log make of `exit`.
+int finishQuery(QueryOutput& output, std::unique_ptr<LogOutput> log, std::chrono::steady_clock::time_point started,
+                const std::optional<std::string>& vexa, int exit) {
+    const std::string logFailure = log->writeFailure();
+    log.reset();
     const std::chrono::duration<double> collection = std::chrono::steady_clock::now() - started;
 
     // A default version stands in for the card's; where the IPMI requests
@@ -295,6 +327,48 @@ int runQuery(const QueryOptions& options) {
         std::cerr << "torvin: --log " << logFailure << "; the log is incomplete\n";
         if (exit == kExitOk) exit = kExitWriteFailed;
     }
+    return exit;
+}
+
+}  // namespace
+
+int runQuery(const QueryOptions& options) {
+    if (!loadSchema()) return kExitPluginFailed;
+    const InstallLayout layout = findInstallLayout();
+    const std::optional<std::vector<std::string>> requested = requestedClasses(options.classes);
+    if (!requested) return kExitUsage;
+
+    const auto started = std::chrono::steady_clock::now();
+    std::optional<QueryInputs> inputs = queryInputs(options, layout);
+    if (!inputs) return kExitUsage;
+    std::unique_ptr<LogOutput> log = openLog(options, inputs->files);
+    if (!log) return kExitUsage;
+    const SourceDescription source = useQueryInputs(*inputs, options);
+    try {
+        useBmcOptions(options);
+    } catch (const spdriver::BmcConfigError& e) {
+        std::cerr << "torvin: " << e.what() << '\n';
+        return kExitUsage;
+    }
+    spdriver::setUnreadSourceHandler([](const std::string& peer, const std::string& reason) {
+        reportSourceProblem(SourceProblem{peer, reason});
+    });
+
+    QueryPlan plan;
+    try {
+        plan.plugins = loadPlugins(inputs->libraries);
+    } catch (const std::exception& e) {
+        std::cerr << "torvin: " << e.what() << '\n';
+        core::releasePlugins();
+        return kExitPluginFailed;
+    }
+    plan.perPlugin = classesPerPlugin(plan.plugins, *requested);
+    plan.onHost = requested->empty() ? defaultNeighbourClasses() : neighbourClasses(*requested);
+
+    QueryOutput output(options.format, std::cout, source, options.repeat);
+    std::optional<std::string> vexa;
+    int exit = runRepeatedly(plan, options, output, *log, vexa);
+    exit = finishQuery(output, std::move(log), started, vexa, exit);
     core::releasePlugins();
     return exit;
 }
