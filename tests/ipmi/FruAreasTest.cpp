@@ -113,4 +113,22 @@ TEST(FruAreas, WholeAreasAtThePageEndAreDecoded) {
     ipmi_fru_ctx_destroy(fru);
 }
 
+// The chassis area: its type, then its fields, held to its end like the others.
+TEST(FruAreas, ChassisAreaIsDecodedWithinItsEnd) {
+    GuardedPages pages;
+    const ipmi_fru_ctx_t fru = ipmi_fru_ctx_create(nullptr);
+    ASSERT_NE(fru, nullptr);
+    const Bytes chassis = area({0x17}, {"CP-1", "CS-1", "extra one", "extra two"});
+    const FruInventory whole = decodeFruAreas(fru, {}, {}, pages.place(chassis, 0));
+    ASSERT_TRUE(whole.chassis);
+    EXPECT_EQ(whole.chassis->type, "Rack Mount Chassis");
+    EXPECT_EQ(whole.chassis->partNumber, "CP-1");
+    EXPECT_EQ(whole.chassis->serialNumber, "CS-1");
+    EXPECT_EQ(whole.chassis->extra, (std::vector<std::string>{"extra one", "extra two"}));
+    EXPECT_EQ(decodeFruAreas(fru, {}, {}, pages.place(area({0x7F}, {"P", "S"}), 1)).chassis->type, "Unknown (127)");
+    const Bytes cut(chassis.begin(), chassis.end() - 6);
+    EXPECT_FALSE(decodeFruAreas(fru, {}, {}, pages.place(cut, 1)).chassis);
+    ipmi_fru_ctx_destroy(fru);
+}
+
 }  // namespace

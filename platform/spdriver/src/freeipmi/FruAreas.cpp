@@ -2,12 +2,20 @@
 
 #include <algorithm>
 #include <array>
+#include <vector>
 
 #include "PrintableText.h"
 
 namespace torvin::spdriver {
 
 namespace {
+
+// As many custom fields as an area of the largest size could hold.
+constexpr std::size_t kMaxCustomFields = 64;
+
+// 1996-01-01 00:00 UTC: a board's manufacturing time of 0, which means
+// "unspecified", in the seconds since 1970 the IPMI library gives.
+constexpr std::uint32_t kFruTimeUnspecified = 820454400;
 
 std::string fieldText(ipmi_fru_ctx_t fru, const ipmi_fru_field_t& field, std::uint8_t language) {
     if (field.type_length_field_length == 0) return {};
@@ -20,10 +28,22 @@ std::string fieldText(ipmi_fru_ctx_t fru, const ipmi_fru_field_t& field, std::ui
     return printableText(std::string_view(text.data(), std::min<std::size_t>(length, IPMI_FRU_AREA_STRING_MAX)));
 }
 
+// The custom fields the library filled, up to the first it left empty.
+std::vector<std::string> customTexts(ipmi_fru_ctx_t fru, const std::vector<ipmi_fru_field_t>& fields,
+                                     std::uint8_t language) {
+    std::vector<std::string> texts;
+    for (const ipmi_fru_field_t& field : fields) {
+        if (field.type_length_field_length == 0) break;
+        texts.push_back(fieldText(fru, field, language));
+    }
+    return texts;
+}
+
 // Where the type/length fields start in an area as libfreeipmi reads it
-// from the device (from the language code on, the format version and the
-// area length left out): after the language code, and in a board area after
-// the manufacturing date.
+// from the device (from the byte after the area length on): after the
+// chassis type; after the language code and, in a board area, the
+// manufacturing date.
+constexpr std::size_t kFirstChassisField = 1;
 constexpr std::size_t kFirstProductField = 1;
 constexpr std::size_t kFirstBoardField = 4;
 constexpr std::uint8_t kEndOfFields = 0xC1;
@@ -39,48 +59,89 @@ bool fieldsEndInside(std::span<const std::uint8_t> area, std::size_t firstField)
     return false;
 }
 
-void keepFirst(std::string& target, std::string value) {
-    if (target.empty()) target = std::move(value);
-}
-
-// The product area is read first: its fields describe the unit as sold and
-// win over the board's.
-void readProductArea(ipmi_fru_ctx_t fru, std::span<const std::uint8_t> area, FruInventory& inventory) {
-    if (!fieldsEndInside(area, kFirstProductField)) return;
-    std::uint8_t language = 0;
-    ipmi_fru_field_t manufacturer{}, name{}, part{}, version{}, serial{}, asset{}, fileId{};
-    if (ipmi_fru_product_info_area(fru, area.data(), static_cast<unsigned>(area.size()), &language, &manufacturer,
-                                   &name, &part, &version, &serial, &asset, &fileId, nullptr, 0) < 0) {
-        return;
+std::optional<FruChassisArea> chassisArea(ipmi_fru_ctx_t fru, std::span<const std::uint8_t> area) {
+    if (area.empty() || !fieldsEndInside(area, kFirstChassisField)) return std::nullopt;
+    std::uint8_t type = 0;
+    ipmi_fru_field_t part{}, serial{};
+    std::vector<ipmi_fru_field_t> custom(kMaxCustomFields);
+    if (ipmi_fru_chassis_info_area(fru, area.data(), static_cast<unsigned>(area.size()), &type, &part, &serial,
+                                   custom.data(), static_cast<unsigned>(custom.size())) < 0) {
+        return std::nullopt;
     }
-    inventory.manufacturer = fieldText(fru, manufacturer, language);
-    inventory.productName = fieldText(fru, name, language);
-    inventory.partNumber = fieldText(fru, part, language);
-    inventory.serialNumber = fieldText(fru, serial, language);
+    // Chassis texts carry no language code: English.
+    constexpr std::uint8_t kEnglish = 0;
+    FruChassisArea chassis;
+    chassis.type = IPMI_FRU_CHASSIS_TYPE_VALID(type) ? std::string(ipmi_fru_chassis_types[type])
+                                                     : "Unknown (" + std::to_string(type) + ")";
+    chassis.partNumber = fieldText(fru, part, kEnglish);
+    chassis.serialNumber = fieldText(fru, serial, kEnglish);
+    chassis.extra = customTexts(fru, custom, kEnglish);
+    return chassis;
 }
 
-void readBoardArea(ipmi_fru_ctx_t fru, std::span<const std::uint8_t> area, FruInventory& inventory) {
-    if (!fieldsEndInside(area, kFirstBoardField)) return;
+std::optional<FruBoardArea> boardArea(ipmi_fru_ctx_t fru, std::span<const std::uint8_t> area) {
+    if (area.empty() || !fieldsEndInside(area, kFirstBoardField)) return std::nullopt;
     std::uint8_t language = 0;
     std::uint32_t made = 0;
     ipmi_fru_field_t manufacturer{}, name{}, serial{}, part{}, fileId{};
+    std::vector<ipmi_fru_field_t> custom(kMaxCustomFields);
     if (ipmi_fru_board_info_area(fru, area.data(), static_cast<unsigned>(area.size()), &language, &made, &manufacturer,
-                                 &name, &serial, &part, &fileId, nullptr, 0) < 0) {
-        return;
+                                 &name, &serial, &part, &fileId, custom.data(),
+                                 static_cast<unsigned>(custom.size())) < 0) {
+        return std::nullopt;
     }
-    keepFirst(inventory.manufacturer, fieldText(fru, manufacturer, language));
-    keepFirst(inventory.productName, fieldText(fru, name, language));
-    keepFirst(inventory.partNumber, fieldText(fru, part, language));
-    keepFirst(inventory.serialNumber, fieldText(fru, serial, language));
+    FruBoardArea board;
+    if (made != kFruTimeUnspecified) board.manufactured = made;
+    board.manufacturer = fieldText(fru, manufacturer, language);
+    board.productName = fieldText(fru, name, language);
+    board.serialNumber = fieldText(fru, serial, language);
+    board.partNumber = fieldText(fru, part, language);
+    board.fruFileId = fieldText(fru, fileId, language);
+    board.extra = customTexts(fru, custom, language);
+    return board;
+}
+
+std::optional<FruProductArea> productArea(ipmi_fru_ctx_t fru, std::span<const std::uint8_t> area) {
+    if (area.empty() || !fieldsEndInside(area, kFirstProductField)) return std::nullopt;
+    std::uint8_t language = 0;
+    ipmi_fru_field_t manufacturer{}, name{}, part{}, version{}, serial{}, asset{}, fileId{};
+    std::vector<ipmi_fru_field_t> custom(kMaxCustomFields);
+    if (ipmi_fru_product_info_area(fru, area.data(), static_cast<unsigned>(area.size()), &language, &manufacturer,
+                                   &name, &part, &version, &serial, &asset, &fileId, custom.data(),
+                                   static_cast<unsigned>(custom.size())) < 0) {
+        return std::nullopt;
+    }
+    FruProductArea product;
+    product.manufacturer = fieldText(fru, manufacturer, language);
+    product.name = fieldText(fru, name, language);
+    product.partNumber = fieldText(fru, part, language);
+    product.version = fieldText(fru, version, language);
+    product.serialNumber = fieldText(fru, serial, language);
+    product.assetTag = fieldText(fru, asset, language);
+    product.fruFileId = fieldText(fru, fileId, language);
+    product.extra = customTexts(fru, custom, language);
+    return product;
+}
+
+const std::string& firstNonEmpty(const std::string& first, const std::string& second) {
+    return first.empty() ? second : first;
 }
 
 }  // namespace
 
 FruInventory decodeFruAreas(ipmi_fru_ctx_t fru, std::span<const std::uint8_t> product,
-                            std::span<const std::uint8_t> board) {
+                            std::span<const std::uint8_t> board, std::span<const std::uint8_t> chassis) {
     FruInventory inventory;
-    if (!product.empty()) readProductArea(fru, product, inventory);
-    if (!board.empty()) readBoardArea(fru, board, inventory);
+    inventory.chassis = chassisArea(fru, chassis);
+    inventory.board = boardArea(fru, board);
+    inventory.product = productArea(fru, product);
+    // The product area describes the unit as sold: its fields win over the board's.
+    const FruProductArea p = inventory.product.value_or(FruProductArea{});
+    const FruBoardArea b = inventory.board.value_or(FruBoardArea{});
+    inventory.manufacturer = firstNonEmpty(p.manufacturer, b.manufacturer);
+    inventory.productName = firstNonEmpty(p.name, b.productName);
+    inventory.partNumber = firstNonEmpty(p.partNumber, b.partNumber);
+    inventory.serialNumber = firstNonEmpty(p.serialNumber, b.serialNumber);
     return inventory;
 }
 

@@ -17,10 +17,32 @@ struct FruLocator {
     std::string name;
 };
 
-// What a FRU device's inventory says about the unit; a field the product
-// area leaves empty comes from the board area.
+// The fields of a FRU device's chassis, board and product info areas, each
+// printable ASCII; the custom fields in the area's order.
+struct FruChassisArea {
+    std::string type;  // the chassis type's name, or "Unknown (N)" for a code without one
+    std::string partNumber, serialNumber;
+    std::vector<std::string> extra;
+};
+struct FruBoardArea {
+    std::optional<std::int64_t> manufactured;  // seconds since 1970 (UTC); empty: unspecified
+    std::string manufacturer, productName, serialNumber, partNumber, fruFileId;
+    std::vector<std::string> extra;
+};
+struct FruProductArea {
+    std::string manufacturer, name, partNumber, version, serialNumber, assetTag, fruFileId;
+    std::vector<std::string> extra;
+};
+
+// What a FRU device's inventory says about the unit: the four fields the
+// plug-in reads, each from the product area or, where that leaves it empty,
+// from the board area; and each area as it stands, absent when the device
+// has none (or it cannot be read).
 struct FruInventory {
     std::string manufacturer, productName, partNumber, serialNumber;
+    std::optional<FruChassisArea> chassis;
+    std::optional<FruBoardArea> board;
+    std::optional<FruProductArea> product;
 };
 
 struct FruDevice {

@@ -75,7 +75,7 @@ FruRead readFruInventory(ipmi_ctx_t context, std::uint8_t id) {
     if (ipmi_fru_open_device_id(fru.get(), id) < 0) return failure(context, fru.get(), id);
     const OpenDevice open{fru.get()};
     if (ipmi_fru_first(fru.get()) < 0) return failure(context, fru.get(), id);
-    std::vector<std::uint8_t> product, board;
+    std::vector<std::uint8_t> product, board, chassis;
     std::vector<std::uint8_t> area(IPMI_FRU_AREA_SIZE_MAX);
     std::vector<std::string> unread;
     unsigned areasRead = 0;
@@ -88,10 +88,13 @@ FruRead readFruInventory(ipmi_ctx_t context, std::uint8_t id) {
             noteUnread(unread, why.problem);
             continue;
         }
+        // The iteration's last step can read nothing (type 0, length 0).
+        if (length == 0) continue;
         const auto end = area.begin() + std::min<std::size_t>(length, area.size());
         if (type == IPMI_FRU_AREA_TYPE_PRODUCT_INFO_AREA) product.assign(area.begin(), end);
         if (type == IPMI_FRU_AREA_TYPE_BOARD_INFO_AREA) board.assign(area.begin(), end);
-        if (length > 0) ++areasRead;
+        if (type == IPMI_FRU_AREA_TYPE_CHASSIS_INFO_AREA) chassis.assign(area.begin(), end);
+        ++areasRead;
     } while ((more = ipmi_fru_next(fru.get())) == 1);
     if (more < 0) {
         FruRead why = failure(context, fru.get(), id);
@@ -101,7 +104,7 @@ FruRead readFruInventory(ipmi_ctx_t context, std::uint8_t id) {
 
     FruRead read;
     // A device none of whose areas could be read says nothing of its unit.
-    if (areasRead > 0 || unread.empty()) read.inventory = decodeFruAreas(fru.get(), product, board);
+    if (areasRead > 0 || unread.empty()) read.inventory = decodeFruAreas(fru.get(), product, board, chassis);
     for (const std::string& problem : unread) read.problem += (read.problem.empty() ? "" : "; ") + problem;
     return read;
 }
