@@ -304,21 +304,25 @@ int runRepeatedly(const QueryPlan& plan, const QueryOptions& options, QueryOutpu
     return exit;
 }
 
+// A default version stands in for the card's; where the IPMI requests went
+// to a real BMC, the run failed to read the card.
+void reportVexaDefault(const std::string& version, bool bmc) {
+    NVeltroTorvin20::SPLibrary* library = NVeltroTorvin20::SPLibrary::GetSplibraryInstance(0);
+    const bool ipmiPeer = bmc || (library != nullptr && library->IsIPMIDriversPresent());
+    if (auto problem = vexaDefaultProblem(version, spdriver::trace(), ipmiPeer))
+        reportSourceProblem(std::move(*problem));
+}
+
 // After the last run: the problems of the whole run written and named, the
-// exit code they and the log make of `exit`.
+// exit code they and the log make of `exit`. The IPMI requests went to a real
+// BMC where `ipmiToRealBmc`, over LAN where `bmc`.
 int finishQuery(QueryOutput& output, std::unique_ptr<LogOutput> log, std::chrono::steady_clock::time_point started,
-                const std::optional<std::string>& vexa, int exit) {
+                const std::optional<std::string>& vexa, bool ipmiToRealBmc, bool bmc, int exit) {
     const std::string logFailure = log->writeFailure();
     log.reset();
     const std::chrono::duration<double> collection = std::chrono::steady_clock::now() - started;
 
-    // A default version stands in for the card's; where the IPMI requests
-    // went to a real BMC, the run failed to read the card.
-    if (vexa && (live || !options.bmc.empty())) {
-        NVeltroTorvin20::SPLibrary* library = NVeltroTorvin20::SPLibrary::GetSplibraryInstance(0);
-        const bool ipmiPeer = !options.bmc.empty() || (library != nullptr && library->IsIPMIDriversPresent());
-        if (auto problem = vexaDefaultProblem(*vexa, spdriver::trace(), ipmiPeer)) reportSourceProblem(std::move(*problem));
-    }
+    if (vexa && ipmiToRealBmc) reportVexaDefault(*vexa, bmc);
     const std::vector<SourceProblem> problems = sourceProblems();
     output.finish(problems, collection.count());
     writeSourceProblemLines(std::cerr, problems);
@@ -368,7 +372,8 @@ int runQuery(const QueryOptions& options) {
     QueryOutput output(options.format, std::cout, source, options.repeat);
     std::optional<std::string> vexa;
     int exit = runRepeatedly(plan, options, output, *log, vexa);
-    exit = finishQuery(output, std::move(log), started, vexa, exit);
+    const bool bmc = !options.bmc.empty();
+    exit = finishQuery(output, std::move(log), started, vexa, inputs->live || bmc, bmc, exit);
     core::releasePlugins();
     return exit;
 }
