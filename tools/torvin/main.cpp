@@ -1,135 +1,20 @@
-#include <algorithm>
 #include <iostream>
-#include <memory>
-#include <string_view>
 
-#include <CLI/CLI.hpp>
-
-#include "commands/CommandOptions.h"
+#include "commands/CommandLine.h"
 #include "commands/Commands.h"
-#include "commands/HelpFormatter.h"
 #include "commands/StandardOutput.h"
 
 int main(int argc, char** argv) {
     using namespace torvin::cli;
 
-    CLI::App app{
-        "Run firmware and vital-product-data plug-ins and print the CIM instances they deliver.\n"
-        "torvin runs the plug-ins against this machine (--live), a dump of another machine's SMBIOS "
-        "table (--smbios-dump) or a simulated server described in a profile (--profile). Results go "
-        "to standard output, messages to standard error. `torvin COMMAND --help` describes each "
-        "command.",
-        "torvin"};
-    app.formatter(std::make_shared<HelpFormatter>());
-    app.require_subcommand(0, 1);
-    app.set_version_flag("-V,--version", std::string("torvin ") + TORVIN_VERSION, "Print the version and exit");
-    app.set_help_flag("-h,--help", "Print this help and exit");
-
-    // CLI11 enters a command only where its name is an argument of its own,
-    // so a command whose name is not among them needs no options.
-    const auto named = [argc, argv](std::string_view name) {
-        return std::find(argv + 1, argv + argc, name) != argv + argc;
-    };
-    // torvin's own options take no value, so the first argument that is no
-    // option is the command CLI11 enters. Within `query` the other commands'
-    // names are classes, and its help lists no other command: a query needs
-    // none of them.
-    const char* const* firstWord =
-        std::find_if(argv + 1, argv + argc, [](const char* argument) { return argument[0] != '-'; });
-    const bool queryOnly = firstWord != argv + argc && std::string_view(*firstWord) == "query";
-
-    QueryOptions query;
-    CLI::App* queryCommand = app.add_subcommand(
-        "query",
-        "Run a query and print what the plug-ins deliver.\n"
-        "Without --profile or --smbios-dump the query runs on this machine (--live); with --bmc alone, "
-        "on the sample profile shipped with torvin. A source that cannot be read is named on standard "
-        "error, in the JSON document's problems, and makes the exit code 4; so is a Vexa version that is "
-        "the plug-in's default because the card's answer was not read. On a terminal, a long first "
-        "query shows its progress on standard error.");
-    if (named("query")) addQueryOptions(*queryCommand, query);
-
-    DiffOptions diff;
-    CLI::App* diffCommand = nullptr;
-    CLI::App* classesCommand = nullptr;
-    CLI::App* profileCommand = nullptr;
-    std::vector<std::string> profileFiles;
-    CaptureOptions capture;
-    // Only the help of `profile` lists its commands, so they too are made
-    // only when it is named.
-    CLI::App* checkCommand = nullptr;
-    CLI::App* captureCommand = nullptr;
-    if (!queryOnly) {
-        diffCommand = app.add_subcommand(
-            "diff",
-            "Print the firmware delta between two servers, or one server before and after a change.\n"
-            "A and B are documents `torvin query --format json` wrote, or profiles, which are queried first. "
-            "Instances are matched by class, node (SourceNode) and name; what only B has is added, what only A "
-            "has is removed, and an instance whose properties differ is changed, with its old and new version, "
-            "serial number and part number. Prints nothing when A and B deliver the same, like diff.");
-        if (named("diff")) addDiffOptions(*diffCommand, diff);
-        diffCommand->footer(
-            "Exit codes, as diff has them: 0 A and B deliver the same; 1 they differ; 2 bad usage, or an input "
-            "that cannot be read, is no torvin document or profile, or whose query fails.");
-
-        classesCommand =
-            app.add_subcommand("classes",
-                               "List the classes and which plug-in serves each.\n"
-                               "Every class the schema declares, with the plug-in that serves it, or \"read from "
-                               "the host\" for the classes other providers serve.");
-
-        profileCommand = app.add_subcommand("profile", "Check profiles, or capture one of this machine.");
-        profileCommand->require_subcommand(1);
-        if (named("profile")) {
-            checkCommand = profileCommand->add_subcommand(
-                "check",
-                "Validate profiles.\nOne line per file: \"FILE: ok: description\", or the fault with its JSON path.");
-            if (named("check")) addProfileCheckOptions(*checkCommand, profileFiles);
-            captureCommand = profileCommand->add_subcommand(
-                "capture",
-                "Write a profile of this machine, to replay it anywhere.\n"
-                "The plug-in runs once on this machine, as `torvin query --live` runs it. The profile holds the "
-                "machine type, whether the machine shows a BMC, the answers its IPMI requests got (the Vexa "
-                "card's version among them), the BMC's FRU devices, the USB devices and tape drives; the SMBIOS "
-                "table goes into a `dmidecode --dump-bin` file beside it, named after it (server.json: "
-                "server.smbios.bin), with an entry point of the kind the machine has. `torvin query --profile "
-                "FILE` then delivers what `torvin query --live` delivers on this machine.");
-            if (named("capture")) addCaptureOptions(*captureCommand, capture);
-        }
-    }
-
-    const std::string footer =
-        "Exit codes: 0 success; 1 a query failed (what it delivered before is still printed), or there "
-        "was nothing to capture; 2 bad usage or a bad profile; 3 a plug-in could not be loaded; 4 a "
-        "source could not be read (what was read is still printed).\n"
-        "Environment: TORVIN_ROOT, the folder read as / (its sys and dev) by --live, --smbios-dump and "
-        "capture (default /); TORVIN_SCHEMA_DIR, a folder whose MOF files (*.mof) declare the classes in place of "
-        "the schema built into torvin; TORVIN_BMC_PASSWORD, the password for --bmc without --bmc-password-file; "
-        "COLUMNS, the width of the table when standard output is no terminal (default 100); NO_COLOR, when "
-        "set and not empty, no bold headings; TERM=dumb, no bold headings and no progress line.";
-    for (CLI::App* command : {&app, queryCommand, classesCommand, profileCommand, checkCommand, captureCommand}) {
-        if (command != nullptr) command->footer(footer);
-    }
-
+    CommandLine commandLine(argc, argv);
     const bool stdoutClosed = guardStandardStreams();
     int code = kExitOk;
     try {
-        app.parse(argc, argv);
-        if (*queryCommand) {
-            code = runQuery(query);
-        } else if (diffCommand != nullptr && *diffCommand) {
-            code = runDiff(diff);
-        } else if (classesCommand != nullptr && *classesCommand) {
-            code = runClasses();
-        } else if (checkCommand != nullptr && *checkCommand) {
-            code = runProfileCheck(profileFiles);
-        } else if (captureCommand != nullptr && *captureCommand) {
-            code = runCapture(capture);
-        } else {
-            std::cout << app.help();
-        }
+        commandLine.parse(argc, argv);
+        code = commandLine.run();
     } catch (const CLI::ParseError& e) {
-        code = app.exit(e) == 0 ? kExitOk : kExitUsage;
+        code = commandLine.exit(e);
     } catch (const std::exception& e) {
         // Every fault torvin knows of is reported where it happens; this is
         // the last line against one it does not, so that it ends with a message.

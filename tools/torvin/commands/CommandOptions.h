@@ -7,7 +7,7 @@
 
 namespace torvin::cli {
 
-// The options and arguments of each command, added to its subcommand. main()
+// The options and arguments of each command, added to its subcommand. CommandLine
 // adds them only for a command named on the command line: CLI11 builds every
 // option with a dozen allocations, which `torvin --version` or another
 // command would pay for without using them.
