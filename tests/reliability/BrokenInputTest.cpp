@@ -189,7 +189,41 @@ TEST(BrokenDump, IsWalkedAsFarAsItHoldsAndWhatIsWrongIsLogged) {
             EXPECT_TRUE(loggedWithin(doc["log"], 1, c.logged)) << doc["log"].dump(1);
         }
         EXPECT_EQ(loggedWithin(doc["log"], 0, loadFailed), c.elements == 0 && !c.logged.empty());
+
+        // Replayed through a profile that names it, the dump is the same
+        // problem, and profile check says so.
+        const std::string profile = dir.dir() + "/replay.json";
+        std::ofstream(profile) << R"({"format": 1, "smbios": {"dump": "broken.bin"}})";
+        const auto replay = runTorvin({"query", "--profile", profile, "--format", "json", "bios"});
+        EXPECT_EQ(replay.exitCode, r.exitCode) << replay.err;
+        EXPECT_EQ(replay.json()["problems"], doc["problems"]);
+        const auto check = runTorvin({"profile", "check", profile});
+        EXPECT_EQ(check.exitCode, c.logged.empty() ? 0 : 2) << check.out;
+        EXPECT_EQ(check.out.rfind(profile + (c.logged.empty() ? ": ok" : ": " + dump + ": "), 0), 0u) << check.out;
+        if (!c.logged.empty()) {
+            EXPECT_NE(check.out.find(c.logged), std::string::npos) << check.out;
+        }
     }
+}
+
+// The kernel trims DMI to what its walk read, but never to nothing while the
+// entry point names a table.
+TEST(BrokenDump, AnEmptySysfsTableUnderAnEntryPointIsAProblem) {
+    const TempProfile dir("{}");
+    const std::filesystem::path tables = dir.dir() + "/sys/firmware/dmi/tables";
+    std::filesystem::create_directories(tables);
+    std::filesystem::copy_file(
+        std::filesystem::path(SPFW_TEST_DATA_DIR) / "smbios/sysfs/jcreek-lenovo-2347a49/smbios_entry_point",
+        tables / "smbios_entry_point");
+    std::ofstream(tables / "DMI").flush();
+    const auto r = runProgram({"env", "TORVIN_ROOT=" + dir.dir(), SPFW_TORVIN, "query", "--format", "json", "bios"});
+    EXPECT_EQ(r.exitCode, 4) << r.err;
+    ASSERT_EQ(r.json()["problems"].size(), 1u) << r.out;
+    EXPECT_EQ(r.json()["problems"][0]["source"], tables.string());
+    EXPECT_NE(r.json()["problems"][0]["reason"].get<std::string>().find(
+                  (tables / "DMI").string() + ": empty, but the entry point announces a table of 2736 bytes"),
+              std::string::npos)
+        << r.out;
 }
 
 }  // namespace

@@ -29,6 +29,14 @@ TEST(OutputSafety, LogRefusesEveryInputOfTheRunAndLeavesItWhole) {
     ASSERT_TRUE(fs::exists(schema));
     const fs::path link = dir / "link-to-profile";
     fs::create_symlink(profile, link);
+    // A machine whose sysfs is a copy: its table and its devices are inputs.
+    const fs::path root = dir / "root";
+    const fs::path tables = root / "sys/firmware/dmi/tables";
+    fs::create_directories(tables);
+    fs::copy(fs::path(SPFW_TEST_DATA_DIR) / "smbios/sysfs/jcreek-lenovo-2347a49", tables);
+    const std::string machine = "TORVIN_ROOT=" + root.string();
+    const fs::path library = install.root() / "lib/torvin/libtorvincore.so";
+    const fs::path ipmiModule = install.root() / "lib/torvin/libspdriver_freeipmi.so";
     // The built-in schema has no files; a folder the user names has.
     const std::string userSchema = "TORVIN_SCHEMA_DIR=" + install.schemaDir().string();
     struct Case {
@@ -49,6 +57,11 @@ TEST(OutputSafety, LogRefusesEveryInputOfTheRunAndLeavesItWhole) {
          {"--profile", profile.string(), "--bmc", "127.0.0.1:1", "--bmc-user", "u", "--bmc-password-file",
           password.string()},
          password.string()},
+        {tables / "DMI", {"--live"}, (tables / "DMI").string(), machine},
+        {tables / "smbios_entry_point", {"--live"}, (tables / "smbios_entry_point").string(), machine},
+        {library, {"--profile", profile.string()}, library.string()},
+        {ipmiModule, {"--profile", profile.string()}, ipmiModule.string()},
+        {install.torvin(), {"--profile", profile.string()}, install.torvin().string()},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.logName + " as the log of a run reading " + c.victim.string());
@@ -160,6 +173,22 @@ TEST(OutputSafety, OutputThatCannotBeWrittenIsAnErrorWithAMessage) {
         EXPECT_EQ(r.exitCode, 1) << r.err;
         EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
     }
+}
+
+// A log is appended to, never emptied: what earlier runs wrote stays.
+TEST(OutputSafety, RunsSharingALogKeepEveryLine) {
+    TempDir dir;
+    const fs::path log = dir.writeText("kept.log", "an earlier line\n");
+    const auto lines = [&] {
+        const std::string text = readFile(log);
+        return std::count(text.begin(), text.end(), '\n');
+    };
+    ASSERT_EQ(runTorvin({"query", "--profile", kProfile, "--log", log.string()}).exitCode, 0);
+    const auto afterOne = lines();
+    ASSERT_GT(afterOne, 1);
+    ASSERT_EQ(runTorvin({"query", "--profile", kProfile, "--log", log.string()}).exitCode, 0);
+    EXPECT_EQ(lines(), 2 * afterOne - 1);
+    EXPECT_EQ(readFile(log).rfind("an earlier line\n", 0), 0u);
 }
 
 TEST(OutputSafety, TwoRunsWritingOneLogAtOnceLeaveOnlyWholeLines) {

@@ -4,6 +4,9 @@
 // refused. Plug-in options take one path each.
 #include <gtest/gtest.h>
 
+#include <regex>
+#include <sstream>
+
 #include "HostileSupport.h"
 #include "torvincore/MofInstances.h"
 
@@ -118,6 +121,31 @@ TEST(OutsideText, TableAndMofCellsEscapeC1ControlsAndBidiOverridesAndMofReadsBac
         if (name == "Description") description = value.ToString();
     }
     EXPECT_EQ(description, kHostileDescription);
+}
+
+// A name from a profile reaches the log when the file it names is broken:
+// neither the log file nor its copy on standard error takes it raw.
+TEST(OutsideText, LogLinesEscapeTheFileNamesAProfileGives) {
+    TempDir dir;
+    const std::string name = "x\n0\tcore\tforged\x1b[31m.bin";
+    dir.writeText(name, "not a dump");
+    const auto profile = dir.writeText("p.json", nlohmann::json{{"format", 1}, {"smbios", {{"dump", name}}}}.dump());
+    const auto log = dir / "run.log";
+    const auto r =
+        runTorvin({"query", "--profile", profile.string(), "--log", log.string(), "--log-level", "1", "bios"});
+    EXPECT_EQ(r.exitCode, 4) << r.err;
+    const std::string shown = "x\\x0A0\\x09core\\x09forged\\x1B[31m.bin";
+    const std::regex line(R"([0-9]+\t(core|fdr)\t[^\t\x1b]*)");
+    std::istringstream lines(readFile(log));
+    int naming = 0;
+    for (std::string l; std::getline(lines, l);) {
+        EXPECT_TRUE(std::regex_match(l, line)) << l;
+        naming += l.find(shown) != std::string::npos ? 1 : 0;
+    }
+    EXPECT_GT(naming, 0);
+    EXPECT_EQ(r.err.find('\x1b'), std::string::npos) << r.err;
+    EXPECT_EQ(r.err.find("\n0\tcore"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find(shown), std::string::npos) << r.err;
 }
 
 }  // namespace

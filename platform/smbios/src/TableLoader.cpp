@@ -87,6 +87,13 @@ LoadedTable load(const Sysfs& sysfs) {
     // One byte past the cap tells a table the cap cuts.
     FileBytes table = readFileBytes(tableFile, 0, kMaxTableBytes + 1);
     if (table.code != NVeltroTorvin20::eTorvinSuccess) return failed(table.code, table.problem);
+    // Trimmed or not, a table the entry point gives a length or structures
+    // to is never empty: an empty DMI is one that could not be copied whole.
+    if (table.bytes.empty() && (ep->tableLength > 0 || ep->structureCount > 0)) {
+        return failed(NVeltroTorvin20::eTorvinMalformedData, tableFile.string() +
+                                                                 ": empty, but the entry point announces a table of " +
+                                                                 std::to_string(ep->tableLength) + " bytes");
+    }
     const bool cut = table.bytes.size() > kMaxTableBytes;
     if (cut) table.bytes.resize(kMaxTableBytes);
     LoadedTable loaded = fromBytes(std::move(table.bytes), limitsOf(*ep), tableFile.string());

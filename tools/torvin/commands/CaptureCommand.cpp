@@ -3,12 +3,12 @@
 #include <chrono>
 #include <cstdio>
 #include <cstring>
-#include <fstream>
 #include <iostream>
 #include <map>
 #include <nlohmann/json.hpp>
 
 #include "capture/CaptureSanitizer.h"
+#include "capture/FilePair.h"
 #include "capture/SmbiosDumpImage.h"
 #include "commands/Commands.h"
 #include "live/HostName.h"
@@ -151,25 +151,20 @@ bool runPluginOnce() {
     return true;
 }
 
-bool writeFile(const fs::path& file, const std::string& bytes) {
-    errno = 0;
-    std::ofstream out(file, std::ios::binary | std::ios::trunc);
-    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    out.close();
-    if (out) return true;
-    std::cerr << "torvin: " << file.string() << ": cannot be written"
-              << (errno != 0 ? std::string(": ") + std::strerror(errno) : std::string()) << '\n';
-    return false;
-}
-
 }  // namespace
 
 int runCapture(const CaptureOptions& options) {
     const fs::path profilePath = options.out;
     const fs::path dumpPath = dumpPathFor(profilePath);
-    std::vector<fs::path> inputs = schemaFiles();
-    inputs.push_back(findInstallLayout().defaultPlugin());
-    if (!options.smbiosDump.empty()) inputs.emplace_back(options.smbiosDump);
+    // The capture reads the schema, the plug-in, torvin's own files, the
+    // dump, and sysfs.
+    RunInputs inputs{schemaFiles(), {sysfsRoot()}};
+    const std::vector<fs::path> program = programFiles();
+    inputs.files.insert(inputs.files.end(), program.begin(), program.end());
+    inputs.files.push_back(findInstallLayout().defaultPlugin());
+    if (!options.smbiosDump.empty()) inputs.files.emplace_back(options.smbiosDump);
+    // Refused now, before the machine is read, and again when the files are
+    // put in place, where another run may have made them meanwhile.
     for (const fs::path& file : {profilePath, dumpPath}) {
         const std::string refusal = outputRefusal(options.out.empty() ? std::string() : file.string(), inputs);
         if (!refusal.empty()) {
@@ -241,9 +236,18 @@ int runCapture(const CaptureOptions& options) {
 
     const auto image = dumpBinImage(table, smbiosVersionOf(source));
     // The dump first: a profile is never left naming a dump that is not there.
-    if (!writeFile(dumpPath, std::string(image.begin(), image.end()))) return kExitWriteFailed;
-    const std::string text = profile.dump(2, ' ', false, ordered_json::error_handler_t::replace) + "\n";
-    if (!writeFile(profilePath, text)) return kExitWriteFailed;
+    const PlacedFiles placed =
+        writeTogether({{dumpPath, std::string(image.begin(), image.end())},
+                       {profilePath, profile.dump(2, ' ', false, ordered_json::error_handler_t::replace) + "\n"}},
+                      options.force);
+    if (placed.outcome == PlacedFiles::Outcome::Exists) {
+        std::cerr << "torvin: " << placed.problem << "; give --force to replace it\n";
+        return kExitUsage;
+    }
+    if (placed.outcome == PlacedFiles::Outcome::Failed) {
+        std::cerr << "torvin: " << placed.problem << '\n';
+        return kExitWriteFailed;
+    }
     std::cout << profilePath.string() << ": " << structures.size() << " SMBIOS structures in " << dumpPath.string()
               << ", " << neighbours["VeltroSG_USBDevice"].size() << " USB devices, "
               << neighbours["VeltroSG_TapeDrive"].size() << " tape drives";

@@ -1,7 +1,9 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
+#include <cstring>
 #include <cstdlib>
 #include <iostream>
 #include <map>
@@ -154,14 +156,15 @@ std::optional<std::vector<std::string>> requestedClasses(const std::vector<std::
 }
 
 // What a query reads: the plug-ins, this machine (with or without a dump) or
-// a profile, and every file among them, which no output may replace.
+// a profile, and every file and folder among them, which no output may
+// replace.
 struct QueryInputs {
     std::vector<std::string> libraries;
     bool live = false;
     std::optional<std::filesystem::path> dump;
     std::optional<profile::ServerProfile> simulated;
     std::string profileFile;
-    std::vector<std::filesystem::path> files;
+    RunInputs read;
 };
 
 // The inputs the options name; nullopt, with the reason on standard error,
@@ -170,17 +173,19 @@ std::optional<QueryInputs> queryInputs(const QueryOptions& options, const Instal
     QueryInputs inputs;
     inputs.libraries = options.plugins;
     if (inputs.libraries.empty()) inputs.libraries.push_back(layout.defaultPlugin().string());
-    inputs.files = schemaFiles();
-    inputs.files.insert(inputs.files.end(), inputs.libraries.begin(), inputs.libraries.end());
-    if (!options.bmcPasswordFile.empty()) inputs.files.emplace_back(options.bmcPasswordFile);
+    inputs.read.files = schemaFiles();
+    inputs.read.files.insert(inputs.read.files.end(), inputs.libraries.begin(), inputs.libraries.end());
+    if (!options.bmcPasswordFile.empty()) inputs.read.files.emplace_back(options.bmcPasswordFile);
 
     // A run on no named source reads the machine it runs on, as dmidecode
     // does; --bmc alone keeps the sample profile for what is not IPMI.
     inputs.live = options.live || !options.smbiosDump.empty() || (options.profile.empty() && options.bmc.empty());
     if (!options.smbiosDump.empty()) {
         inputs.dump = options.smbiosDump;
-        inputs.files.push_back(*inputs.dump);
+        inputs.read.files.push_back(*inputs.dump);
     }
+    // The SMBIOS table and the devices of a live machine are read from sysfs.
+    if (inputs.live) inputs.read.folders.push_back(sysfsRoot());
     if (inputs.live) return inputs;
     inputs.profileFile = options.profile;
     if (inputs.profileFile.empty()) {
@@ -193,30 +198,36 @@ std::optional<QueryInputs> queryInputs(const QueryOptions& options, const Instal
         std::cerr << "torvin: " << escapedText(e.what()) << '\n';
         return std::nullopt;
     }
-    inputs.files.emplace_back(inputs.profileFile);
+    inputs.read.files.emplace_back(inputs.profileFile);
     if (const auto* file = std::get_if<torvin::smbios::DumpFile>(&inputs.simulated->smbios)) {
-        inputs.files.push_back(file->path);
+        inputs.read.files.push_back(file->path);
     }
     return inputs;
 }
 
 // The log the options ask for; null, with the reason on standard error, when
-// --log names a file that must not be written or cannot be opened. The name
-// is checked before the file is opened, as opening it empties it.
-std::unique_ptr<LogOutput> openLog(const QueryOptions& options, const std::vector<std::filesystem::path>& inputs) {
-    if (options.logFile) {
-        const std::string refusal = outputRefusal(*options.logFile, inputs);
-        if (!refusal.empty()) {
-            std::cerr << "torvin: --log: " << refusal << "; nothing written\n";
+// --log names a file that must not be written (one of the run's inputs,
+// torvin's own files among them) or cannot be opened. The file is appended
+// to, never emptied, and compared with the inputs again once it is open.
+std::unique_ptr<LogOutput> openLog(const QueryOptions& options, RunInputs inputs) {
+    if (!options.logFile) return std::make_unique<LogOutput>(options.logLevel, -1, "");
+    const std::string& name = *options.logFile;
+    const std::vector<std::filesystem::path> program = programFiles();
+    inputs.files.insert(inputs.files.end(), program.begin(), program.end());
+    std::string refusal = outputRefusal(name, inputs);
+    int fd = -1;
+    if (refusal.empty()) {
+        fd = openToAppend(name);
+        if (fd < 0) {
+            std::cerr << "torvin: " << name << ": cannot be written: " << std::strerror(errno) << '\n';
             return nullptr;
         }
+        refusal = openedOutputRefusal(fd, name, inputs);
     }
-    try {
-        return std::make_unique<LogOutput>(options.logLevel, options.logFile.value_or(""));
-    } catch (const std::exception& e) {
-        std::cerr << "torvin: " << e.what() << '\n';
-        return nullptr;
-    }
+    if (refusal.empty()) return std::make_unique<LogOutput>(options.logLevel, fd, name);
+    if (fd >= 0) ::close(fd);
+    std::cerr << "torvin: --log: " << refusal << "; nothing written\n";
+    return nullptr;
 }
 
 // Points the libraries at the machine the inputs name and says which it is.
@@ -231,7 +242,14 @@ SourceDescription useQueryInputs(QueryInputs& inputs, const QueryOptions& option
 #endif
         source = describeSource(inputs.dump ? "dump" : "live", inputs.dump ? inputs.dump->string() : table, "");
     } else {
+        // A dump the profile names is a file read as --smbios-dump reads
+        // one: a dump cut short or broken is a problem of the run, not the
+        // simulated server's behaviour.
+        const auto* replayed = std::get_if<torvin::smbios::DumpFile>(&inputs.simulated->smbios);
+        const std::optional<torvin::smbios::Source> dumpSource =
+            replayed != nullptr ? std::optional<torvin::smbios::Source>(*replayed) : std::nullopt;
         profile::applyProfile(std::move(*inputs.simulated));
+        if (dumpSource) readTableTellingProblems(*dumpSource);
         source = describeSource("profile", inputs.profileFile, "");
     }
     if (!options.bmc.empty()) {
@@ -345,7 +363,7 @@ int runQuery(const QueryOptions& options) {
     const auto started = std::chrono::steady_clock::now();
     std::optional<QueryInputs> inputs = queryInputs(options, layout);
     if (!inputs) return kExitUsage;
-    std::unique_ptr<LogOutput> log = openLog(options, inputs->files);
+    std::unique_ptr<LogOutput> log = openLog(options, inputs->read);
     if (!log) return kExitUsage;
     const SourceDescription source = useQueryInputs(*inputs, options);
     try {

@@ -23,12 +23,9 @@ torvin::smbios::Source liveSmbiosSource(const std::optional<std::filesystem::pat
 #endif
 }
 
-void useLiveMachine(const std::optional<std::filesystem::path>& smbiosDump) {
-    const torvin::smbios::Source source = liveSmbiosSource(smbiosDump);
-    torvin::smbios::setSource(source);
-
+std::vector<torvin::smbios::RawStructure> readTableTellingProblems(const torvin::smbios::Source& source) {
     std::string problem;
-    const auto structures = torvin::smbios::readAllStructures(source, problem);
+    auto structures = torvin::smbios::readAllStructures(source, problem);
     // A table read whole has nothing to tell, and finding the sample
     // profiles to point at is work a dump query need not do.
     if (!problem.empty()) {
@@ -37,7 +34,13 @@ void useLiveMachine(const std::optional<std::filesystem::path>& smbiosDump) {
             reportSourceProblem(std::move(*unread));
         }
     }
-    torvin::core::setMachineType(machineTypeFromSmbios(structures));
+    return structures;
+}
+
+void useLiveMachine(const std::optional<std::filesystem::path>& smbiosDump) {
+    const torvin::smbios::Source source = liveSmbiosSource(smbiosDump);
+    torvin::smbios::setSource(source);
+    torvin::core::setMachineType(machineTypeFromSmbios(readTableTellingProblems(source)));
 
     auto& om = torvin::core::ObjectManager::instance();
     om.configure(torvin::core::HostConfig{});

@@ -10,19 +10,13 @@
 #include <cerrno>
 #include <cstring>
 #include <iostream>
-#include <stdexcept>
 
 #include "output/ProgressLine.h"
+#include "text/EscapedText.h"
 
 namespace torvin::cli {
 
 namespace {
-
-#if defined(_WIN32)
-constexpr int kOpenFlags = _O_WRONLY | _O_CREAT | _O_TRUNC | _O_APPEND | _O_BINARY;
-#else
-constexpr int kOpenFlags = O_WRONLY | O_CREAT | O_TRUNC | O_APPEND | O_CLOEXEC | O_NOCTTY;
-#endif
 
 // One write(2) per line: with O_APPEND the line lands whole at the end.
 bool writeAll(int fd, const std::string& line) {
@@ -38,11 +32,8 @@ bool writeAll(int fd, const std::string& line) {
 
 }  // namespace
 
-LogOutput::LogOutput(int stderrLevel, const std::string& file) : stderrLevel_(stderrLevel), file_(file) {
-    if (!file.empty()) {
-        fd_ = ::open(file.c_str(), kOpenFlags, 0666);
-        if (fd_ < 0) throw std::runtime_error(file + ": cannot be written: " + std::strerror(errno));
-    }
+LogOutput::LogOutput(int stderrLevel, int fd, std::string file)
+    : stderrLevel_(stderrLevel), file_(std::move(file)), fd_(fd) {
     core::setLogListener([this](const core::LogEntry& entry) { write(entry); });
 }
 
@@ -52,19 +43,23 @@ LogOutput::~LogOutput() {
 }
 
 void LogOutput::write(const core::LogEntry& entry) {
-    if (entry.severity <= stderrLevel_) {
-        const std::string line = "torvin: [" + std::string(entry.channel) + " " + std::to_string(entry.severity) +
-                                 "] " + std::string(entry.text);
+    const bool toStderr = entry.severity <= stderrLevel_;
+    const bool toFile = fd_ >= 0 && failure_.empty();
+    // Most messages of a query go nowhere: they are not escaped for nothing.
+    if (!toStderr && !toFile && progress_ == nullptr) return;
+    const std::string text = escapedText(std::string(entry.text));
+    if (toStderr) {
+        const std::string line =
+            "torvin: [" + std::string(entry.channel) + " " + std::to_string(entry.severity) + "] " + text;
         if (progress_ != nullptr) {
             progress_->printAbove(line);
         } else {
             std::cerr << line << '\n';
         }
     }
-    if (progress_ != nullptr) progress_->step(std::string(entry.text));
-    if (fd_ < 0 || !failure_.empty()) return;
-    if (!writeAll(fd_, std::to_string(entry.severity) + '\t' + std::string(entry.channel) + '\t' +
-                           std::string(entry.text) + '\n')) {
+    if (progress_ != nullptr) progress_->step(text);
+    if (toFile &&
+        !writeAll(fd_, std::to_string(entry.severity) + '\t' + std::string(entry.channel) + '\t' + text + '\n')) {
         failure_ = file_ + ": cannot be written: " + std::strerror(errno == 0 ? EIO : errno);
     }
 }

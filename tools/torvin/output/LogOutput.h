@@ -10,10 +10,15 @@ class ProgressLine;
 // Copies log messages as they are written: those at or below a severity to
 // standard error, and every one to a file as "severity<TAB>channel<TAB>text".
 // Each line goes to the file in one append, so that two runs writing the same
-// file never tear each other's lines.
+// file never tear each other's lines. A message's text can hold what came
+// from outside (a file name, a profile's value): it is escaped as messages
+// are (EscapedText.h), so that it can neither forge a line nor drive the
+// terminal.
 class LogOutput {
 public:
-    LogOutput(int stderrLevel, const std::string& file);  // throws std::runtime_error if the file cannot be opened
+    // `fd` is the file to append to, which the object closes (-1: none);
+    // `file` names it in writeFailure().
+    LogOutput(int stderrLevel, int fd, std::string file);
     ~LogOutput();
     LogOutput(const LogOutput&) = delete;
     LogOutput& operator=(const LogOutput&) = delete;
