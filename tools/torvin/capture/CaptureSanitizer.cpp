@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cctype>
 #include <cstdint>
 #include <functional>
 
@@ -13,8 +14,12 @@ struct SerialField {
     std::uint8_t type;
     std::size_t offset;  // of the string number in the formatted area
 };
-constexpr std::array<SerialField, 5> kSerialFields{{{1, 0x07}, {2, 0x07}, {3, 0x07}, {4, 0x20}, {17, 0x18}}};
+constexpr std::array<SerialField, 7> kSerialFields{
+    {{1, 0x07}, {2, 0x07}, {3, 0x07}, {4, 0x20}, {17, 0x18}, {22, 0x07}, {39, 0x08}}};
 constexpr std::size_t kUuidOffset = 0x08, kUuidLength = 16;
+// A portable battery without a serial number string gives a 16-bit one.
+constexpr std::uint8_t kBatteryType = 22;
+constexpr std::size_t kSbdsSerialOffset = 0x10;
 
 // A structure's strings, numbered from 1; empty when the string set is
 // malformed (a RawStructure never is).
@@ -60,22 +65,49 @@ void sanitizeInstancePart(NVeltroTorvin20::TCIMValue& value,
     value = NVeltroTorvin20::TCIMValue(id.substr(0, cut + 1) + replace(id.substr(cut + 1)));
 }
 
-}  // namespace
-
-std::string CaptureSanitizer::replacement(const std::string& serial) {
-    auto found = replaced_.find(serial);
-    if (found == replaced_.end()) {
-        found = replaced_.emplace(serial, "SERIAL" + std::to_string(replaced_.size() + 1)).first;
-    }
-    return found->second;
+// The text a serial is looked for by where it recurs: without the blanks
+// firmware pads it with.
+std::string trimmed(const std::string& text) {
+    const auto blank = [](unsigned char c) { return std::isspace(c) != 0; };
+    const auto first = std::find_if_not(text.begin(), text.end(), blank);
+    const auto last = std::find_if_not(text.rbegin(), text.rend(), blank).base();
+    return first < last ? std::string(first, last) : std::string();
 }
 
-void CaptureSanitizer::sanitize(std::vector<torvin::smbios::RawStructure>& structures) {
+// Placeholders ("Not Specified", "To Be Filled By O.E.M.", "00000000") hold
+// no digit or one character over and over, and are no serial to look for
+// elsewhere; a real one of four characters or more is too particular to
+// occur by chance.
+bool recursAsSerial(const std::string& text) {
+    return text.size() >= 4 && std::any_of(text.begin(), text.end(), [](unsigned char c) { return std::isdigit(c); }) &&
+           text.find_first_not_of(text.front()) != std::string::npos;
+}
+
+}  // namespace
+
+std::size_t CaptureSanitizer::replacementNumber(const std::string& serial) {
+    return replaced_.emplace(serial, replaced_.size() + 1).first->second;
+}
+
+std::string CaptureSanitizer::replacement(const std::string& serial) {
+    return "SERIAL" + std::to_string(replacementNumber(serial));
+}
+
+void CaptureSanitizer::replaceSerialFields(std::vector<torvin::smbios::RawStructure>& structures) {
     for (torvin::smbios::RawStructure& s : structures) {
         const auto field = std::find_if(kSerialFields.begin(), kSerialFields.end(),
                                         [&](const SerialField& f) { return f.type == s.type(); });
         if (field == kSerialFields.end()) continue;
         if (s.type() == 1) sanitizeUuid(s);
+        if (s.type() == kBatteryType && s.formattedLength() >= kSbdsSerialOffset + 2) {
+            std::uint8_t* word = s.bytes.data() + kSbdsSerialOffset;
+            const unsigned serial = word[0] | (word[1] << 8);
+            if (serial != 0) {
+                const std::size_t number = replacementNumber("SBDS " + std::to_string(serial));
+                word[0] = static_cast<std::uint8_t>(number);
+                word[1] = static_cast<std::uint8_t>(number >> 8);
+            }
+        }
         if (field->offset >= s.formattedLength()) continue;
         const std::size_t number = s.bytes[field->offset];
         std::vector<std::string> strings = stringsOf(s);
@@ -85,7 +117,8 @@ void CaptureSanitizer::sanitize(std::vector<torvin::smbios::RawStructure>& struc
     }
 }
 
-void CaptureSanitizer::sanitize(const std::string& className, std::vector<core::NeighbourInstance>& instances) {
+void CaptureSanitizer::replaceSerialFields(const std::string& className,
+                                           std::vector<core::NeighbourInstance>& instances) {
     const auto replace = [this](const std::string& serial) { return replacement(serial); };
     for (core::NeighbourInstance& instance : instances) {
         for (auto& [name, value] : instance) {
@@ -96,6 +129,42 @@ void CaptureSanitizer::sanitize(const std::string& className, std::vector<core::
                        (className == "VeltroSG_USBDevice" ||
                         (className == "VeltroSG_TapeDrive" && value.ToString().starts_with("USBSTOR\\")))) {
                 sanitizeInstancePart(value, replace);
+            }
+        }
+    }
+}
+
+bool CaptureSanitizer::replaceRecurrences(std::string& text) const {
+    bool changed = false;
+    for (const auto& [serial, number] : replaced_) {
+        const std::string wanted = trimmed(serial);
+        const std::string replacement = "SERIAL" + std::to_string(number);
+        if (!recursAsSerial(wanted) || text == replacement) continue;
+        for (std::size_t at = text.find(wanted); at != std::string::npos;
+             at = text.find(wanted, at + replacement.size())) {
+            text.replace(at, wanted.size(), replacement);
+            changed = true;
+        }
+    }
+    return changed;
+}
+
+void CaptureSanitizer::sanitize(std::vector<torvin::smbios::RawStructure>& structures, NeighbourClasses& neighbours) {
+    replaceSerialFields(structures);
+    for (auto& [name, instances] : neighbours) replaceSerialFields(name, instances);
+    // Every serial is known now: each is looked for wherever it may recur.
+    for (torvin::smbios::RawStructure& s : structures) {
+        std::vector<std::string> strings = stringsOf(s);
+        bool changed = false;
+        for (std::string& text : strings) changed = replaceRecurrences(text) || changed;
+        if (changed) setStrings(s, strings);
+    }
+    for (auto& [name, instances] : neighbours) {
+        for (core::NeighbourInstance& instance : instances) {
+            for (auto& [property, value] : instance) {
+                if (value.GetType() != NVeltroTorvin20::ECIMType::String) continue;
+                std::string text = value.ToString();
+                if (replaceRecurrences(text)) value = NVeltroTorvin20::TCIMValue(text);
             }
         }
     }

@@ -203,7 +203,7 @@ int runCapture(const CaptureOptions& options) {
 
     NVeltroTorvin20::SPLibrary* library = NVeltroTorvin20::SPLibrary::GetSplibraryInstance(0);
     const fs::path sysfs = sysfsRoot();
-    std::map<std::string, std::vector<core::NeighbourInstance>> neighbours;
+    NeighbourClasses neighbours;
     neighbours["VeltroSG_USBDevice"] = usbDeviceInstances(sysfs);
     DeviceScan tapeScan = tapeDriveInstances(sysfs);
     unread.insert(unread.end(), tapeScan.skipped.begin(), tapeScan.skipped.end());
@@ -216,8 +216,7 @@ int runCapture(const CaptureOptions& options) {
     CaptureSanitizer sanitizer;
     std::vector<torvin::smbios::RawStructure> table = structures;
     if (options.sanitize) {
-        sanitizer.sanitize(table);
-        for (auto& [name, instances] : neighbours) sanitizer.sanitize(name, instances);
+        sanitizer.sanitize(table, neighbours);
     }
 
     ordered_json profile;

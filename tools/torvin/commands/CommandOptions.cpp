@@ -114,9 +114,11 @@ void addCaptureOptions(CLI::App& command, CaptureOptions& options) {
         ->option_text("TEXT");
     command.add_flag("--force", options.force, "Replace the profile and its dump when they exist.");
     command.add_flag("--sanitize", options.sanitize,
-                     "Replace the machine's serial numbers (SMBIOS, FRU devices, USB devices) and its "
-                     "system UUID, and leave the host name out of the default description: a file to "
-                     "send outside.");
+                     "Replace the machine's serial numbers (SMBIOS, FRU devices, USB devices), "
+                     "wherever their text recurs, and its system UUID, and leave the host name out of "
+                     "the default description: a file to send outside. Kept as they are: asset tags, "
+                     "part numbers, the OEM strings (but for the serials in them) and the binary "
+                     "fields of OEM structures, MAC addresses among them.");
 }
 
 }  // namespace torvin::cli
