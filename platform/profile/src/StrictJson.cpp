@@ -10,11 +10,17 @@ using nlohmann::json;
 
 std::string pathText(const std::vector<PathStep>& path, JsonPathStyle style) {
     std::string text = style == JsonPathStyle::Dotted ? "$" : "";
+    // Appended piece by piece: GCC 12 at -O3 takes "." + key for an
+    // overlapping copy (-Wrestrict) and the release build treats it as an error.
     for (const PathStep& step : path) {
-        if (style == JsonPathStyle::Pointer) {
-            text += "/" + (step.object ? step.key : std::to_string(step.index));
+        const bool pointer = style == JsonPathStyle::Pointer;
+        if (step.object) {
+            text += pointer ? '/' : '.';
+            text += step.key;
         } else {
-            text += step.object ? "." + step.key : "[" + std::to_string(step.index) + "]";
+            text += pointer ? "/" : "[";
+            text += std::to_string(step.index);
+            if (!pointer) text += ']';
         }
     }
     return text;

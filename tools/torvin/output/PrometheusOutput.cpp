@@ -100,7 +100,8 @@ public:
         if (id.empty()) {
             id = std::to_string(nth);
         } else if (nth > 1) {
-            id += "#" + std::to_string(nth);
+            id += '#';  // not "#" + text: GCC 12 -O3 takes that for an overlapping copy
+            id += std::to_string(nth);
         }
         Labels labels{{"class", identity.className}, {"node", identity.node}, {"name", identity.name}, {"id", id}};
         for (const auto& [label, properties] : metric.labels) {
