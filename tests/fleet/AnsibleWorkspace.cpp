@@ -71,20 +71,22 @@ AnsibleWorkspace::AnsibleWorkspace(int forks) {
     ready_ = true;
 }
 
-TorvinResult AnsibleWorkspace::run(std::vector<std::string> argv) const {
+TorvinResult AnsibleWorkspace::run(std::vector<std::string> argv, const std::vector<std::string>& environment) const {
     // Through env, so that the settings reach Ansible alone and the test
     // process's own environment stays as it is.
+    argv.insert(argv.begin(), environment.begin(), environment.end());
     argv.insert(argv.begin(), {"/usr/bin/env", "ANSIBLE_CONFIG=" + (dir() / "ansible.cfg").string(),
                                "ANSIBLE_HOME=" + (dir() / "home").string(), "HOME=" + dir().string()});
     return runProgram(argv);
 }
 
 PlaybookRun AnsibleWorkspace::play(const std::string& playbook, const std::filesystem::path& inventory,
-                                   const std::vector<std::string>& extraArgs) const {
+                                   const std::vector<std::string>& extraArgs,
+                                   const std::vector<std::string>& environment) const {
     std::vector<std::string> argv{SPFW_ANSIBLE_PLAYBOOK, "-i", inventory.string(), playbook};
     argv.insert(argv.end(), extraArgs.begin(), extraArgs.end());
     const auto start = std::chrono::steady_clock::now();
-    PlaybookRun played{run(argv), 0, nlohmann::json::object()};
+    PlaybookRun played{run(argv, environment), 0, nlohmann::json::object()};
     played.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     try {
         played.output = json::parse(played.result.out);

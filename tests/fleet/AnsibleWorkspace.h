@@ -36,10 +36,11 @@ public:
 
     // A command of Ansible's (ansible-playbook, ansible-doc) with this
     // workspace's configuration.
-    TorvinResult run(std::vector<std::string> argv) const;
-    // ansible-playbook on an inventory, timed.
+    TorvinResult run(std::vector<std::string> argv, const std::vector<std::string>& environment = {}) const;
+    // ansible-playbook on an inventory, timed; `environment` as NAME=VALUE.
     PlaybookRun play(const std::string& playbook, const std::filesystem::path& inventory,
-                     const std::vector<std::string>& extraArgs = {}) const;
+                     const std::vector<std::string>& extraArgs = {},
+                     const std::vector<std::string>& environment = {}) const;
 
 private:
     TempDir dir_{"spfw-fleet"};

@@ -100,7 +100,8 @@ TEST(BmcFleet, OnePlayWithForksAsksEveryBmcAndTheDownOneFailsWithTheReason) {
         SCOPED_TRACE(bmc.host);
         const json result = run.hostResult(kCollectTask, bmc.host);
         ASSERT_FALSE(result.value("failed", false)) << result;
-        const json facts = json::parse(readFile(workspace.dir() / ("out/" + bmc.host + ".json")));
+        EXPECT_TRUE(std::filesystem::exists(workspace.dir() / ("out/" + bmc.host + ".json")));
+        const json facts = result["ansible_facts"]["firmware"];
         EXPECT_EQ(facts["vexa"]["version"], bmc.vexaVersion);
         std::vector<std::string> serials;
         for (const json& fru : facts["ipmi_frus"]) serials.push_back(fru["serial_number"]);

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cctype>
 #include <chrono>
 #include <fstream>
@@ -34,17 +35,6 @@ std::string factName(const std::string& property) {
     return out;
 }
 
-// What torvin's document says of each instance, in the facts' form.
-json asFacts(const json& instances) {
-    json out = json::array();
-    for (const json& instance : instances) {
-        json facts = {{"class", instance["class"]}};
-        for (const json& p : instance["properties"]) facts[factName(p["name"])] = p["value"];
-        out.push_back(facts);
-    }
-    return out;
-}
-
 class InventoryPlay : public testing::Test {
 protected:
     static void SetUpTestSuite() {
@@ -59,6 +49,13 @@ protected:
             std::ofstream(profile) << server.profile.dump(1);
             inventory << server.host << " torvin_profile=" << profile.string() << "\n";
         }
+        // Two tape drives of one model, one behind: both count.
+        json twoTapes = fleetServer(1).profile;
+        twoTapes["host"]["classes"]["VeltroSG_TapeDrive"] = json::parse(R"([
+            {"DeviceID": "USBSTOR\\SEQUENTIAL&VEN_ACME&PROD_TAPE9&REV_0100\\00000001"},
+            {"DeviceID": "USBSTOR\\SEQUENTIAL&VEN_ACME&PROD_TAPE9&REV_0123\\00000002"}])");
+        std::ofstream(*workspace / "profiles/twotapes.json") << twoTapes.dump(1);
+        inventory << "twotapes torvin_profile=" << (*workspace / "profiles/twotapes.json").string() << "\n";
         // A profile torvin refuses: that host fails with torvin's message.
         const auto broken = *workspace / "profiles/broken.json";
         std::ofstream(broken) << R"({"format": 99})";
@@ -94,32 +91,80 @@ protected:
 std::unique_ptr<AnsibleWorkspace> InventoryPlay::workspace;
 std::unique_ptr<PlaybookRun> InventoryPlay::inventoryRun;
 
-TEST_F(InventoryPlay, EveryHostsFactsAreWhatTorvinDeliversForItsProfile) {
+// Each host's file is torvin's own document of it (without the log and the
+// run's time), so torvin diff compares two of them; the facts carry every
+// instance with ISO 8601 dates, snake_case keys and trimmed texts.
+TEST_F(InventoryPlay, EveryHostsFileIsTorvinsDocumentAndItsFactsAreClean) {
     double torvinSeconds = 0;
     for (int i = 1; i <= kHosts; ++i) {
         const FleetServer server = fleetServer(i);
         SCOPED_TRACE(server.host);
         const auto file = *workspace / ("out/" + server.host + ".json");
         ASSERT_TRUE(std::filesystem::exists(file)) << inventoryRun->hostResult(kCollectTask, server.host);
-        const json facts = json::parse(readFile(file));
+        const json document = json::parse(readFile(file));
 
         const auto start = std::chrono::steady_clock::now();
         const auto query = runTorvin(
             {"query", "--profile", (*workspace / ("profiles/" + server.host + ".json")).string(), "--format", "json"});
         torvinSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         ASSERT_EQ(query.exitCode, 0) << query.err;
-        EXPECT_EQ(facts["instances"], asFacts(query.json()["queries"][0]["instances"]));
+        EXPECT_EQ(document["queries"], query.json()["queries"]);
+        EXPECT_FALSE(document.contains("log"));
+        EXPECT_FALSE(document["source"].contains("time"));
 
-        // What a playbook writes without filters.
+        const json facts = inventoryRun->hostResult(kCollectTask, server.host)["ansible_facts"]["firmware"];
         EXPECT_EQ(facts["bios"]["version"], server.bios);
+        EXPECT_EQ(facts["bios"]["release_date"], "2010-03-29T00:00:00+00:00");
         EXPECT_EQ(facts["sp_main"]["version"], std::to_string(server.spMain));
         ASSERT_EQ(facts["dimms"].size(), static_cast<std::size_t>(server.dimms));
         for (int d = 0; d < server.dimms; ++d) EXPECT_EQ(facts["dimms"][d]["name"], "DIMM " + std::to_string(d + 1));
         EXPECT_EQ(facts["power_supplies"].size(), 2u);
         EXPECT_EQ(facts["problems"], json::array());
+        EXPECT_TRUE(facts["source"].contains("torvin_version")) << facts["source"];
+        for (const json& instance : facts["instances"]) {
+            for (const auto& [key, value] : instance.items()) {
+                EXPECT_EQ(key, factName(key)) << "not snake_case";
+                if (!value.is_string()) continue;
+                const std::string text = value.get<std::string>();
+                EXPECT_TRUE(text.empty() || (text.front() > ' ' && text.back() > ' ')) << key << ": \"" << text << '"';
+            }
+        }
     }
+    const auto diff =
+        runTorvin({"diff", (*workspace / "out/host001.json").string(), (*workspace / "out/host002.json").string()});
+    EXPECT_EQ(diff.exitCode, 1) << diff.err;
     std::cout << "[fleet] torvin alone, the same " << kHosts << " profiles one after another: " << torvinSeconds
               << " s\n";
+}
+
+// Run again under the free strategy, with nothing changed: every host ok,
+// none changed, each file written by its own host's task.
+TEST_F(InventoryPlay, ARunUnderTheFreeStrategyWithNothingChangedChangesNothing) {
+    const PlaybookRun again =
+        workspace->play("torvin.fleet.inventory", *workspace / "hosts.ini",
+                        {"-e", "torvin_out=" + (*workspace / "out").string()}, {"ANSIBLE_STRATEGY=free"});
+    std::cout << "[fleet] inventory play again, strategy free: " << again.seconds << " s wall\n";
+    for (int i = 1; i <= kHosts; ++i) {
+        const std::string host = fleetServer(i).host;
+        const json result = again.hostResult(kCollectTask, host);
+        EXPECT_EQ(result["changed"], false) << host << result;
+        EXPECT_NE(result.value("failed", false), true) << host << result;
+    }
+    for (const auto& [host, counts] : again.output["stats"].items()) {
+        EXPECT_EQ(counts["changed"], 0) << host;
+    }
+    // The export of the fleet: one row per instance of every host.
+    std::istringstream csv(readFile(*workspace / "out.csv"));
+    std::string heading;
+    std::getline(csv, heading);
+    EXPECT_EQ(heading,
+              "host,class,node,name,id,kind,version,build_number,manufacturer,release_date,part_number,"
+              "fru_number,serial_number,product_name,torvin_version\r");
+    std::size_t biosRows = 0;
+    for (std::string line; std::getline(csv, line);) {
+        if (line.find(",VeltroSG_SystemBIOSElement,1,System BIOS,") != std::string::npos) ++biosRows;
+    }
+    EXPECT_EQ(biosRows, static_cast<std::size_t>(kHosts) + 1);
 }
 
 TEST_F(InventoryPlay, AHostWhoseTorvinFailsFailsWithItsMessage) {
@@ -137,9 +182,20 @@ TEST_F(InventoryPlay, AHostWhoseTorvinFailsFailsWithItsMessage) {
 
 TEST_F(InventoryPlay, DriftNamesExactlyTheHostsBehindTheMostCommonVersions) {
     const json report = drift({}, "drift");
-    const std::set<std::string> expected = hostsBehind(kHosts);
+    std::set<std::string> expected = hostsBehind(kHosts);
+    expected.insert("twotapes");
     EXPECT_EQ(report["hosts_behind"].get<std::set<std::string>>(), expected);
     EXPECT_EQ(report["missing"], json::array({"broken"}));
+    bool tapeSeen = false;
+    for (const json& component : report["components"]) {
+        if (component["class"] != "VeltroSG_USBTapeFirmwareElement") continue;
+        tapeSeen = true;
+        EXPECT_EQ(component["behind"], json::array({"twotapes"})) << component;
+    }
+    EXPECT_TRUE(tapeSeen);
+    // The diagnostics firmware has an empty Version: its build number counts.
+    EXPECT_TRUE(std::any_of(report["components"].begin(), report["components"].end(),
+                            [](const json& c) { return c["class"] == "VeltroSG_DiagnosticVPD"; }));
     // The cache held every good host's facts: none was asked again.
     for (int i = 1; i <= kHosts; ++i) {
         const json collect = last.hostResult("Collect where the fact cache holds nothing", fleetServer(i).host);
@@ -156,38 +212,76 @@ TEST_F(InventoryPlay, DriftNamesExactlyTheHostsBehindTheMostCommonVersions) {
     std::istringstream csv(readFile(*workspace / "drift.csv"));
     std::string line;
     std::getline(csv, line);
-    EXPECT_EQ(line, "host,class,node,name,version,baseline,status\r");
+    EXPECT_EQ(line, "host,class,node,name,version,baseline,status,id\r");
     std::set<std::string> behindInCsv;
     std::size_t biosRows = 0;
     while (std::getline(csv, line)) {
         if (!line.empty() && line.back() == '\r') line.pop_back();  // CSV rows end in CR LF
         if (line.find(",VeltroSG_SystemBIOSElement,1,System BIOS,") != std::string::npos) ++biosRows;
-        if (line.size() > 7 && line.compare(line.size() - 7, 7, ",behind") == 0)
-            behindInCsv.insert(line.substr(0, line.find(',')));
+        if (line.find(",behind,") != std::string::npos) behindInCsv.insert(line.substr(0, line.find(',')));
     }
-    EXPECT_EQ(biosRows, static_cast<std::size_t>(kHosts));
+    EXPECT_EQ(biosRows, static_cast<std::size_t>(kHosts) + 1);
     EXPECT_EQ(behindInCsv, expected);
+}
+
+// A baseline is a text: YAML's 1.10 is the number 1.1, another version, and
+// a misspelt name would hold nothing; both fail the play, saying why.
+TEST_F(InventoryPlay, DriftRefusesANumericOrUnknownBaseline) {
+    struct Case {
+        const char* baseline;
+        const char* says;
+    };
+    for (const Case& c : {Case{R"({"torvin_baseline": {"System BIOS": 1.10}})", "is a float, not a version text"},
+                          Case{R"({"torvin_baseline": {"System BIOS": 3}})", "is a int, not a version text"},
+                          Case{R"({"torvin_baseline": {"Sytem BIOS": "1.10"}})", "names no component or class"}}) {
+        SCOPED_TRACE(c.baseline);
+        std::filesystem::remove(*workspace / "drift-bad.json");
+        last = workspace->play("torvin.fleet.drift", *workspace / "hosts.ini",
+                               {"-e", "torvin_report=" + (*workspace / "drift-bad").string(), "-e", c.baseline});
+        const json result = last.hostResult("Group the hosts by version", "localhost");
+        EXPECT_EQ(result["failed"], true) << result;
+        EXPECT_NE(result.value("msg", "").find(c.says), std::string::npos) << result;
+        EXPECT_FALSE(std::filesystem::exists(*workspace / "drift-bad.json"));
+    }
 }
 
 TEST_F(InventoryPlay, DriftHoldsTheHostsToAGivenBaseline) {
     const json report = drift({"-e", R"({"torvin_baseline": {"System BIOS": "1.10"}})"}, "drift-baseline");
     std::set<std::string> expected = hostsBehind(kHosts);
+    expected.insert("twotapes");
     for (int i = 1; i <= kHosts; ++i) {
         if (fleetServer(i).bios != kNewBios) expected.insert(fleetServer(i).host);
     }
+    // Check mode makes the same report and says whether the files would change.
+    const PlaybookRun check =
+        workspace->play("torvin.fleet.drift", *workspace / "hosts.ini",
+                        {"--check", "-e", "torvin_report=" + (*workspace / "drift-baseline").string(), "-e",
+                         R"({"torvin_baseline": {"System BIOS": "1.10"}})"});
+    EXPECT_EQ(check.hostResult("Group the hosts by version", "localhost")["changed"], false);
     EXPECT_EQ(report["hosts_behind"].get<std::set<std::string>>(), expected);
 }
 
 TEST_F(InventoryPlay, AnsibleDocShowsTheModules) {
-    for (const char* module : {"torvin.fleet.torvin_facts", "torvin.fleet.firmware_drift"}) {
+    for (const char* module :
+         {"torvin.fleet.torvin_facts", "torvin.fleet.firmware_drift", "torvin.fleet.firmware_export"}) {
         const auto doc = workspace->run({SPFW_ANSIBLE_DOC, module});
         EXPECT_EQ(doc.exitCode, 0) << doc.err;
-        for (const char* part : {"OPTIONS", "EXAMPLES:", "RETURN VALUES:"}) {
+        for (const char* part : {"OPTIONS", "ATTRIBUTES:", "check_mode", "EXAMPLES:", "RETURN VALUES:"}) {
             EXPECT_NE(doc.out.find(part), std::string::npos) << module << " has no " << part << "\n" << doc.out;
         }
     }
-    EXPECT_NE(workspace->run({SPFW_ANSIBLE_DOC, "torvin.fleet.torvin_facts"}).out.find("bmc_password"),
-              std::string::npos);
+    const std::string facts = workspace->run({SPFW_ANSIBLE_DOC, "torvin.fleet.torvin_facts"}).out;
+    EXPECT_NE(facts.find("bmc_password"), std::string::npos);
+    EXPECT_NE(facts.find("timeout"), std::string::npos);
+}
+
+// ansible-lint finds nothing in the installed collection.
+TEST_F(InventoryPlay, AnsibleLintIsCleanOnTheCollection) {
+    const auto lint = workspace->run(
+        {"/usr/bin/env", "ANSIBLE_COLLECTIONS_PATH=" + (*workspace / "collections").string(), "/bin/sh", "-c",
+         "cd " + (*workspace / "collections/ansible_collections/torvin/fleet").string() +
+             " && " SPFW_ANSIBLE_LINT " --offline --nocolor"});
+    EXPECT_EQ(lint.exitCode, 0) << lint.out << lint.err;
 }
 
 }  // namespace

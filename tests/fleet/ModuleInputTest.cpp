@@ -96,7 +96,7 @@ TEST(ModuleInput, DriftCsvWritesFormulaCellsAsText) {
     std::istringstream lines(text);
     std::string line;
     std::getline(lines, line);
-    EXPECT_EQ(line, "host,class,node,name,version,baseline,status\r");
+    EXPECT_EQ(line, "host,class,node,name,version,baseline,status,id\r");
     int rows = 0;
     for (; std::getline(lines, line); ++rows) {
         SCOPED_TRACE(line);

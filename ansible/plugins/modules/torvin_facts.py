@@ -68,8 +68,28 @@ options:
       - The torvin program, a path or a name looked up on C(PATH).
     type: str
     default: torvin
+  timeout:
+    description:
+      - Seconds torvin may run; past them it is stopped and the host fails, saying so.
+    type: int
+    default: 300
+  out:
+    description:
+      - A folder on the controller for one file per host, C(HOST.json), holding torvin's document
+        (without its log and its time, so that it changes only when the inventory does);
+        C(torvin diff) compares two of them. The task reports changed only when the file changes;
+        in check mode nothing is written. Default, no file.
+    type: path
+attributes:
+  check_mode:
+    support: full
+    description: torvin only reads; in check mode the facts are set and no file is written.
+  diff_mode:
+    support: none
+  facts:
+    support: full
 notes:
-  - Read-only; supports check mode.
+  - Read-only on the host.
   - With I(source=bmc) and C(delegate_to), the facts still belong to the host, not to the
     controller (C(delegate_facts) is false by default).
 requirements:
@@ -112,8 +132,8 @@ ansible_facts:
       description:
         - What torvin delivered. Every instance is a dictionary of its C(class) and its
           properties under snake_case names (C(Version) is C(version), C(SourceNode)
-          C(source_node), C(FRUNumber) C(fru_number)), values as torvin gave them (datetimes
-          as CIM text).
+          C(source_node), C(FRUNumber) C(fru_number)); texts without the blanks and control
+          characters around them, datetimes in ISO 8601 (C(2010-03-29T00:00:00+00:00)).
       type: complex
       contains:
         instances:
@@ -126,7 +146,7 @@ ansible_facts:
           returned: when the server has one
           sample: {"class": "VeltroSG_SystemBIOSElement", "source_node": 1, "name": "System BIOS",
                    "version": "1.05", "build_number": "D6E150AUS", "manufacturer": "Veltro",
-                   "release_date": "20100329000000.000000+000"}
+                   "release_date": "2010-03-29T00:00:00+00:00"}
         diagnostics:
           description: The diagnostics firmware (node 1's).
           type: dict
@@ -170,7 +190,7 @@ ansible_facts:
           type: list
           elements: dict
         source:
-          description: What torvin read (kind, path or host, version, host name, time), as torvin reports it.
+          description: What torvin read (kind, path, host, torvin_version, host_name, time), as torvin reports it.
           type: dict
         problems:
           description: The sources torvin could not read, with the reasons; empty on success.
@@ -190,6 +210,10 @@ torvin_seconds:
   description: How long torvin ran, in seconds (what the host spent beside Ansible's own work).
   returned: always
   type: float
+file:
+  description: The host's file in I(out), when I(out) is given.
+  returned: when out is given
+  type: str
 rc:
   description: torvin's exit code (0 success, 1 a query failed, 2 bad usage, 3 no plug-in, 4 a source could not be read).
   returned: always
@@ -197,7 +221,9 @@ rc:
 '''
 
 import json
+import os
 import re
+import subprocess
 import time
 
 from ansible.module_utils.basic import AnsibleModule
@@ -253,6 +279,8 @@ def main():
             bmc_password=dict(type='str', no_log=True),
             classes=dict(type='list', elements='str', default=[]),
             torvin=dict(type='str', default='torvin'),
+            timeout=dict(type='int', default=300),
+            out=dict(type='path'),
         ),
         required_if=[
             ('source', 'profile', ['profile']),
@@ -268,10 +296,22 @@ def main():
                          % refused, changed=False)
     torvin = p['torvin'] if '/' in p['torvin'] else module.get_bin_path(p['torvin'], required=True)
     cmd = [torvin, 'query', '--format', 'json'] + SOURCE_ARGS[p['source']](p) + ['--'] + list(p['classes'])
-    environ = {'TORVIN_BMC_PASSWORD': p['bmc_password']} if p['source'] == 'bmc' else {}
     # The password stays out of torvin's environment unless a BMC is asked.
+    environ = dict(os.environ)
+    environ.pop('TORVIN_BMC_PASSWORD', None)
+    if p['source'] == 'bmc':
+        environ['TORVIN_BMC_PASSWORD'] = p['bmc_password']
     started = time.monotonic()
-    rc, out, err = module.run_command(cmd, environ_update=environ)
+    try:
+        done = subprocess.run(cmd, env=environ, stdin=subprocess.DEVNULL, capture_output=True,
+                              timeout=p['timeout'], check=False)
+        rc, out, err = done.returncode, done.stdout.decode('utf-8', 'replace'), done.stderr.decode('utf-8', 'replace')
+    except subprocess.TimeoutExpired:
+        module.fail_json(msg='torvin did not finish within %d s (timeout) and was stopped' % p['timeout'],
+                         changed=False, cmd=cmd, rc=-1, problems=[], torvin_seconds=p['timeout'])
+    except OSError as e:
+        module.fail_json(msg='cannot run %s: %s' % (torvin, e), changed=False, cmd=cmd, rc=-1, problems=[],
+                         torvin_seconds=0)
     seconds = round(time.monotonic() - started, 6)
 
     document = None
@@ -291,7 +331,20 @@ def main():
         facts = firmware_facts(document)
     except (KeyError, TypeError, IndexError) as e:
         module.fail_json(msg='torvin printed a document of another layout: %s' % e, stderr=err, **result)
+    if p['out']:
+        # For the action plugin, which writes it on the controller and
+        # takes it out of the result.
+        result['document'] = host_document(document)
     module.exit_json(ansible_facts=dict(firmware=facts), **result)
+
+
+def host_document(document):
+    """torvin's document as the host's file keeps it: without the log and the
+    run's time, which change on every run."""
+    kept = dict((key, value) for key, value in document.items() if key != 'log')
+    if isinstance(kept.get('source'), dict):
+        kept['source'] = dict((k, v) for k, v in kept['source'].items() if k != 'time')
+    return kept
 
 
 if __name__ == '__main__':
