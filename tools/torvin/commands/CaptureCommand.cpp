@@ -151,74 +151,71 @@ bool runPluginOnce() {
     return true;
 }
 
-}  // namespace
-
-int runCapture(const CaptureOptions& options) {
-    const fs::path profilePath = options.out;
-    const fs::path dumpPath = dumpPathFor(profilePath);
-    // The capture reads the schema, the plug-in, torvin's own files, the
-    // dump, and sysfs.
+// What the capture reads: the schema, the plug-in, torvin's own files, the
+// dump, and sysfs.
+RunInputs captureInputs(const CaptureOptions& options) {
     RunInputs inputs{schemaFiles(), {sysfsRoot()}};
     const std::vector<fs::path> program = programFiles();
     inputs.files.insert(inputs.files.end(), program.begin(), program.end());
     inputs.files.push_back(findInstallLayout().defaultPlugin());
     if (!options.smbiosDump.empty()) inputs.files.emplace_back(options.smbiosDump);
-    // Refused now, before the machine is read, and again when the files are
-    // put in place, where another run may have made them meanwhile.
+    return inputs;
+}
+
+// Why the profile or its dump must not be written: a refused name or, without
+// --force, a file that exists; empty when both may be. Asked before the
+// machine is read, and again when the files are put in place, where another
+// run may have made them meanwhile.
+std::string outputsRefusal(const CaptureOptions& options, const fs::path& profilePath, const fs::path& dumpPath) {
+    const RunInputs inputs = captureInputs(options);
     for (const fs::path& file : {profilePath, dumpPath}) {
         const std::string refusal = outputRefusal(options.out.empty() ? std::string() : file.string(), inputs);
-        if (!refusal.empty()) {
-            std::cerr << "torvin: --out: " << refusal << "; nothing written\n";
-            return kExitUsage;
-        }
+        if (!refusal.empty()) return "--out: " + refusal + "; nothing written";
         std::error_code ec;
-        if (!options.force && fs::exists(file, ec)) {
-            std::cerr << "torvin: " << file.string() << " exists; give --force to replace it\n";
-            return kExitUsage;
-        }
+        if (!options.force && fs::exists(file, ec)) return file.string() + " exists; give --force to replace it";
     }
+    return {};
+}
 
-    const torvin::smbios::Source source =
-        liveSmbiosSource(options.smbiosDump.empty() ? std::nullopt : std::optional<fs::path>(options.smbiosDump));
-    std::string problem;
-    const auto structures = torvin::smbios::readAllStructures(source, problem);
-    if (structures.empty()) {
-        std::cerr << "torvin: no SMBIOS table to capture: " << problem
-                  << (options.smbiosDump.empty() ? " (reading it from sysfs takes root)" : "") << '\n';
-        return kExitQueryFailed;
-    }
-    if (!problem.empty()) std::cerr << "torvin: SMBIOS: " << problem << "; the structures before it are kept\n";
+std::optional<fs::path> dumpOption(const CaptureOptions& options) {
+    return options.smbiosDump.empty() ? std::nullopt : std::optional<fs::path>(options.smbiosDump);
+}
 
-    // The machine as `torvin query --live` sees it; an IPMI peer that does not
-    // answer is captured as it answered (not at all) and told.
+// The plug-in's query on the machine as `torvin query --live` sees it, the
+// sources it could not read added to `unread`: an IPMI peer that does not
+// answer is captured as it answered (not at all) and told. The exit code of a
+// failure, or nullopt.
+std::optional<int> runPluginOnMachine(const CaptureOptions& options, std::vector<SourceProblem>& unread) {
     if (!loadSchema()) return kExitPluginFailed;
-    useLiveMachine(options.smbiosDump.empty() ? std::nullopt : std::optional<fs::path>(options.smbiosDump));
-    std::vector<SourceProblem> unread;
+    useLiveMachine(dumpOption(options));
     torvin::spdriver::setUnreadSourceHandler([&unread](const std::string& peer, const std::string& reason) {
         unread.push_back({peer, reason});
     });
     const bool ran = runPluginOnce();
     torvin::spdriver::setUnreadSourceHandler(nullptr);
     if (!ran) return kExitPluginFailed;
+    return std::nullopt;
+}
 
-    NVeltroTorvin20::SPLibrary* library = NVeltroTorvin20::SPLibrary::GetSplibraryInstance(0);
+// The machine's USB devices, tape drives and (where it has an IPMI device; a
+// replay keeps it absent otherwise) the BMC's FRU devices; a tape drive that
+// had to be skipped is added to `unread`.
+NeighbourClasses machineNeighbours(std::vector<SourceProblem>& unread) {
     const fs::path sysfs = sysfsRoot();
     NeighbourClasses neighbours;
     neighbours["VeltroSG_USBDevice"] = usbDeviceInstances(sysfs);
     DeviceScan tapeScan = tapeDriveInstances(sysfs);
     unread.insert(unread.end(), tapeScan.skipped.begin(), tapeScan.skipped.end());
     neighbours["VeltroSG_TapeDrive"] = std::move(tapeScan.instances);
-    // Present only where the machine has an IPMI device; absent, it stays
-    // absent in the replay.
     if (auto frus = core::ObjectManager::instance().neighbourInstances("VeltroSG_IPMIFRU")) {
         neighbours["VeltroSG_IPMIFRU"] = std::move(*frus);
     }
-    CaptureSanitizer sanitizer;
-    std::vector<torvin::smbios::RawStructure> table = structures;
-    if (options.sanitize) {
-        sanitizer.sanitize(table, neighbours);
-    }
+    return neighbours;
+}
 
+ordered_json profileJson(const CaptureOptions& options, const std::vector<torvin::smbios::RawStructure>& structures,
+                         const fs::path& dumpPath, const NeighbourClasses& neighbours) {
+    NVeltroTorvin20::SPLibrary* library = NVeltroTorvin20::SPLibrary::GetSplibraryInstance(0);
     ordered_json profile;
     profile["format"] = 1;
     profile["description"] = options.description.empty() ? defaultDescription(options) : options.description;
@@ -230,11 +227,18 @@ int runCapture(const CaptureOptions& options) {
     if (ordered_json rules = ipmiRules(torvin::spdriver::trace()); !rules.empty())
         profile["sp"]["ipmi"] = std::move(rules);
     for (const char* name : {"VeltroSG_USBDevice", "VeltroSG_TapeDrive", "VeltroSG_IPMIFRU"}) {
-        if (neighbours.count(name) != 0) profile["host"]["classes"][name] = instancesJson(neighbours[name]);
+        if (const auto found = neighbours.find(name); found != neighbours.end()) {
+            profile["host"]["classes"][name] = instancesJson(found->second);
+        }
     }
+    return profile;
+}
 
-    const auto image = dumpBinImage(table, smbiosVersionOf(source));
-    // The dump first: a profile is never left naming a dump that is not there.
+// The dump and the profile put in place together, the dump first: a profile
+// is never left naming a dump that is not there. The exit code of a failure,
+// or nullopt.
+std::optional<int> placeCapture(const CaptureOptions& options, const fs::path& profilePath, const fs::path& dumpPath,
+                                const std::vector<std::uint8_t>& image, const ordered_json& profile) {
     const PlacedFiles placed =
         writeTogether({{dumpPath, std::string(image.begin(), image.end())},
                        {profilePath, profile.dump(2, ' ', false, ordered_json::error_handler_t::replace) + "\n"}},
@@ -247,14 +251,53 @@ int runCapture(const CaptureOptions& options) {
         std::cerr << "torvin: " << placed.problem << '\n';
         return kExitWriteFailed;
     }
-    std::cout << profilePath.string() << ": " << structures.size() << " SMBIOS structures in " << dumpPath.string()
-              << ", " << neighbours["VeltroSG_USBDevice"].size() << " USB devices, "
-              << neighbours["VeltroSG_TapeDrive"].size() << " tape drives";
-    if (neighbours.count("VeltroSG_IPMIFRU") != 0) {
-        std::cout << ", " << neighbours["VeltroSG_IPMIFRU"].size() << " BMC FRU devices";
+    return std::nullopt;
+}
+
+// The line that says what the capture holds.
+void writeCaptureSummary(std::ostream& out, const CaptureOptions& options, const fs::path& profilePath,
+                         const fs::path& dumpPath, std::size_t structureCount, const NeighbourClasses& neighbours,
+                         const ordered_json& profile) {
+    out << profilePath.string() << ": " << structureCount << " SMBIOS structures in " << dumpPath.string() << ", "
+        << neighbours.at("VeltroSG_USBDevice").size() << " USB devices, " << neighbours.at("VeltroSG_TapeDrive").size()
+        << " tape drives";
+    if (const auto frus = neighbours.find("VeltroSG_IPMIFRU"); frus != neighbours.end()) {
+        out << ", " << frus->second.size() << " BMC FRU devices";
     }
-    if (profile["sp"].contains("ipmi")) std::cout << ", " << profile["sp"]["ipmi"].size() << " IPMI answers";
-    std::cout << (options.sanitize ? ", serial numbers replaced" : "") << '\n';
+    if (profile["sp"].contains("ipmi")) out << ", " << profile["sp"]["ipmi"].size() << " IPMI answers";
+    out << (options.sanitize ? ", serial numbers replaced" : "") << '\n';
+}
+
+}  // namespace
+
+int runCapture(const CaptureOptions& options) {
+    const fs::path profilePath = options.out;
+    const fs::path dumpPath = dumpPathFor(profilePath);
+    if (const std::string refusal = outputsRefusal(options, profilePath, dumpPath); !refusal.empty()) {
+        std::cerr << "torvin: " << refusal << '\n';
+        return kExitUsage;
+    }
+
+    const torvin::smbios::Source source = liveSmbiosSource(dumpOption(options));
+    std::string problem;
+    const auto structures = torvin::smbios::readAllStructures(source, problem);
+    if (structures.empty()) {
+        std::cerr << "torvin: no SMBIOS table to capture: " << problem
+                  << (options.smbiosDump.empty() ? " (reading it from sysfs takes root)" : "") << '\n';
+        return kExitQueryFailed;
+    }
+    if (!problem.empty()) std::cerr << "torvin: SMBIOS: " << problem << "; the structures before it are kept\n";
+
+    std::vector<SourceProblem> unread;
+    if (const std::optional<int> failed = runPluginOnMachine(options, unread)) return *failed;
+    NeighbourClasses neighbours = machineNeighbours(unread);
+    std::vector<torvin::smbios::RawStructure> table = structures;
+    if (options.sanitize) CaptureSanitizer().sanitize(table, neighbours);
+    const ordered_json profile = profileJson(options, structures, dumpPath, neighbours);
+
+    const auto image = dumpBinImage(table, smbiosVersionOf(source));
+    if (const std::optional<int> failed = placeCapture(options, profilePath, dumpPath, image, profile)) return *failed;
+    writeCaptureSummary(std::cout, options, profilePath, dumpPath, structures.size(), neighbours, profile);
     writeSourceProblemLines(std::cerr, unread);
     return unread.empty() ? kExitOk : kExitSourceUnread;
 }
