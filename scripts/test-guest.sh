@@ -104,7 +104,8 @@ cp /bin/busybox "$root/bin/"
 ln -s busybox "$root/bin/sh"
 cmake --install "$build" --prefix "$root/usr" --strip >/dev/null
 cp "$(command -v ipmitool)" "$(command -v dmidecode)" "$root/usr/bin/"
-find "$root/usr" -type f \( -perm -u+x -o -name '*.so*' \) -print0 | xargs -0 ldd 2>/dev/null |
+# ldd fails on the scripts among them; what it prints for the others counts.
+find "$root/usr" -type f \( -perm -u+x -o -name '*.so*' \) -print0 | { xargs -0 ldd 2>/dev/null || true; } |
   awk '$2 == "=>" && $3 ~ /^\// {print $3} $1 ~ /^\/lib/ {print $1}' | grep -v "^$root" | sort -u |
   while read -r l; do cp -L --parents "$l" "$root"; done
 declare -A seen=() params=([scsi_debug]="ptype=1 dev_size_mb=1")
