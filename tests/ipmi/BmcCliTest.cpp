@@ -90,7 +90,18 @@ INSTANTIATE_TEST_SUITE_P(
         UsageCase{"FirstLineWithoutEndFarTooLong", plus(kGoodBmc, {"--bmc-password-file", "@FILE"}),
                   PasswordFileSetup{kSecret + std::string(400, 'x')}, true, "longer than 20 bytes"},
         UsageCase{"PasswordWithANulByte", plus(kGoodBmc, {"--bmc-password-file", "@FILE"}),
-                  PasswordFileSetup{std::string("Kx9-\0Tessal\n", 12)}, true, "NUL"}),
+                  PasswordFileSetup{std::string("Kx9-\0Tessal\n", 12)}, true, "NUL"},
+        // Suite 0 has no authentication, integrity or encryption; 1 and 2 no encryption.
+        UsageCase{"CipherSuiteWithoutAuthentication",
+                  plus(kGoodBmc, {"--bmc-cipher-suite", "0"}),
+                  {},
+                  true,
+                  "--bmc-cipher-suite"},
+        UsageCase{
+            "CipherSuiteWithoutEncryption", plus(kGoodBmc, {"--bmc-cipher-suite", "2"}), {}, true, "--bmc-cipher-suite"},
+        UsageCase{
+            "CipherSuiteNotANumber", plus(kGoodBmc, {"--bmc-cipher-suite", "sha256"}), {}, true, "--bmc-cipher-suite"},
+        UsageCase{"CipherSuiteWithoutBmc", {"--bmc-cipher-suite", "17"}, {}, true, "--bmc"}),
     [](const testing::TestParamInfo<UsageCase>& info) { return std::string(info.param.name); });
 
 }  // namespace

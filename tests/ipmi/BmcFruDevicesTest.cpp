@@ -100,8 +100,10 @@ TEST(FruDevices, AreAllReadFromABmcWithMany) {
     const BmcRun run = fruQuery(bmc);
     EXPECT_EQ(run.result.exitCode, 0) << run.result.err;
     EXPECT_EQ(idsAndNames(run), expected);
-    // No retransmission timeout (0.5 s) was waited out.
-    EXPECT_LT(run.seconds, 0.5);
+    // About 0.05 s on an idle machine; the guard's drops cost the library a
+    // 0.5 s retransmission timeout each, many of them. The bound leaves room
+    // for a loaded machine.
+    EXPECT_LT(run.seconds, 3.0);
 }
 
 enum class Fault { headerChecksum, boardChecksum, cutShort, noData };

@@ -34,6 +34,11 @@ HostileBmc::~HostileBmc() {
     close(upstream_);
 }
 
+std::vector<std::uint8_t> HostileBmc::openSessionRequest() const {
+    const std::lock_guard<std::mutex> lock(mutex_);
+    return openSessionRequest_;
+}
+
 void HostileBmc::serve() {
     std::vector<std::uint8_t> packet(65536);
     std::vector<std::uint8_t> firstAnswer;
@@ -51,6 +56,11 @@ void HostileBmc::serve() {
                 recvfrom(socket_, packet.data(), packet.size(), 0, reinterpret_cast<sockaddr*>(&peer), &peerLength);
             if (n < 0) continue;
             ++received_;
+            // RMCP header, then the RMCP+ session header: authentication type 06h, payload type 10h.
+            if (n > 16 && packet[4] == 0x06 && (packet[5] & 0x3F) == 0x10) {
+                const std::lock_guard<std::mutex> lock(mutex_);
+                if (openSessionRequest_.empty()) openSessionRequest_.assign(packet.begin(), packet.begin() + n);
+            }
             const auto reply = [&](const std::uint8_t* bytes, std::size_t size) {
                 sendto(socket_, bytes, size, 0, reinterpret_cast<sockaddr*>(&peer), peerLength);
             };

@@ -1,8 +1,10 @@
 #pragma once
 #include <atomic>
 #include <cstdint>
+#include <mutex>
 #include <string>
 #include <thread>
+#include <vector>
 
 namespace spfw::test {
 
@@ -26,6 +28,9 @@ public:
     unsigned received() const { return received_; }
     // The BMC's answers passed back.
     unsigned answered() const { return answered_; }
+    // The first RMCP+ Open Session Request the client sent (empty: none),
+    // whose payload proposes the cipher suite's algorithms.
+    std::vector<std::uint8_t> openSessionRequest() const;
 
 private:
     void serve();
@@ -38,6 +43,8 @@ private:
     std::atomic<bool> stop_{false};
     std::atomic<unsigned> received_{0};
     std::atomic<unsigned> answered_{0};
+    mutable std::mutex mutex_;
+    std::vector<std::uint8_t> openSessionRequest_;
     std::thread thread_;
 };
 

@@ -4,6 +4,8 @@
 // request instead of answering garbage at line rate, and says what happened.
 #include <gtest/gtest.h>
 
+#include <array>
+
 #include "BmcRun.h"
 #include "HostileBmc.h"
 #include "SimulatedBmc.h"
@@ -64,6 +66,52 @@ INSTANTIATE_TEST_SUITE_P(
                     HostileCase{"ReplayedAnswer", Behaviour::replayed,
                                 "answers again (duplicated or replayed), dropped"}),
     [](const testing::TestParamInfo<HostileCase>& info) { return info.param.name; });
+
+// The session's cipher suite as the Open Session Request proposes it (the
+// algorithms of its authentication, integrity and confidentiality payloads),
+// sent to a peer that passes it on to a simulated BMC. The simulator knows
+// suite 3 only: with 17 the login is refused, and the run says so.
+struct SuiteCase {
+    const char* name;
+    std::vector<std::string> option;
+    std::array<std::uint8_t, 3> algorithms;  // authentication, integrity, confidentiality
+    int exitCode;
+};
+
+class CipherSuite : public testing::TestWithParam<SuiteCase> {};
+
+TEST_P(CipherSuite, IsWhatTheOpenSessionRequestProposes) {
+    const SuiteCase& c = GetParam();
+    ASSERT_FALSE(SimulatedBmc::simulatorPath().empty()) << "ipmi_sim is not installed (Debian package openipmi)";
+    SimulatedBmc simulator(BmcSetup{false, {}, {}, std::nullopt});
+    ASSERT_TRUE(simulator.ready()) << simulator.problem();
+    const HostileBmc peer(Behaviour::duplicated, static_cast<std::uint16_t>(std::stoi(simulator.address().substr(10))));
+    std::vector<std::string> args = {"query",   "--profile",           "",
+                                     "--bmc",   peer.address(),        "--bmc-user",
+                                     kBmcUser,  "--bmc-password-file", simulator.passwordFile(),
+                                     "ipmi-fru"};
+    args.insert(args.end() - 1, c.option.begin(), c.option.end());
+    const spfw::test::TempProfile profile(R"({"format": 1, "sp": {"kind": "none"}})");
+    args[2] = profile.path();
+    const TorvinResult run = runTorvin(args);
+    EXPECT_EQ(run.exitCode, c.exitCode) << run.err;
+    const std::vector<std::uint8_t> request = peer.openSessionRequest();
+    // RMCP (4) and RMCP+ session (12) headers, then the payload: tag,
+    // privilege, 2 reserved, console session ID (4), three 8-byte algorithm
+    // records whose fifth byte is the algorithm.
+    ASSERT_GE(request.size(), 16u + 32u);
+    EXPECT_EQ((std::array<std::uint8_t, 3>{request[28], request[36], request[44]}), c.algorithms);
+    if (c.exitCode == 4) {
+        EXPECT_NE(run.err.find("as admin: cannot open: "), std::string::npos) << run.err;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, CipherSuite,
+                         testing::Values(SuiteCase{"Default", {}, {0x01, 0x01, 0x01}, 0},
+                                         SuiteCase{"Sha1", {"--bmc-cipher-suite", "3"}, {0x01, 0x01, 0x01}, 0},
+                                         // RAKP-HMAC-SHA256, HMAC-SHA256-128, AES-CBC-128.
+                                         SuiteCase{"Sha256", {"--bmc-cipher-suite", "17"}, {0x03, 0x04, 0x01}, 4}),
+                         [](const testing::TestParamInfo<SuiteCase>& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace spfw::test

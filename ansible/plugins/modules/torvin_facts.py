@@ -53,6 +53,15 @@ options:
     description:
       - The BMC user's password, for I(source=bmc); keep it in Ansible Vault.
     type: str
+  bmc_cipher_suite:
+    description:
+      - The RMCP+ cipher suite of the BMC session, for I(source=bmc), as torvin's
+        C(--bmc-cipher-suite) takes it. C(3) (RAKP-HMAC-SHA1, HMAC-SHA1-96, AES-CBC-128) every
+        IPMI 2.0 BMC offers; C(17) (RAKP-HMAC-SHA256, HMAC-SHA256-128, AES-CBC-128) newer BMCs
+        require. No suite without authentication and integrity is offered.
+    type: int
+    choices: [3, 17]
+    default: 3
   classes:
     description:
       - The classes to ask for (C(torvin classes) lists them). Default, every class torvin's
@@ -233,7 +242,8 @@ SOURCE_ARGS = {
     'live': lambda p: ['--live'],
     'dump': lambda p: ['--smbios-dump', p['dump']],
     'profile': lambda p: ['--profile', p['profile']],
-    'bmc': lambda p: ['--profile', p['profile'], '--bmc', p['bmc'], '--bmc-user', p['bmc_user']],
+    'bmc': lambda p: ['--profile', p['profile'], '--bmc', p['bmc'], '--bmc-user', p['bmc_user'],
+                      '--bmc-cipher-suite', str(p['bmc_cipher_suite'])],
 }
 
 
@@ -277,6 +287,7 @@ def main():
             bmc=dict(type='str'),
             bmc_user=dict(type='str'),
             bmc_password=dict(type='str', no_log=True),
+            bmc_cipher_suite=dict(type='int', choices=[3, 17], default=3),
             classes=dict(type='list', elements='str', default=[]),
             torvin=dict(type='str', default='torvin'),
             timeout=dict(type='int', default=300),

@@ -22,6 +22,7 @@ void useBmcOptions(const QueryOptions& options) {
     connection.address = torvin::spdriver::parseBmcAddress(options.bmc);
     connection.user = options.bmcUser;
     if (!options.bmcPasswordFile.empty()) connection.password = torvin::spdriver::PasswordFile{options.bmcPasswordFile};
+    connection.cipherSuite = static_cast<std::uint8_t>(options.bmcCipherSuite);
     torvin::spdriver::useBmc(connection);
 #endif
 }

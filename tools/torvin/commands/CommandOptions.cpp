@@ -42,6 +42,15 @@ void addQueryOptions(CLI::App& command, QueryOptions& options) {
         ->option_text("FILE")
         ->needs(bmcOption);
     command
+        .add_option("--bmc-cipher-suite", options.bmcCipherSuite,
+                    "The RMCP+ cipher suite of the BMC session: 3 (default; RAKP-HMAC-SHA1, HMAC-SHA1-96, "
+                    "AES-CBC-128), which every IPMI 2.0 BMC offers, or 17 (RAKP-HMAC-SHA256, "
+                    "HMAC-SHA256-128, AES-CBC-128), which newer BMCs require. No other: each of these "
+                    "authenticates the login and checks every message.")
+        ->option_text("3|17")
+        ->check(CLI::IsMember({3u, 17u}))
+        ->needs(bmcOption);
+    command
         .add_option("--plugin", options.plugins,
                     "A plug-in library to load; give it again to load several. Default: the "
                     "spfirmwarevpd plug-in installed with torvin.")

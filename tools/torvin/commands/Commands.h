@@ -27,6 +27,7 @@ struct QueryOptions {
     std::string bmc;  // HOST[:PORT]; empty: IPMI as the profile or the machine answers it
     std::string bmcUser;
     std::string bmcPasswordFile;  // empty: the password is in TORVIN_BMC_PASSWORD
+    unsigned bmcCipherSuite = 3;  // 3 or 17
     std::vector<std::string> plugins;
     std::string format = "table";
     int repeat = 1;

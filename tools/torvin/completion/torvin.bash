@@ -47,6 +47,10 @@ _torvin() {
             COMPREPLY=($(compgen -W '0 1 2 3' -- "$cur"))
             return
             ;;
+        --bmc-cipher-suite)
+            COMPREPLY=($(compgen -W '3 17' -- "$cur"))
+            return
+            ;;
         --bmc | --bmc-user | --repeat | --description)
             return
             ;;
@@ -59,7 +63,7 @@ _torvin() {
         query)
             if [[ $cur == -* ]]; then
                 COMPREPLY=($(compgen -W '--profile --live --smbios-dump --bmc --bmc-user --bmc-password-file
-                    --plugin --format --repeat --log-level --log --help' -- "$cur"))
+                    --bmc-cipher-suite --plugin --format --repeat --log-level --log --help' -- "$cur"))
             else
                 COMPREPLY=($(compgen -W "$(_torvin_classes "${words[0]}")" -- "$cur"))
             fi

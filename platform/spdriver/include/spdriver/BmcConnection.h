@@ -37,10 +37,18 @@ struct BmcAddress {
     std::uint16_t port = 623;
 };
 
+// The RMCP+ cipher suites the session may use; each authenticates the
+// login and checks every message's integrity, and encrypts it with AES-CBC-128.
+//   3: RAKP-HMAC-SHA1, HMAC-SHA1-96;
+//  17: RAKP-HMAC-SHA256, HMAC-SHA256-128, which newer BMCs require.
+inline constexpr std::uint8_t kCipherSuiteSha1 = 3;
+inline constexpr std::uint8_t kCipherSuiteSha256 = 17;
+
 struct BmcConnection {
     BmcAddress address;
     std::string user;  // at most 16 bytes; empty: the anonymous user
     PasswordSource password;
+    std::uint8_t cipherSuite = kCipherSuiteSha1;  // kCipherSuiteSha1 or kCipherSuiteSha256
 };
 
 // Reads "HOST", "HOST:PORT", "[IPV6]" or "[IPV6]:PORT"; a bare IPv6 address
@@ -56,7 +64,8 @@ SPDRIVER_API BmcAddress parseBmcAddress(std::string_view text);
 // the host configuration (which drops providers) has been applied.
 // The password is read here and kept only until the session is opened; the
 // session itself opens on first use and closes at exit. Throws
-// BmcConfigError when the user name or the password source is unusable.
+// BmcConfigError when the user name, the password source or the cipher suite
+// is unusable.
 SPDRIVER_API void useBmc(const BmcConnection& connection);
 #endif
 

@@ -20,9 +20,6 @@ constexpr std::size_t kMaxUserBytes = 16;
 // retransmission timeout, which grows with every try.
 constexpr unsigned kSessionTimeoutMs = 2000;
 constexpr unsigned kRetransmissionTimeoutMs = 500;
-// Cipher suite 3: RAKP-HMAC-SHA1 authentication, HMAC-SHA1-96 integrity,
-// AES-CBC-128 confidentiality.
-constexpr std::uint8_t kCipherSuite = 3;
 
 std::string hostForLibrary(const BmcAddress& address) {
     const bool ipv6 = address.host.find(':') != std::string::npos;
@@ -31,18 +28,19 @@ std::string hostForLibrary(const BmcAddress& address) {
 
 IpmiSession::Opener lanOpener(const BmcConnection& connection, const PacketGuard& guard, Secret password) {
     auto secret = std::make_shared<Secret>(std::move(password));
-    return [host = guard.endpoint(), user = connection.user, secret](ipmi_ctx_t context) {
-        // Operator is the least privilege that Master Write-Read needs. Some
-        // BMCs answer the request for "the highest privilege the user has"
-        // with the requested 0, which libfreeipmi refuses; the workaround
-        // asks for the level itself.
-        const int result = ipmi_ctx_open_outofband_2_0(
-            context, host.c_str(), user.empty() ? nullptr : user.c_str(), secret->c_str(), nullptr, 0,
-            IPMI_PRIVILEGE_LEVEL_OPERATOR, kCipherSuite, kSessionTimeoutMs, kRetransmissionTimeoutMs,
-            IPMI_WORKAROUND_FLAGS_OUTOFBAND_2_0_OPEN_SESSION_PRIVILEGE, IPMI_FLAGS_DEFAULT);
-        secret->wipe();
-        return result == 0;
-    };
+    return
+        [host = guard.endpoint(), user = connection.user, suite = connection.cipherSuite, secret](ipmi_ctx_t context) {
+            // Operator is the least privilege that Master Write-Read needs. Some
+            // BMCs answer the request for "the highest privilege the user has"
+            // with the requested 0, which libfreeipmi refuses; the workaround
+            // asks for the level itself.
+            const int result = ipmi_ctx_open_outofband_2_0(
+                context, host.c_str(), user.empty() ? nullptr : user.c_str(), secret->c_str(), nullptr, 0,
+                IPMI_PRIVILEGE_LEVEL_OPERATOR, suite, kSessionTimeoutMs, kRetransmissionTimeoutMs,
+                IPMI_WORKAROUND_FLAGS_OUTOFBAND_2_0_OPEN_SESSION_PRIVILEGE, IPMI_FLAGS_DEFAULT);
+            secret->wipe();
+            return result == 0;
+        };
 }
 
 }  // namespace
@@ -52,6 +50,12 @@ BackendWrapper bmcBackend(const BmcConnection& connection) {
         throw BmcConfigError("BMC user name: longer than 16 bytes, the most IPMI allows");
     }
     if (connection.user.find('\0') != std::string::npos) throw BmcConfigError("BMC user name: holds a NUL byte");
+    // Never a suite without authentication and integrity checks.
+    if (connection.cipherSuite != kCipherSuiteSha1 && connection.cipherSuite != kCipherSuiteSha256) {
+        throw BmcConfigError("--bmc-cipher-suite: " + std::to_string(connection.cipherSuite) +
+                             " is not one of 3 and 17, the suites that authenticate the login and check every "
+                             "message's integrity");
+    }
     Secret password = readPassword(connection.password);
 
     const std::string peer = "BMC " + hostForLibrary(connection.address) + " as " +

@@ -78,15 +78,17 @@ std::vector<FruLocator> readFruLocators(ipmi_ctx_t context, std::string& problem
         problem = "cannot make a temporary directory for the SDR cache";
         return {};
     }
-    const std::optional<unsigned> count = recordCount(context);
-    if (!count) {
-        problem = "Get SDR Repository Info failed";
+    if (ipmi_sdr_cache_create(sdr.get(), context, cache.file().c_str(), IPMI_SDR_CACHE_CREATE_FLAGS_DEFAULT, nullptr,
+                              nullptr) < 0) {
+        // The library takes an empty repository for a broken one; only then
+        // is the count asked for again, so that a repository with records
+        // costs no request more than the library's own.
+        const std::optional<unsigned> count = recordCount(context);
+        if (count && *count == 0) return {};
+        problem = count ? "SDR repository: " + sdr.error() : std::string("Get SDR Repository Info failed");
         return {};
     }
-    if (*count == 0) return {};
-    if (ipmi_sdr_cache_create(sdr.get(), context, cache.file().c_str(), IPMI_SDR_CACHE_CREATE_FLAGS_DEFAULT, nullptr,
-                              nullptr) < 0 ||
-        ipmi_sdr_cache_open(sdr.get(), nullptr, cache.file().c_str()) < 0) {
+    if (ipmi_sdr_cache_open(sdr.get(), nullptr, cache.file().c_str()) < 0) {
         problem = "SDR repository: " + sdr.error();
         return {};
     }
