@@ -48,8 +48,15 @@ bool writeAll(int fd, const std::string& bytes) {
 fs::path temporaryBeside(const fs::path& target) {
     static std::atomic<unsigned> counter{0};
     static const unsigned seed = std::random_device{}();
-    return target.parent_path() /
-           ("." + target.filename().string() + "." + std::to_string(seed) + "-" + std::to_string(counter++) + ".tmp");
+    // Appended piece by piece: GCC 12 -O3 takes "." + text for an overlapping copy.
+    std::string name = ".";
+    name += target.filename().string();
+    name += '.';
+    name += std::to_string(seed);
+    name += '-';
+    name += std::to_string(counter++);
+    name += ".tmp";
+    return target.parent_path() / name;
 }
 
 // `file`'s bytes in a new temporary file beside it; its path, or empty with
