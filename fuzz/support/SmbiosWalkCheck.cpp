@@ -19,7 +19,7 @@ using Bytes = std::vector<std::uint8_t>;
 // Walks one type with `buffer` and compares each successful read, as it
 // comes, with the next structure of that type that fits.
 void checkWalk(void* handle, int type, Bytes& buffer, std::size_t bound,
-               const std::vector<torvin::smbios::RawStructure>& table) {
+               std::span<const torvin::smbios::StructureView> table) {
     const std::size_t capacity = buffer.size();
     // What an earlier walk left must not pass for a read of this one.
     std::fill(buffer.begin(), buffer.end(), std::uint8_t{0xA5});
@@ -39,7 +39,7 @@ void checkWalk(void* handle, int type, Bytes& buffer, std::size_t bound,
                 return "the walk of type " + std::to_string(type) + " gave more than the " + std::to_string(reads) +
                        " structures the table holds";
             });
-            const Bytes& want = wanted->bytes;
+            const std::span<const std::uint8_t> want = wanted->bytes;
             expect(std::equal(want.begin(), want.end(), buffer.begin()), "a read differs from its structure");
             // The rest is zero when its first byte is and every byte equals the next.
             const std::size_t rest = capacity - want.size();
@@ -60,7 +60,7 @@ void checkWalk(void* handle, int type, Bytes& buffer, std::size_t bound,
 
 }  // namespace
 
-void checkWalks(const std::vector<torvin::smbios::RawStructure>& table, std::size_t entries) {
+void checkWalks(std::span<const torvin::smbios::StructureView> table, std::size_t entries) {
     void* handle = nullptr;
     const unsigned code = NVeltroTorvin20::smBiosLoad(nullptr, &handle).GetNumericCode();
     if (code != 0 || handle == nullptr) {

@@ -1,6 +1,6 @@
 #pragma once
 #include <cstddef>
-#include <vector>
+#include <span>
 
 #include "smbios/SmbiosSource.h"
 
@@ -13,6 +13,6 @@ namespace spfw::fuzz {
 // nothing outside the buffer. `table` is what a walk can reach: empty when the
 // source has no table or cannot be loaded. `entries` bounds the reads a walk
 // may take: the source's structures and failing reads.
-void checkWalks(const std::vector<torvin::smbios::RawStructure>& table, std::size_t entries);
+void checkWalks(std::span<const torvin::smbios::StructureView> table, std::size_t entries);
 
 }  // namespace spfw::fuzz

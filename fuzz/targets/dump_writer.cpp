@@ -49,7 +49,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     spfw::fuzz::expect(read.back().type() == kEndOfTable, "the dump does not end with its end-of-table structure");
 
     // The machine type comes from the structures' own text, or is empty.
-    const std::string type = torvin::cli::machineTypeFromSmbios(read);
+    const std::string type =
+        torvin::cli::machineTypeFromSmbios(std::vector<torvin::smbios::StructureView>(read.begin(), read.end()));
     spfw::fuzz::expect(type.empty() || type.size() == 4, "a machine type that is not four characters");
     if (!type.empty()) {
         const std::string bytes(image.begin(), image.end());

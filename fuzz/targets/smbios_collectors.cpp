@@ -75,7 +75,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (size == 0) return 0;
     const std::uint8_t control = data[0];
     // One file and one path for the whole run: the host forgets the table it
-    // read whenever the source is set, so every input is read anew.
+    // read when the source is set, so every input is read anew.
     static spfw::fuzz::MemoryFile file;
     static const std::string path = file.path();
     static Bytes dump;

@@ -9,11 +9,9 @@
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const spfw::fuzz::MemoryFile file(data, size);
     const torvin::smbios::DumpFile dump{file.path()};
-    // The host first, so that the library reads the file once: the walks'
-    // loads find the table readAllStructures left in its cache.
+    // Setting the source reads the file, once for the walks and the table's view.
     const spfw::fuzz::InputHost inputHost(dump);
-    std::string problem;
-    const auto table = torvin::smbios::readAllStructures(dump, problem);
+    const auto& table = torvin::smbios::sourceTable().structures;
     spfw::fuzz::checkWalks(table, table.size());
     return 0;
 }

@@ -42,6 +42,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     const std::size_t entries = source.entries.size();
     const spfw::fuzz::InputHost inputHost(std::move(source));
-    spfw::fuzz::checkWalks(reachable, entries);
+    spfw::fuzz::checkWalks(std::vector<torvin::smbios::StructureView>(reachable.begin(), reachable.end()), entries);
     return 0;
 }

@@ -6,10 +6,8 @@
 #include "SmbiosWalkCheck.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    const torvin::smbios::RawSmbiosData raw{{data, data + size}};
-    std::string problem;
-    const auto table = torvin::smbios::readAllStructures(raw, problem);
-    const spfw::fuzz::InputHost inputHost(raw);
+    const spfw::fuzz::InputHost inputHost(torvin::smbios::RawSmbiosData{{data, data + size}});
+    const auto& table = torvin::smbios::sourceTable().structures;
     spfw::fuzz::checkWalks(table, table.size());
     return 0;
 }

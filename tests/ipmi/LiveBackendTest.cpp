@@ -5,6 +5,7 @@
 #include <functional>
 #include <vector>
 
+#include "smbios/SmbiosSource.h"
 #include "spdriver/LiveBackend.h"
 #include "spdriver/SPLibrary.h"
 #include "torvin/TTorvinException.h"
@@ -66,7 +67,8 @@ TEST_P(LiveDetection, ReadsWhatTheMachineShows) {
     const TreeCase& c = GetParam();
     TempRoot root;
     c.build(root);
-    useLiveBackend(LiveBackendOptions{root.path(), std::nullopt});
+    torvin::smbios::setSource(torvin::smbios::Sysfs{root.path() / "sys/firmware/dmi/tables"});
+    useLiveBackend(LiveBackendOptions{root.path()});
     ASSERT_NE(SPLibrary::GetSplibraryInstance(0), nullptr);
     EXPECT_EQ(library().IsIPMIDriversPresent(), c.driversPresent);
     EXPECT_EQ(library().IsBMCMachine(), c.bmcMachine);
@@ -100,12 +102,12 @@ INSTANTIATE_TEST_SUITE_P(
                  true, true}),
     [](const testing::TestParamInfo<TreeCase>& info) { return std::string(info.param.name); });
 
-TEST(LiveDetection, TheSmbiosSourceGivenWinsOverTheRootsTable) {
+TEST(LiveDetection, TheSmbiosLibrarysTableWinsOverTheRootsTable) {
     TempRoot root;
     root.smbiosTable("qemu-no-ipmi");
     for (const auto& [fixture, bmc] : {std::pair{"qemu-isa-ipmi-kcs", true}, std::pair{"qemu-no-ipmi", false}}) {
-        useLiveBackend(LiveBackendOptions{
-            root.path(), torvin::smbios::DumpFile{kData / (std::string(fixture) + ".dmidecode-dump.bin")}});
+        torvin::smbios::setSource(torvin::smbios::DumpFile{kData / (std::string(fixture) + ".dmidecode-dump.bin")});
+        useLiveBackend(LiveBackendOptions{root.path()});
         EXPECT_EQ(library().IsBMCMachine(), bmc) << fixture;
     }
 }
@@ -155,7 +157,7 @@ TEST(LiveIpmi, ANodeThatIsNoIpmiDeviceFailsEveryRequestAndIsOpenedOnce) {
     TempRoot root;
     root.file("dev/ipmi0");
     torvin::core::ObjectManager& om = objectManager();
-    useLiveBackend(LiveBackendOptions{root.path(), std::nullopt});
+    useLiveBackend(LiveBackendOptions{root.path()});
     torvin::core::clearLog();
     for (int i = 0; i < 2; ++i) {
         std::vector<std::uint8_t> buffer = vexaRequestBuffer();
@@ -175,14 +177,14 @@ TEST(LiveIpmi, WithoutADeviceNodeNoBmcServesTheFruClass) {
     root.smbiosTable("qemu-isa-ipmi-kcs");
     root.dir("sys/class/ipmi/ipmi0");
     torvin::core::ObjectManager& om = objectManager();
-    useLiveBackend(LiveBackendOptions{root.path(), std::nullopt});
+    useLiveBackend(LiveBackendOptions{root.path()});
     EXPECT_EQ(fruInstanceCount(om), std::nullopt);
 }
 
 TEST(LiveIpmi, WithoutADeviceNodeRequestsFailWithoutATry) {
     TempRoot root;
     root.dir("sys/class/ipmi/ipmi0");
-    useLiveBackend(LiveBackendOptions{root.path(), std::nullopt});
+    useLiveBackend(LiveBackendOptions{root.path()});
     torvin::core::clearLog();
     std::vector<std::uint8_t> buffer = vexaRequestBuffer();
     int length = 256;

@@ -3,40 +3,62 @@
 #include "smbios/SmbiosSource.h"
 #include "smbios/smbios.h"
 
-#include "TableCache.h"
+#include "TableLoader.h"
 #include "TableWalk.h"
 #include "torvincore/Log.h"
 
 namespace {
 
-torvin::smbios::Source& configuredSource() {
-    static torvin::smbios::Source source;
-    return source;
+constexpr int kSeverityFailure = 0;
+
+// The problem a host program is told of: the source's fault, or why the
+// configuration gives no table.
+std::string problemOf(const torvin::smbios::LoadedTable& table) {
+    if (!table.problem.empty()) return table.problem;
+    if (table.code != NVeltroTorvin20::eTorvinSuccess) {
+        return "loading is set to fail with code " + std::to_string(static_cast<unsigned>(table.code));
+    }
+    if (!table.hasTable) return "the source holds no SMBIOS table";
+    return {};
 }
 
-constexpr int kSeverityFailure = 0;
+// The table of the source set last, with the host's view of it.
+struct ConfiguredTable {
+    std::shared_ptr<const torvin::smbios::LoadedTable> loaded = std::make_shared<torvin::smbios::LoadedTable>();
+    torvin::smbios::SourceTable seen{{}, problemOf(*loaded)};
+};
+
+ConfiguredTable& configuredTable() {
+    static ConfiguredTable table;
+    return table;
+}
 
 }  // namespace
 
 namespace torvin::smbios {
 
 void setSource(Source source) {
-    configuredSource() = std::move(source);
-    forgetLoadedTables();
+    ConfiguredTable& configured = configuredTable();
+    auto loaded = std::make_shared<const LoadedTable>(loadTable(source));
+    SourceTable seen{{}, problemOf(*loaded)};
+    seen.structures.reserve(loaded->entries.size());
+    for (const auto& entry : loaded->entries) {
+        if (const auto* extent = std::get_if<StructureExtent>(&entry))
+            seen.structures.emplace_back(loaded->bytesOf(*extent));
+    }
+    configured.loaded = std::move(loaded);
+    configured.seen = std::move(seen);
 }
 
+const SourceTable& sourceTable() { return configuredTable().seen; }
+
 std::vector<RawStructure> readAllStructures(const Source& source, std::string& problem) {
-    const std::shared_ptr<const LoadedTable> table = loadTableOnce(source);
-    problem = table->problem;
-    if (problem.empty() && table->code != NVeltroTorvin20::eTorvinSuccess) {
-        problem = "loading is set to fail with code " + std::to_string(static_cast<unsigned>(table->code));
-    } else if (problem.empty() && !table->hasTable) {
-        problem = "the source holds no SMBIOS table";
-    }
+    const LoadedTable table = loadTable(source);
+    problem = problemOf(table);
     std::vector<RawStructure> structures;
-    for (const auto& entry : table->entries) {
+    for (const auto& entry : table.entries) {
         if (const auto* extent = std::get_if<StructureExtent>(&entry)) {
-            const auto bytes = table->bytesOf(*extent);
+            const auto bytes = table.bytesOf(*extent);
             structures.push_back(RawStructure{{bytes.begin(), bytes.end()}});
         }
     }
@@ -50,7 +72,7 @@ namespace NVeltroTorvin20 {
 TTorvinStatusCode smBiosLoad(TPluginManagerProvider* /*provider*/, void** handle) {
     if (handle == nullptr) return eTorvinInvalidArgument;
     *handle = nullptr;
-    std::shared_ptr<const torvin::smbios::LoadedTable> table = torvin::smbios::loadTableOnce(configuredSource());
+    std::shared_ptr<const torvin::smbios::LoadedTable> table = configuredTable().loaded;
     if (table->code != eTorvinSuccess) {
         if (!table->problem.empty())
             torvin::core::logLibraryMessage("SMBIOS library", kSeverityFailure, table->problem);

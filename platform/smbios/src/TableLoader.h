@@ -18,8 +18,8 @@ struct StructureExtent {
 };
 using TableEntry = std::variant<StructureExtent, ReadCode>;
 
-// What smBiosLoad makes of a source. The structures are kept in one buffer,
-// not one allocation each: a table is loaded again whenever its file changes.
+// What setSource makes of a source, which smBiosLoad's walks and the host's
+// views of the structures share. The structures are kept in one buffer.
 struct LoadedTable {
     NVeltroTorvin20::ETorvinStatusCode code = NVeltroTorvin20::eTorvinSuccess;
     bool hasTable = false;  // code 0 without a table: the null handle

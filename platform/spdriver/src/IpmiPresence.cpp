@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <system_error>
 
+#include "smbios/SmbiosSource.h"
+
 namespace torvin::spdriver {
 
 namespace {
@@ -25,11 +27,10 @@ bool hasIpmiInterface(const std::filesystem::path& classDir) {
     });
 }
 
-bool smbiosNamesABmc(const torvin::smbios::Source& source) {
-    std::string problem;
-    const auto structures = torvin::smbios::readAllStructures(source, problem);
+bool smbiosNamesABmc() {
+    const auto& structures = torvin::smbios::sourceTable().structures;
     return std::any_of(structures.begin(), structures.end(),
-                       [](const torvin::smbios::RawStructure& s) { return s.type() == kIpmiDeviceInformation; });
+                       [](const torvin::smbios::StructureView& s) { return s.type() == kIpmiDeviceInformation; });
 }
 
 }  // namespace
@@ -43,9 +44,7 @@ IpmiPresence detectIpmi(const LiveBackendOptions& options) {
         }
     }
     presence.driversPresent = presence.device || hasIpmiInterface(options.root / "sys/class/ipmi");
-    const torvin::smbios::Source smbios =
-        options.smbios.value_or(torvin::smbios::Sysfs{options.root / "sys/firmware/dmi/tables"});
-    presence.bmcMachine = smbiosNamesABmc(smbios) || pathExists(options.root / "sys/firmware/acpi/tables/SPMI");
+    presence.bmcMachine = smbiosNamesABmc() || pathExists(options.root / "sys/firmware/acpi/tables/SPMI");
     return presence;
 }
 

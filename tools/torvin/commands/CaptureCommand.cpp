@@ -219,7 +219,8 @@ ordered_json profileJson(const CaptureOptions& options, const std::vector<torvin
     ordered_json profile;
     profile["format"] = 1;
     profile["description"] = options.description.empty() ? defaultDescription(options) : options.description;
-    profile["machineType"] = machineTypeFromSmbios(structures);
+    profile["machineType"] =
+        machineTypeFromSmbios(std::vector<torvin::smbios::StructureView>(structures.begin(), structures.end()));
     profile["smbios"] = {{"dump", dumpPath.filename().string()}};
     profile["sp"] = {{"kind", "none"},
                      {"bmc", library != nullptr && library->IsBMCMachine()},

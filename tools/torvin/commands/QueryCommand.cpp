@@ -249,7 +249,7 @@ SourceDescription useQueryInputs(QueryInputs& inputs, const QueryOptions& option
         const std::optional<torvin::smbios::Source> dumpSource =
             replayed != nullptr ? std::optional<torvin::smbios::Source>(*replayed) : std::nullopt;
         profile::applyProfile(std::move(*inputs.simulated));
-        if (dumpSource) readTableTellingProblems(*dumpSource);
+        if (dumpSource) tableTellingProblems(*dumpSource);
         source = describeSource("profile", inputs.profileFile, "");
     }
     if (!options.bmc.empty()) {

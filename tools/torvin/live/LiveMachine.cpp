@@ -23,28 +23,28 @@ torvin::smbios::Source liveSmbiosSource(const std::optional<std::filesystem::pat
 #endif
 }
 
-std::vector<torvin::smbios::RawStructure> readTableTellingProblems(const torvin::smbios::Source& source) {
-    std::string problem;
-    auto structures = torvin::smbios::readAllStructures(source, problem);
+const torvin::smbios::SourceTable& tableTellingProblems(const torvin::smbios::Source& source) {
+    const torvin::smbios::SourceTable& table = torvin::smbios::sourceTable();
     // A table read whole has nothing to tell, and finding the sample
     // profiles to point at is work a dump query need not do.
-    if (!problem.empty()) {
-        NVeltroTorvin20::TRootObject::GetCoreLogger()->Write(1, "torvin: SMBIOS: " + problem);
-        if (auto unread = smbiosReadProblem(source, problem, !structures.empty(), findInstallLayout().profileDir)) {
+    if (!table.problem.empty()) {
+        NVeltroTorvin20::TRootObject::GetCoreLogger()->Write(1, "torvin: SMBIOS: " + table.problem);
+        if (auto unread =
+                smbiosReadProblem(source, table.problem, !table.structures.empty(), findInstallLayout().profileDir)) {
             reportSourceProblem(std::move(*unread));
         }
     }
-    return structures;
+    return table;
 }
 
 void useLiveMachine(const std::optional<std::filesystem::path>& smbiosDump) {
     const torvin::smbios::Source source = liveSmbiosSource(smbiosDump);
     torvin::smbios::setSource(source);
-    torvin::core::setMachineType(machineTypeFromSmbios(readTableTellingProblems(source)));
+    torvin::core::setMachineType(machineTypeFromSmbios(tableTellingProblems(source).structures));
 
     auto& om = torvin::core::ObjectManager::instance();
     om.configure(torvin::core::HostConfig{});
-    torvin::spdriver::useLiveBackend(torvin::spdriver::LiveBackendOptions{machineRoot(), source});
+    torvin::spdriver::useLiveBackend(torvin::spdriver::LiveBackendOptions{machineRoot()});
     const std::filesystem::path sysfs = sysfsRoot();
     om.setNeighbourProvider("VeltroSG_USBDevice", [sysfs] { return usbDeviceInstances(sysfs); });
     om.setNeighbourProvider("VeltroSG_TapeDrive", [sysfs] {

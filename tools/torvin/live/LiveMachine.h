@@ -11,10 +11,11 @@ namespace torvin::cli {
 // given, else the table sysfs publishes (on Windows: the firmware table).
 torvin::smbios::Source liveSmbiosSource(const std::optional<std::filesystem::path>& smbiosDump);
 
-// The structures of the table `source` holds, read whole as the plug-in
-// reads them. Where it cannot be read in full, the log says why and the run's
-// problems (SourceProblems.h) say it for the user.
-std::vector<torvin::smbios::RawStructure> readTableTellingProblems(const torvin::smbios::Source& source);
+// The table the SMBIOS library read when it was pointed at `source`
+// (smbios::setSource), as the plug-in walks it. Where it could not be read in
+// full, the log says why and the run's problems (SourceProblems.h) say it for
+// the user.
+const torvin::smbios::SourceTable& tableTellingProblems(const torvin::smbios::Source& source);
 
 // Points the libraries at this machine: SMBIOS from Linux sysfs, or from a
 // dump file when one is given; the machine type derived from that table; the

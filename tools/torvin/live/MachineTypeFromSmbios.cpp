@@ -12,7 +12,7 @@ constexpr std::size_t kProductNameOffset = 5;
 constexpr std::size_t kSkuOffset = 0x19;
 
 // String `number` of the structure's string set, or "" when it has none.
-std::string structureString(const torvin::smbios::RawStructure& s, std::size_t offset) {
+std::string structureString(const torvin::smbios::StructureView& s, std::size_t offset) {
     if (offset >= s.formattedLength() || offset >= s.bytes.size()) return {};
     const std::uint8_t number = s.bytes[offset];
     if (number == 0) return {};
@@ -35,7 +35,7 @@ bool alnumRun(const std::string& text, std::size_t from, std::size_t count) {
 
 }  // namespace
 
-std::string machineTypeFromSmbios(const std::vector<torvin::smbios::RawStructure>& structures) {
+std::string machineTypeFromSmbios(std::span<const torvin::smbios::StructureView> structures) {
     for (const auto& s : structures) {
         if (s.type() != kSystemInformation) continue;
         const std::string product = structureString(s, kProductNameOffset);

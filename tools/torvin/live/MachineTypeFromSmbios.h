@@ -1,6 +1,6 @@
 #pragma once
+#include <span>
 #include <string>
-#include <vector>
 
 #include "smbios/SmbiosSource.h"
 
@@ -13,6 +13,6 @@ namespace torvin::cli {
 //  2. otherwise an SKU number of the machine-type-model form, seven letters
 //     or digits ("7979AC1"): its first four;
 //  3. otherwise the empty text.
-std::string machineTypeFromSmbios(const std::vector<torvin::smbios::RawStructure>& structures);
+std::string machineTypeFromSmbios(std::span<const torvin::smbios::StructureView> structures);
 
 }  // namespace torvin::cli

@@ -4,6 +4,7 @@
 // already open keeps the table it was opened on.
 #include <cstdint>
 #include <filesystem>
+#include <span>
 #include <string>
 #include <variant>
 #include <vector>
@@ -65,7 +66,10 @@ using Source = std::variant<NoTable, NullHandle, LoadFailure, Sysfs, DumpFile, S
 #endif
                             >;
 
-// Replaces the source that later smBiosLoad calls read.
+// Reads the source's table, which every later smBiosLoad walks and
+// sourceTable() shows, until the next call. A source's file is read here and
+// nowhere else: the host program's own look at the table and every walk of
+// the plug-in share that one read.
 SMBIOS_API void setSource(Source source);
 
 // One well-formed structure of a table: at least a 4-byte header, the rest of
@@ -78,10 +82,32 @@ struct RawStructure {
     std::uint16_t handle() const { return static_cast<std::uint16_t>(bytes[2] | bytes[3] << 8); }
 };
 
-// Every structure of the source's table in table order, read as smBiosLoad
-// would read it; failing reads (ReadCode) are not structures and are left out.
-// problem is left empty when the whole table was read, and otherwise says why
-// there is no table or where and why the walk stopped. Logs nothing.
+// One well-formed structure of the table setSource read, where the library
+// keeps its bytes.
+struct StructureView {
+    std::span<const std::uint8_t> bytes;
+
+    StructureView(std::span<const std::uint8_t> structure) : bytes(structure) {}
+    StructureView(const RawStructure& structure) : bytes(structure.bytes) {}
+
+    std::uint8_t type() const { return bytes[0]; }
+    std::uint8_t formattedLength() const { return bytes[1]; }
+    std::uint16_t handle() const { return static_cast<std::uint16_t>(bytes[2] | bytes[3] << 8); }
+};
+
+// What the host program sees of the table setSource read: its structures in
+// table order, failing reads (ReadCode) left out; problem is empty when the
+// whole table was read, and otherwise says why there is no table or where
+// and why the walk stops. Valid until the next setSource.
+struct SourceTable {
+    std::vector<StructureView> structures;
+    std::string problem;
+};
+SMBIOS_API const SourceTable& sourceTable();
+
+// Every structure of the source's table in table order, read anew from the
+// source as setSource reads it, with the problem as SourceTable has it, for a
+// program that keeps a table of its own (a capture). Logs nothing.
 SMBIOS_API std::vector<RawStructure> readAllStructures(const Source& source, std::string& problem);
 
 }  // namespace torvin::smbios

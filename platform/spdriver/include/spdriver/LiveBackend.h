@@ -2,9 +2,7 @@
 // The SP library on this machine: IPMI through the kernel's IPMI device, and
 // the machine's own account of whether it has a BMC.
 #include <filesystem>
-#include <optional>
 
-#include "smbios/SmbiosSource.h"
 #include "spdriver/Export.h"
 
 namespace torvin::spdriver {
@@ -12,16 +10,14 @@ namespace torvin::spdriver {
 struct LiveBackendOptions {
     // Every device, sysfs and ACPI path is read below this directory.
     std::filesystem::path root = "/";
-    // The SMBIOS table to look for IPMI Device Information in; empty: the
-    // table the kernel publishes under root.
-    std::optional<torvin::smbios::Source> smbios;
 };
 
 // Makes the library answer for this machine:
 // - IsIPMIDriversPresent: the kernel shows an IPMI device (dev/ipmi0,
 //   dev/ipmi/0, dev/ipmidev/0 or sys/class/ipmi/ipmi*);
-// - IsBMCMachine: the SMBIOS table holds IPMI Device Information (type 38)
-//   or ACPI publishes an SPMI table (sys/firmware/acpi/tables/SPMI);
+// - IsBMCMachine: the SMBIOS table the SMBIOS library was given
+//   (smbios::setSource, so set it first) holds IPMI Device Information
+//   (type 38), or ACPI publishes an SPMI table (sys/firmware/acpi/tables/SPMI);
 // - sendIPMICommand: through the first of those device nodes, never through
 //   raw I/O ports; false when there is none;
 // - everything else as a server without a service processor (kind none).
