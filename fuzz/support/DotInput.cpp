@@ -56,10 +56,9 @@ DotEntry entry(Path path, const std::vector<std::uint8_t>& answer, int length, s
     return e;
 }
 
-// The neighbour's computer systems: up to two instances with the node and
-// description the input gives, the class without instances, or no class.
-// Then the host throws on GetClass, which took a third of an empty input's
-// time, so only a third of the inputs take that way.
+// The neighbour's computer systems, a third of the inputs each: up to two
+// instances with the node and description the input gives, the class without
+// instances, or no class (the host gives an empty handle).
 void readNeighbours(std::uint8_t head, FuzzInput& input, DotInput& dot) {
     const int served = (head >> 1) % 3;
     if (served == 2) return;

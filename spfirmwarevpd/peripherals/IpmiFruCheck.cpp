@@ -16,13 +16,12 @@ void SPFirmwareVpd::checkIpmiFru(NamespacePtr ns) {
         return;
     }
 
-    InstanceList records;
-    try {
-        records = neighbourInstances(ns, "VeltroSG_IPMIFRU", makeCallContext());
-    } catch (const NeighbourClassUnavailable&) {
+    const NeighbourLookup found = neighbourInstances(ns, "VeltroSG_IPMIFRU", makeCallContext());
+    if (found.unavailable) {
         log(3, "spfirmwarevpd: Can't get any instance of VeltroSG_IPMIFRU");
         return;
     }
+    const InstanceList& records = found.instances;
 
     if (records.empty()) {
         ipmiFruInUse = false;

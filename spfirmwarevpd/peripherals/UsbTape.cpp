@@ -7,7 +7,9 @@ namespace spfirmwarevpd {
 // Host failures are not caught here: they end the request, and what was
 // delivered for earlier drives stays delivered.
 void SPFirmwareVpd::getUSBTapeFirmware(NamespacePtr ns) {
-    for (const InstancePtr& drive : neighbourInstances(ns, "VeltroSG_TapeDrive", makeCallContext())) {
+    const NeighbourLookup found = neighbourInstances(ns, "VeltroSG_TapeDrive", makeCallContext());
+    if (found.unavailable) throw *found.unavailable;
+    for (const InstancePtr& drive : found.instances) {
         const std::string deviceId = neighbourProperty(drive, "DeviceID")->GetValue(CallContext()).ToString(10);
         const UsbStorageId id = parseUsbStorageId(deviceId);
         if (!id.usbStorage) continue;

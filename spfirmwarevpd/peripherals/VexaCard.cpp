@@ -35,13 +35,12 @@ bool keptInVersion(std::uint8_t byte) {
 }  // namespace
 
 void SPFirmwareVpd::checkVexa(NamespacePtr ns) {
-    InstanceList devices;
-    try {
-        devices = neighbourInstances(ns, "VeltroSG_USBDevice", makeCallContext());
-    } catch (const NeighbourClassUnavailable&) {
+    const NeighbourLookup found = neighbourInstances(ns, "VeltroSG_USBDevice", makeCallContext());
+    if (found.unavailable) {
         log(3, "spfirmwarevpd: Can't get any instance of VeltroSG_USBDevice");
         return;
     }
+    const InstanceList& devices = found.instances;
     if (devices.empty()) {
         vexaPresent = false;
         log(3, "spfirmwarevpd: There is no Vexa.");

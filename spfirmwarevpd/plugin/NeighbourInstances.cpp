@@ -6,24 +6,24 @@ namespace spfirmwarevpd {
 
 using NVeltroTorvin20::TTorvinException;
 
-InstanceList neighbourInstances(NamespacePtr ns, const std::string& className, const CallContext& classContext) {
+NeighbourLookup neighbourInstances(NamespacePtr ns, const std::string& className, const CallContext& classContext) {
     boost::shared_ptr<ICIMClass> neighbourClass;
     try {
         neighbourClass = ns->GetClass(className, classContext);
     } catch (const TTorvinException& failure) {
-        throw NeighbourClassUnavailable(failure);
+        return {{}, failure};
     }
     if (!neighbourClass) {
-        throw NeighbourClassUnavailable(
-            TTorvinException(NVeltroTorvin20::eTorvinNotFound, "empty handle for class " + className));
+        return {{}, TTorvinException(NVeltroTorvin20::eTorvinNotFound, "class " + className + " is not present")};
     }
-    InstanceList instances;
-    neighbourClass->EnumerateInstances(NVeltroTorvin20::TAddToVectorCallback<ICIMInstance>(instances), true,
+    NeighbourLookup found;
+    neighbourClass->EnumerateInstances(NVeltroTorvin20::TAddToVectorCallback<ICIMInstance>(found.instances), true,
                                        CallContext());
-    if (std::any_of(instances.begin(), instances.end(), [](const InstancePtr& instance) { return !instance; })) {
+    if (std::any_of(found.instances.begin(), found.instances.end(),
+                    [](const InstancePtr& instance) { return !instance; })) {
         throw TTorvinException(NVeltroTorvin20::eTorvinFailure, "empty instance handle in " + className);
     }
-    return instances;
+    return found;
 }
 
 boost::shared_ptr<NVeltroTorvin20::ICIMProperty> neighbourProperty(const InstancePtr& instance,

@@ -1,4 +1,5 @@
 #pragma once
+#include <optional>
 #include <string>
 
 #include "plugin/SPFirmwareVpd.h"
@@ -11,19 +12,17 @@ namespace spfirmwarevpd {
 // call failing with TTorvinException, so each collector's handling of a
 // failed host call applies and no empty handle is ever used.
 
-// The lookup of the neighbour's class failed: the host refused it or gave an
-// empty handle. The host's status and text are kept, so a collector that lets
-// the failure pass reports it unchanged.
-class NeighbourClassUnavailable : public NVeltroTorvin20::TTorvinException {
-public:
-    explicit NeighbourClassUnavailable(const NVeltroTorvin20::TTorvinException& failure) : TTorvinException(failure) {}
-};
-
-// The instances of another plug-in's class, in enumeration order. Throws
-// NeighbourClassUnavailable when GetClass (called with classContext) fails;
-// a failed EnumerateInstances, or an empty instance handle among the
+// The instances of another plug-in's class, in enumeration order, or why the
+// class cannot be had: GetClass (called with classContext) failed, and
+// `unavailable` holds the host's status and text, or it gave an empty handle,
+// the host's way of saying that nothing serves the class, and `unavailable`
+// says so. A failed EnumerateInstances, or an empty instance handle among the
 // instances, throws TTorvinException.
-InstanceList neighbourInstances(NamespacePtr ns, const std::string& className, const CallContext& classContext);
+struct NeighbourLookup {
+    InstanceList instances;
+    std::optional<NVeltroTorvin20::TTorvinException> unavailable;
+};
+NeighbourLookup neighbourInstances(NamespacePtr ns, const std::string& className, const CallContext& classContext);
 
 // A property of an instance another plug-in served; an empty handle throws
 // TTorvinException like a refused GetProperty.

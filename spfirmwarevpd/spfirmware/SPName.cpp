@@ -18,7 +18,8 @@ std::string SPFirmwareVpd::getSPName() {
 std::map<int, std::string> readNodeDescriptions(NamespacePtr ns) {
     std::map<int, std::string> descriptions;
     try {
-        for (const InstancePtr& instance : neighbourInstances(ns, "VeltroSG_Marrow_ComputerSystem", CallContext())) {
+        const NeighbourLookup found = neighbourInstances(ns, "VeltroSG_Marrow_ComputerSystem", CallContext());
+        for (const InstancePtr& instance : found.instances) {
             const unsigned char number = neighbourProperty(instance, "SourceNode")->GetValue(CallContext());
             descriptions.emplace(number, neighbourProperty(instance, "Description")->GetValueText());
         }

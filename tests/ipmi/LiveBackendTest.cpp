@@ -139,14 +139,10 @@ torvin::core::ObjectManager& objectManager() {
 // The instances of VeltroSG_IPMIFRU; nullopt when the class is absent.
 std::optional<std::size_t> fruInstanceCount(torvin::core::ObjectManager& om) {
     std::vector<boost::shared_ptr<NVeltroTorvin20::ICIMInstance>> found;
-    try {
-        om.rootNamespace()
-            ->GetClass("VeltroSG_IPMIFRU", NVeltroTorvin20::CallContext())
-            ->EnumerateInstances(NVeltroTorvin20::TAddToVectorCallback<NVeltroTorvin20::ICIMInstance>(found), true,
+    const auto fruClass = om.rootNamespace()->GetClass("VeltroSG_IPMIFRU", NVeltroTorvin20::CallContext());
+    if (!fruClass) return std::nullopt;
+    fruClass->EnumerateInstances(NVeltroTorvin20::TAddToVectorCallback<NVeltroTorvin20::ICIMInstance>(found), true,
                                  NVeltroTorvin20::CallContext());
-    } catch (const NVeltroTorvin20::TTorvinException&) {
-        return std::nullopt;
-    }
     return found.size();
 }
 

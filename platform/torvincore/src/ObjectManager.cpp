@@ -211,9 +211,11 @@ public:
         if (decl == nullptr) {
             throw TTorvinException(NVeltroTorvin20::eTorvinNotFound, "class " + name + " is not declared");
         }
-        // A neighbour class exists only where something serves it.
+        // A neighbour class exists only where something serves it. Plug-ins
+        // look for the neighbours a machine may lack on every query, so one
+        // that is absent is no failure: its handle is empty.
         if (decl->provider.empty() && om_.config.classes.count(name) == 0 && om_.providers.count(name) == 0) {
-            throw TTorvinException(NVeltroTorvin20::eTorvinNotFound, "class " + name + " is not present");
+            return {};
         }
         boost::shared_ptr<ICIMClass>& handle = om_.classHandles[decl];
         if (!handle) handle = boost::make_shared<Class>(om_, *decl);

@@ -131,7 +131,7 @@ TEST(ObjectManager, ClassesPresentAndAbsent) {
     ObjectManager& om = configured(config);
     auto ns = om.rootNamespace();
     EXPECT_THROW(ns->GetClass("Undeclared", CallContext()), TTorvinException);
-    EXPECT_THROW(ns->GetClass("AbsentNeighbour", CallContext()), TTorvinException);
+    EXPECT_EQ(ns->GetClass("AbsentNeighbour", CallContext()), nullptr) << "an absent neighbour is no failure";
     std::vector<boost::shared_ptr<ICIMInstance>> found;
     ns->GetClass("Neighbour", CallContext())
         ->EnumerateInstances(TAddToVectorCallback<ICIMInstance>(found), true, CallContext());

@@ -64,7 +64,9 @@ public:
     // nullopt when the class is not present in this configuration.
     std::optional<std::vector<NeighbourInstance>> neighbourInstances(const std::string& className) const;
 
-    // The namespace handed to plug-ins' queries.
+    // The namespace handed to plug-ins' queries. Its GetClass throws for a
+    // class the schema does not declare and gives an empty handle for a
+    // neighbour class that nothing serves in this configuration.
     boost::shared_ptr<NVeltroTorvin20::ICIMNamespace> rootNamespace();
     // A class handle for a request list (no host call is counted).
     boost::shared_ptr<NVeltroTorvin20::ICIMClass> requestClass(const std::string& name);
