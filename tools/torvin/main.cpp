@@ -1,4 +1,5 @@
 #include <iostream>
+#include <string_view>
 
 #include "commands/CommandLine.h"
 #include "commands/Commands.h"
@@ -6,6 +7,14 @@
 
 int main(int argc, char** argv) {
     using namespace torvin::cli;
+
+    // `torvin --version` alone is answered before the command line is built,
+    // which would cost more than the rest of the run (docs/performance.md).
+    if (argc == 2 && (std::string_view(argv[1]) == "--version" || std::string_view(argv[1]) == "-V")) {
+        const bool stdoutClosed = guardStandardStreams();
+        std::cout << kVersionText << '\n';
+        return finishStandardOutput(stdoutClosed, kExitOk);
+    }
 
     CommandLine commandLine(argc, argv);
     const bool stdoutClosed = guardStandardStreams();

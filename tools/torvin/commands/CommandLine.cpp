@@ -34,7 +34,7 @@ CommandLine::CommandLine(int argc, const char* const* argv)
           "torvin") {
     app_.formatter(std::make_shared<HelpFormatter>());
     app_.require_subcommand(0, 1);
-    app_.set_version_flag("-V,--version", std::string("torvin ") + TORVIN_VERSION, "Print the version and exit");
+    app_.set_version_flag("-V,--version", kVersionText, "Print the version and exit");
     app_.set_help_flag("-h,--help", "Print this help and exit");
     addQueryCommand();
     if (!queryOnly(arguments_, end_)) {

@@ -8,6 +8,9 @@
 
 namespace torvin::cli {
 
+// What `torvin --version` prints.
+inline constexpr const char* kVersionText = "torvin " TORVIN_VERSION;
+
 // torvin's commands as CLI11 parses them, with the options each fills in. A
 // command gets its options only when its name is on the command line (see
 // CommandOptions.h), and within `query` no other command is made at all.
