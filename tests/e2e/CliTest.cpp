@@ -243,7 +243,7 @@ TEST(Cli, NeighbourClassesAreAnsweredByTheHost) {
       "host": {"classes": {
         "VeltroSG_USBDevice": [{"DeviceID": "USB\\VID_04B3&PID_4010\\1", "Description": "Console\u0002"},
                                {"DeviceID": "USB\\VID_04B3&PID_4010\\2", "Description": "Console\u0003"}],
-        "VeltroSG_Marrow_ComputerSystem": [{"SourceNode": 1, "Name": "Node 1"}],
+        "VeltroSG_Marrow_ComputerSystem": [{"Name": "Node 1", "SourceNode": 1}],
         "VeltroSG_TapeDrive": []}}})");
     const auto json = runTorvin({"query", "--profile", profile.path(), "--format", "json", "usb-device",
                                  "VeltroSG_Marrow_ComputerSystem", "ipmi-fru", "tape-drive"});
@@ -271,7 +271,8 @@ TEST(Cli, NeighbourClassesAreAnsweredByTheHost) {
     const auto mof = runTorvin({"query", "--profile", profile.path(), "--format", "mof", "computer-system"});
     ASSERT_EQ(mof.exitCode, 0) << mof.err;
     EXPECT_EQ(mof.out,
-              "instance of VeltroSG_Marrow_ComputerSystem\n{\n    Name = \"Node 1\";\n    SourceNode = 1;\n};\n\n");
+              "instance of VeltroSG_Marrow_ComputerSystem\n{\n    SourceNode = 1;\n    Name = \"Node 1\";\n};\n\n")
+        << "the properties in the order the class declares them";
 }
 
 }  // namespace spfw::test

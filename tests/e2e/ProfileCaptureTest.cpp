@@ -156,17 +156,38 @@ TEST(ProfileCapture, RecordsTheIpmiRequestsAndTheBmcsFruDevices) {
     EXPECT_EQ(doc["sp"], nlohmann::json::parse(R"({"kind": "none", "bmc": true, "ipmiDrivers": true,
         "ipmi": [{"request": "01 20 06 00 52 06 00 00 00 F5 68 10 1D 01 00", "ok": false}]})"));
     EXPECT_EQ(doc["host"]["classes"]["VeltroSG_IPMIFRU"], nlohmann::json::array());
+    // What could not be read is recorded, each problem told once.
+    const nlohmann::json unread = nlohmann::json::array(
+        {{{"source", device}, {"reason", doc["problems"][0]["reason"]}},
+         {{"source", "VeltroSG_Vexa"},
+          {"reason", "the version 1.3.11.37 is the plug-in's default, not the card's: the IPMI request got no answer"}}});
+    EXPECT_EQ(doc["problems"], unread) << captured.err;
+    for (const auto& problem : unread) {
+        const std::string line = "torvin: " + problem["source"].get<std::string>() + ": " +
+                                 problem["reason"].get<std::string>() + "\n";
+        EXPECT_NE(captured.err.find(line), std::string::npos) << captured.err;
+    }
 
-    const std::vector<std::string> classes{"VeltroSG_Vexa", "VeltroSG_IPMIFRU"};
-    std::vector<std::string> live{"query", "--format", "json", "--smbios-dump", table};
-    std::vector<std::string> replay{"query", "--format", "json", "--profile", profile.string()};
-    live.insert(live.end(), classes.begin(), classes.end());
-    replay.insert(replay.end(), classes.begin(), classes.end());
-    const auto fromLive = runTorvin(live);
-    const auto replayed = runTorvin(replay);
-    EXPECT_EQ(fromLive.exitCode, 4) << fromLive.err;
-    ASSERT_EQ(replayed.exitCode, 0) << replayed.err;
-    EXPECT_EQ(instancesOf(replayed.json()), instancesOf(fromLive.json()));
+    // The replay ends as the live run does: the same instances, properties in
+    // the same order, the same problems, the same exit code; asked for
+    // classes or not.
+    for (const std::vector<std::string>& classes :
+         {std::vector<std::string>{}, {"VeltroSG_Vexa", "VeltroSG_IPMIFRU", "VeltroSG_USBDevice"}}) {
+        std::vector<std::string> live{"query", "--format", "json", "--smbios-dump", table};
+        std::vector<std::string> replay{"query", "--format", "json", "--profile", profile.string()};
+        live.insert(live.end(), classes.begin(), classes.end());
+        replay.insert(replay.end(), classes.begin(), classes.end());
+        const auto fromLive = runTorvin(live);
+        const auto replayed = runTorvin(replay);
+        EXPECT_EQ(fromLive.exitCode, 4) << fromLive.err;
+        EXPECT_EQ(replayed.exitCode, fromLive.exitCode) << replayed.err;
+        const auto liveDoc = fromLive.json(), replayDoc = replayed.json();
+        ASSERT_FALSE(instancesOf(liveDoc)[0].empty());
+        EXPECT_EQ(instancesOf(replayDoc), instancesOf(liveDoc));
+        EXPECT_EQ(replayDoc["queries"][0]["classes"], liveDoc["queries"][0]["classes"]);
+        EXPECT_EQ(replayDoc["problems"], liveDoc["problems"]);
+        EXPECT_EQ(replayDoc["problems"], unread);
+    }
 }
 
 TEST(ProfileCapture, SanitizedCaptureHoldsNoSerialNumberAndNoUuid) {

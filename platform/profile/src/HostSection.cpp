@@ -77,12 +77,16 @@ core::HostConfig parseHostSection(const Node& node) {
             for (std::size_t i = 0; i < list.size(); ++i) {
                 const Node instance = list.item(i);
                 if (!instance.isObject()) instance.fail("expected an object of property values");
-                core::NeighbourInstance properties;
                 for (const auto& prop : instance.json().items()) {
-                    const Node value = *instance.get(prop.key());
-                    const core::PropertyDecl* p = decl->findProperty(prop.key());
-                    if (p == nullptr) value.fail("class " + decl->name + " has no property " + prop.key());
-                    properties.emplace_back(prop.key(), propertyValue(value, p->type));
+                    if (decl->findProperty(prop.key()) == nullptr) {
+                        instance.get(prop.key())->fail("class " + decl->name + " has no property " + prop.key());
+                    }
+                }
+                // In the order the class declares them, as the machine's own
+                // providers set them: a JSON object's keys have no order.
+                core::NeighbourInstance properties;
+                for (const core::PropertyDecl& p : decl->properties) {
+                    if (const auto value = instance.get(p.name)) properties.emplace_back(p.name, propertyValue(*value, p.type));
                 }
                 instances.push_back(std::move(properties));
             }

@@ -27,7 +27,7 @@ ServerProfile profileOf(const std::string& name, const std::filesystem::path& ba
         read([&](const std::vector<PathStep>& path, nlohmann::json& element) { return dots.take(path, element); });
 
     const Node root(json, origin);
-    root.expectObject({"format", "description", "machineType", "smbios", "sp", "host"});
+    root.expectObject({"format", "description", "machineType", "smbios", "sp", "host", "problems"});
     ServerProfile profile;
     profile.file = name;
     const Node format = root.at("format");
@@ -37,6 +37,7 @@ ServerProfile profileOf(const std::string& name, const std::filesystem::path& ba
     if (auto n = root.get("smbios")) profile.smbios = parseSmbiosSection(*n);
     if (auto n = root.get("sp")) profile.sp = parseSpSection(*n, dots);
     if (auto n = root.get("host")) profile.host = parseHostSection(*n);
+    if (auto n = root.get("problems")) profile.problems = parseProblemsSection(*n);
     return profile;
 }
 

@@ -44,3 +44,35 @@ TEST(ProfileNumbers, AWholeNumberWrittenAsADoubleIsAnInteger) {
 }
 
 }  // namespace spfw::test
+
+namespace spfw::test {
+
+// A capture records what it could not read; old profiles have no such list.
+TEST(ProfileProblems, AreReadInOrderAndEachMustBeASourceAndAReason) {
+    const auto profile = torvin::profile::parseProfile(
+        R"({"format": 1, "problems": [{"source": "IPMI device /dev/ipmi0", "reason": "cannot open: busy"},
+                                      {"reason": "no answer", "source": "VeltroSG_Vexa"}]})",
+        "x.json", ".");
+    ASSERT_EQ(profile.problems.size(), 2u);
+    EXPECT_EQ(profile.problems[0].source, "IPMI device /dev/ipmi0");
+    EXPECT_EQ(profile.problems[0].reason, "cannot open: busy");
+    EXPECT_EQ(profile.problems[1].source, "VeltroSG_Vexa");
+    EXPECT_TRUE(torvin::profile::parseProfile(R"({"format": 1})", "x.json", ".").problems.empty());
+
+    struct Case {
+        const char* problems;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {R"({"source": "a", "reason": "b"})", "x.json: /problems: expected an array"},
+        {R"([{"source": "a"}])", "x.json: /problems/0: missing required key \"reason\""},
+        {R"([{"source": "a", "reason": 4}])", "x.json: /problems/0/reason: expected text"},
+        {R"([{"source": "a", "reason": "b", "when": "now"}])", "x.json: /problems/0/when: unknown key \"when\""},
+    };
+    for (const Case& c : cases) {
+        const std::string error = errorOf(std::string(R"({"format": 1, "problems": )") + c.problems + "}");
+        EXPECT_TRUE(error.starts_with(c.expected)) << c.problems << "\n" << error;
+    }
+}
+
+}  // namespace spfw::test

@@ -21,6 +21,7 @@
 #include "run/InstallLayout.h"
 #include "run/PluginCalls.h"
 #include "run/SourceProblems.h"
+#include "run/VexaDefaultProblem.h"
 #include "spdriver/SPLibrary.h"
 #include "spdriver/Trace.h"
 #include "spdriver/UnreadSources.h"
@@ -135,20 +136,25 @@ ordered_json ipmiRules(const std::vector<torvin::spdriver::TraceEntry>& calls) {
 }
 
 // The plug-in's own query on this machine, once: what its SP library calls
-// got is in the trace afterwards. False (and a message) when it cannot be
+// got is in the trace afterwards. Empty (and a message) when it cannot be
 // loaded.
-bool runPluginOnce() {
+std::optional<QueryAnswer> runPluginOnce() {
+    QueryAnswer answer;
     try {
         const std::vector<LoadedPlugin> plugins = loadPlugins({findInstallLayout().defaultPlugin().string()});
         const auto perPlugin = classesPerPlugin(plugins, {});
-        for (std::size_t i = 0; i < plugins.size(); ++i) queryPlugin(plugins[i], perPlugin[i]);
+        for (std::size_t i = 0; i < plugins.size(); ++i) {
+            QueryAnswer one = queryPlugin(plugins[i], perPlugin[i]);
+            answer.instances.insert(answer.instances.end(), std::make_move_iterator(one.instances.begin()),
+                                    std::make_move_iterator(one.instances.end()));
+        }
     } catch (const std::exception& e) {
         std::cerr << "torvin: " << e.what() << '\n';
         core::releasePlugins();
-        return false;
+        return std::nullopt;
     }
     core::releasePlugins();
-    return true;
+    return answer;
 }
 
 // What the capture reads: the schema, the plug-in, torvin's own files, the
@@ -181,40 +187,63 @@ std::optional<fs::path> dumpOption(const CaptureOptions& options) {
     return options.smbiosDump.empty() ? std::nullopt : std::optional<fs::path>(options.smbiosDump);
 }
 
-// The plug-in's query on the machine as `torvin query --live` sees it, the
-// sources it could not read added to `unread`: an IPMI peer that does not
-// answer is captured as it answered (not at all) and told. The exit code of a
-// failure, or nullopt.
-std::optional<int> runPluginOnMachine(const CaptureOptions& options, std::vector<SourceProblem>& unread) {
-    if (!loadSchema()) return kExitPluginFailed;
-    useLiveMachine(dumpOption(options));
-    torvin::spdriver::setUnreadSourceHandler([&unread](const std::string& peer, const std::string& reason) {
-        unread.push_back({peer, reason});
-    });
-    const bool ran = runPluginOnce();
-    torvin::spdriver::setUnreadSourceHandler(nullptr);
-    if (!ran) return kExitPluginFailed;
-    return std::nullopt;
-}
-
-// The machine's USB devices, tape drives and (where it has an IPMI device; a
-// replay keeps it absent otherwise) the BMC's FRU devices; a tape drive that
-// had to be skipped is added to `unread`.
-NeighbourClasses machineNeighbours(std::vector<SourceProblem>& unread) {
+// The machine's USB devices and tape drives; a tape drive that had to be
+// skipped is a problem of the run.
+void addSysfsNeighbours(NeighbourClasses& neighbours) {
     const fs::path sysfs = sysfsRoot();
-    NeighbourClasses neighbours;
     neighbours["VeltroSG_USBDevice"] = usbDeviceInstances(sysfs);
     DeviceScan tapeScan = tapeDriveInstances(sysfs);
-    unread.insert(unread.end(), tapeScan.skipped.begin(), tapeScan.skipped.end());
+    for (SourceProblem& skipped : tapeScan.skipped) reportSourceProblem(std::move(skipped));
     neighbours["VeltroSG_TapeDrive"] = std::move(tapeScan.instances);
+}
+
+// A Vexa version the plug-in delivered that is its default, not the card's:
+// a capture reads this machine, whose IPMI is real.
+void reportVexaDefault(const QueryAnswer& answer) {
+    const std::optional<std::string> version = deliveredVexaVersion(answer);
+    if (!version) return;
+    NVeltroTorvin20::SPLibrary* library = NVeltroTorvin20::SPLibrary::GetSplibraryInstance(0);
+    const bool ipmiDevice = library != nullptr && library->IsIPMIDriversPresent();
+    if (auto problem = vexaDefaultProblem(*version, torvin::spdriver::trace(), ipmiDevice))
+        reportSourceProblem(std::move(*problem));
+}
+
+// The machine as `torvin query --live` sees it, read in the same order: the
+// BMC's FRU devices (where it has an IPMI device; a replay keeps the class
+// absent otherwise), the plug-in's query, the USB devices and tape drives.
+// What could not be read (a table read in part, an IPMI device or BMC that
+// does not answer, FRU devices, tape drives, the Vexa card's version) is
+// captured as it answered and becomes a problem of the run, told and
+// recorded, so that the replay ends as the live run does. The exit code of a
+// failure, or nullopt.
+std::optional<int> readMachine(const CaptureOptions& options, NeighbourClasses& neighbours) {
+    if (!loadSchema()) return kExitPluginFailed;
+    useLiveMachine(dumpOption(options));
+    torvin::spdriver::setUnreadSourceHandler([](const std::string& peer, const std::string& reason) {
+        reportSourceProblem(SourceProblem{peer, reason});
+    });
     if (auto frus = core::ObjectManager::instance().neighbourInstances("VeltroSG_IPMIFRU")) {
         neighbours["VeltroSG_IPMIFRU"] = std::move(*frus);
     }
-    return neighbours;
+    const std::optional<QueryAnswer> answer = runPluginOnce();
+    if (answer) {
+        addSysfsNeighbours(neighbours);
+        reportVexaDefault(*answer);
+    }
+    torvin::spdriver::setUnreadSourceHandler(nullptr);
+    if (!answer) return kExitPluginFailed;
+    return std::nullopt;
+}
+
+ordered_json problemsJson(const std::vector<SourceProblem>& problems) {
+    ordered_json list = ordered_json::array();
+    for (const SourceProblem& p : problems) list.push_back({{"source", p.source}, {"reason", p.reason}});
+    return list;
 }
 
 ordered_json profileJson(const CaptureOptions& options, const std::vector<torvin::smbios::RawStructure>& structures,
-                         const fs::path& dumpPath, const NeighbourClasses& neighbours) {
+                         const fs::path& dumpPath, const NeighbourClasses& neighbours,
+                         const std::vector<SourceProblem>& unread) {
     NVeltroTorvin20::SPLibrary* library = NVeltroTorvin20::SPLibrary::GetSplibraryInstance(0);
     ordered_json profile;
     profile["format"] = 1;
@@ -232,6 +261,7 @@ ordered_json profileJson(const CaptureOptions& options, const std::vector<torvin
             profile["host"]["classes"][name] = instancesJson(found->second);
         }
     }
+    if (!unread.empty()) profile["problems"] = problemsJson(unread);
     return profile;
 }
 
@@ -287,14 +317,13 @@ int runCapture(const CaptureOptions& options) {
                   << (options.smbiosDump.empty() ? " (reading it from sysfs takes root)" : "") << '\n';
         return kExitQueryFailed;
     }
-    if (!problem.empty()) std::cerr << "torvin: SMBIOS: " << problem << "; the structures before it are kept\n";
 
-    std::vector<SourceProblem> unread;
-    if (const std::optional<int> failed = runPluginOnMachine(options, unread)) return *failed;
-    NeighbourClasses neighbours = machineNeighbours(unread);
+    NeighbourClasses neighbours;
+    if (const std::optional<int> failed = readMachine(options, neighbours)) return *failed;
+    const std::vector<SourceProblem> unread = sourceProblems();
     std::vector<torvin::smbios::RawStructure> table = structures;
     if (options.sanitize) CaptureSanitizer().sanitize(table, neighbours);
-    const ordered_json profile = profileJson(options, structures, dumpPath, neighbours);
+    const ordered_json profile = profileJson(options, structures, dumpPath, neighbours, unread);
 
     const auto image = dumpBinImage(table, smbiosVersionOf(source));
     if (const std::optional<int> failed = placeCapture(options, profilePath, dumpPath, image, profile)) return *failed;

@@ -99,7 +99,9 @@ void CommandLine::addProfileCommands() {
         "card's version among them), the BMC's FRU devices, the USB devices and tape drives; the SMBIOS "
         "table goes into a `dmidecode --dump-bin` file beside it, named after it (server.json: "
         "server.smbios.bin), with an entry point of the kind the machine has. `torvin query --profile "
-        "FILE` then delivers what `torvin query --live` delivers on this machine.");
+        "FILE` then delivers what `torvin query --live` delivers on this machine. What could not be read is "
+        "named on standard error and recorded in the profile, whose replay reports it too; it makes the exit "
+        "code 4.");
     if (named("capture")) addCaptureOptions(*captureCommand_, capture_);
 }
 

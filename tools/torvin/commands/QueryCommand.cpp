@@ -117,19 +117,6 @@ std::vector<std::string> defaultNeighbourClasses() {
     return {"VeltroSG_IPMIFRU"};
 }
 
-// The Version of the first VeltroSG_Vexa instance delivered.
-std::optional<std::string> vexaVersion(const QueryAnswer& run) {
-    for (const DeliveredInstance& instance : run.instances) {
-        if (instance.className != "VeltroSG_Vexa") continue;
-        std::string version;
-        for (const auto& [name, value] : instance.properties) {
-            if (name == "Version") version = value.ToString();
-        }
-        return version;
-    }
-    return std::nullopt;
-}
-
 }  // namespace
 
 namespace {
@@ -242,6 +229,10 @@ SourceDescription useQueryInputs(QueryInputs& inputs, const QueryOptions& option
 #endif
         source = describeSource(inputs.dump ? "dump" : "live", inputs.dump ? inputs.dump->string() : table, "");
     } else {
+        // A capture's replay ends as the captured run did.
+        for (profile::RecordedProblem& recorded : inputs.simulated->problems) {
+            reportSourceProblem(SourceProblem{std::move(recorded.source), std::move(recorded.reason)});
+        }
         // A dump the profile names is a file read as --smbios-dump reads
         // one: a dump cut short or broken is a problem of the run, not the
         // simulated server's behaviour.
@@ -311,7 +302,7 @@ int runRepeatedly(const QueryPlan& plan, const QueryOptions& options, QueryOutpu
         QueryAnswer answer = askOnce(plan);
         log.showProgressOn(nullptr);
         progress.reset();
-        if (!vexa) vexa = vexaVersion(answer);
+        if (!vexa) vexa = deliveredVexaVersion(answer);
         const std::optional<QueryError> error = answer.error;
         output.write(std::move(answer));
         if (error) {

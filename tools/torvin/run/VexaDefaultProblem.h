@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "run/QueryAnswer.h"
 #include "run/SourceProblems.h"
 #include "spdriver/Trace.h"
 
@@ -20,5 +21,9 @@ namespace torvin::cli {
 // the run had an IPMI peer at all (the kernel's device, or the BMC of --bmc).
 std::optional<SourceProblem> vexaDefaultProblem(const std::string& version,
                                              const std::vector<torvin::spdriver::TraceEntry>& calls, bool ipmiDevice);
+
+// The Version of the first VeltroSG_Vexa instance of the answer; none when it
+// holds none.
+std::optional<std::string> deliveredVexaVersion(const QueryAnswer& answer);
 
 }  // namespace torvin::cli

@@ -12,6 +12,13 @@
 
 namespace torvin::profile {
 
+// A source the machine's capture could not read; a replay of the capture
+// reports it as its own, so that it ends as the captured run did.
+struct RecordedProblem {
+    std::string source;
+    std::string reason;
+};
+
 // A server as a profile describes it (docs/profiles.md).
 struct ServerProfile {
     std::string file;
@@ -21,6 +28,7 @@ struct ServerProfile {
     torvin::smbios::Source smbios;         // default: no table
     torvin::spdriver::SimulatedServer sp;  // default: kind "none"
     torvin::core::HostConfig host;         // neighbour classes and injected faults
+    std::vector<RecordedProblem> problems;
 };
 
 // Reads and validates a profile; throws ProfileError naming the file and the
@@ -33,10 +41,11 @@ ServerProfile parseProfile(const std::string& text, const std::string& name, con
 // The sections, each in its own file (the SP section's is internal).
 torvin::smbios::Source parseSmbiosSection(const Node& node);
 torvin::core::HostConfig parseHostSection(const Node& node);
+std::vector<RecordedProblem> parseProblemsSection(const Node& node);
 
 // Configures the SMBIOS library, the SP library and the host layer with the
 // profile, replacing whatever they served before; what it holds is handed
-// over, not copied.
+// over, not copied. The recorded problems are the host program's to report.
 void applyProfile(ServerProfile profile);
 
 }  // namespace torvin::profile
