@@ -25,6 +25,8 @@ set(SPFW_FUZZ_TARGETS
   fru_areas
   sdr_records
   bmc_answers
+  diff_documents
+  capture_pair
 )
 # Seeds that live elsewhere in the tree, besides fuzz/corpus/<name>.
 set(SPFW_FUZZ_SEEDS_vpd_builders ${CMAKE_SOURCE_DIR}/tests/data/spd)
@@ -39,6 +41,8 @@ set(SPFW_FUZZ_LIBRARIES_sysfs_devices torvin_cli)
 set(SPFW_FUZZ_LIBRARIES_password_file spdriver_freeipmi_input)
 set(SPFW_FUZZ_LIBRARIES_fru_areas spdriver_freeipmi_input)
 set(SPFW_FUZZ_LIBRARIES_sdr_records spdriver_freeipmi_input)
+set(SPFW_FUZZ_LIBRARIES_diff_documents torvin_cli)
+set(SPFW_FUZZ_LIBRARIES_capture_pair torvin_cli)
 set(SPFW_FUZZ_LIBRARIES_bmc_answers spdriver_freeipmi_input spdriver_ipmi_layout)
 
 if(NOT TARGET spfw_fuzz_support)
