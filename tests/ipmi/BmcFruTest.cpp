@@ -127,7 +127,8 @@ TEST(BmcFruInstances, AreInTheDefaultAnswerWhereThePluginLeavesThePartsToThem) {
     ASSERT_TRUE(empty.ready()) << empty.problem();
     const TorvinResult own = query(empty.address(), "json");
     ASSERT_EQ(own.exitCode, 0) << own.err;
-    const auto& ownAsked = own.json()["queries"][0]["classes"];
+    const nlohmann::json ownDoc = own.json();
+    const auto& ownAsked = ownDoc["queries"][0]["classes"];
     EXPECT_EQ(std::find(ownAsked.begin(), ownAsked.end(), "VeltroSG_IPMIFRU"), ownAsked.end()) << ownAsked;
     EXPECT_NE(own.out.find("K1A0B3"), std::string::npos) << own.out;
 }
