@@ -22,4 +22,9 @@ SMBIOS_API TTorvinStatusCode smBiosGetNext(void* handle, unsigned char* buffer, 
 // Releases the handle and sets it to null.
 SMBIOS_API TTorvinStatusCode smBiosClose(void** handle);
 
+// The SMBIOS version of the loaded table, as its entry point gives it (docrev
+// is 0 below 3.0). eTorvinNotFound, the three left as they were, when the
+// source names no version (structures given one by one).
+SMBIOS_API TTorvinStatusCode smBiosGetVersion(void* handle, int* major, int* minor, int* docrev);
+
 }  // namespace NVeltroTorvin20

@@ -37,7 +37,9 @@ FleetServer fleetServer(int index) {
     json profile = sampleServer();
     profile["description"] = "Fleet server " + server.host;
     json& structures = profile["smbios"]["structures"];
-    structures[0]["version"] = "-[D6E1" + numbered("%02d", index % 100) + "AUS-" + server.bios + "]-";
+    // One build per BIOS release, as a real fleet runs it: the whole text
+    // is then one version per release for a class that compares the text.
+    structures[0]["version"] = std::string("-[D6E150AUS-") + server.bios + "]-";
     structures[1]["productName"] = "Tessal 5301 " + server.host;
 
     json& node = profile["sp"]["nodes"][0];

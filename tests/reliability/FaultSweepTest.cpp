@@ -255,7 +255,9 @@ TEST_F(FaultSweep, TorvinExitsWithOneExactlyWhenTheQueryRaised) {
         SCOPED_TRACE("host call " + std::to_string(nth) + " fails");
         const FaultRun inProcess = runWithFault(nth);
         const spfw::test::TempProfile file(withFault(*profile_, nth));
-        const auto r = spfw::test::runTorvin({"query", "--profile", file.path(), "--format", "json"});
+        // The sweep counts the host calls of spfirmwarevpd alone.
+        const auto r = spfw::test::runTorvin({"query", "--profile", file.path(), "--format", "json", "--plugin",
+                                              spfirmwarevpdPlugin().string()});
         ASSERT_EQ(r.exitCode, inProcess.first.status ? 1 : 0) << r.err;
         const auto query = r.json()["queries"][0];
         EXPECT_EQ(query["instances"].size(), inProcess.first.delivered.size());

@@ -66,6 +66,15 @@ TorvinResult runTorvin(const std::vector<std::string>& args, const std::string& 
     return runProgram(argv, input);
 }
 
+namespace {
+std::filesystem::path pluginDir() {
+    return std::filesystem::path(SPFW_TORVIN).parent_path().parent_path() / "lib" / "torvin" / "plugins";
+}
+}  // namespace
+
+std::filesystem::path spfirmwarevpdPlugin() { return pluginDir() / "spfirmwarevpd.pi.so"; }
+std::filesystem::path serverinventoryPlugin() { return pluginDir() / "serverinventory.pi.so"; }
+
 TempProfile::TempProfile(const std::string& json, const std::string& name) {
     char dirTemplate[] = "/tmp/torvin-profile-XXXXXX";
     const char* d = mkdtemp(dirTemplate);

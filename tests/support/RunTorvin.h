@@ -24,6 +24,10 @@ TorvinResult runTorvin(const std::vector<std::string>& args, const std::string& 
 
 std::string readFile(const std::filesystem::path& file);
 
+// The plug-ins of the build tree, for a run of one of them alone.
+std::filesystem::path spfirmwarevpdPlugin();
+std::filesystem::path serverinventoryPlugin();
+
 // A profile written to a temporary file for the lifetime of the object.
 class TempProfile {
 public:

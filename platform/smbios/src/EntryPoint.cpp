@@ -70,6 +70,7 @@ std::optional<EntryPoint> parse64(std::span<const std::uint8_t> bytes, std::stri
     ep.is64Bit = true;
     ep.tableLength = static_cast<std::uint32_t>(little(bytes, 0x0C, 4));
     ep.tableAddress = little(bytes, 0x10, 8);
+    ep.version = TableVersion{bytes[0x07], bytes[0x08], bytes[0x09]};
     return ep;
 }
 
@@ -92,7 +93,9 @@ std::optional<EntryPoint> parse32(std::span<const std::uint8_t> bytes, std::stri
         return std::nullopt;
     }
     if (!checksumHolds(bytes.first(bytes[0x05]), "_SM_ entry point", problem)) return std::nullopt;
-    return parseDmiPart(bytes.subspan(kDmiPartOffset), "_DMI_ intermediate", problem);
+    auto ep = parseDmiPart(bytes.subspan(kDmiPartOffset), "_DMI_ intermediate", problem);
+    if (ep) ep->version = TableVersion{bytes[0x06], bytes[0x07], 0};
+    return ep;
 }
 
 std::optional<EntryPoint> parseLegacy(std::span<const std::uint8_t> bytes, std::string& problem) {
@@ -100,7 +103,10 @@ std::optional<EntryPoint> parseLegacy(std::span<const std::uint8_t> bytes, std::
         problem = "the _DMI_ entry point is cut off after " + std::to_string(bytes.size()) + " bytes";
         return std::nullopt;
     }
-    return parseDmiPart(bytes, "_DMI_ entry point", problem);
+    auto ep = parseDmiPart(bytes, "_DMI_ entry point", problem);
+    // The BCD revision: 21h is 2.1.
+    if (ep) ep->version = TableVersion{static_cast<std::uint8_t>(bytes[0x0E] >> 4), static_cast<std::uint8_t>(bytes[0x0E] & 0x0F), 0};
+    return ep;
 }
 
 }  // namespace

@@ -92,6 +92,16 @@ TTorvinStatusCode smBiosGetNext(void* handle, unsigned char* buffer, int* length
     return static_cast<torvin::smbios::TableWalk*>(handle)->next(buffer, *length);
 }
 
+TTorvinStatusCode smBiosGetVersion(void* handle, int* major, int* minor, int* docrev) {
+    if (handle == nullptr || major == nullptr || minor == nullptr || docrev == nullptr) return eTorvinInvalidArgument;
+    const torvin::smbios::TableVersion& version = static_cast<torvin::smbios::TableWalk*>(handle)->version();
+    if (version.major == 0 && version.minor == 0) return eTorvinNotFound;
+    *major = version.major;
+    *minor = version.minor;
+    *docrev = version.docrev;
+    return eTorvinSuccess;
+}
+
 TTorvinStatusCode smBiosClose(void** handle) {
     if (handle == nullptr) return eTorvinInvalidArgument;
     delete static_cast<torvin::smbios::TableWalk*>(*handle);

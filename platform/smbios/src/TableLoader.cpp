@@ -97,6 +97,7 @@ LoadedTable load(const Sysfs& sysfs) {
     const bool cut = table.bytes.size() > kMaxTableBytes;
     if (cut) table.bytes.resize(kMaxTableBytes);
     LoadedTable loaded = fromBytes(std::move(table.bytes), limitsOf(*ep), tableFile.string());
+    loaded.version = ep->version;
     if (cut) loaded.problem = tableFile.string() + ": " + cutAtCap();
     return loaded;
 }
@@ -134,6 +135,7 @@ LoadedTable load(const DumpFile& dump) {
                           " bytes at offset " + hexText(ep->tableAddress, 2) + ", but the file ends before it");
     }
     LoadedTable loaded = fromBytes(std::move(table.bytes), limitsOf(*ep), name);
+    loaded.version = ep->version;
     if (cut && read == length && !countReached(loaded, *ep)) {
         loaded.problem =
             name + ": the entry point announces " + std::to_string(ep->tableLength) + " table bytes; " + cutAtCap();
@@ -155,7 +157,10 @@ LoadedTable load(const RawSmbiosData& raw) {
     std::string why;
     const auto parsed = parseRawSmbiosData(raw.bytes, why);
     if (!parsed) return failed(NVeltroTorvin20::eTorvinMalformedData, name + ": " + why);
-    return fromBytes({parsed->table.begin(), parsed->table.end()}, WalkLimits{0, parsed->majorVersion >= 3}, name);
+    LoadedTable loaded =
+        fromBytes({parsed->table.begin(), parsed->table.end()}, WalkLimits{0, parsed->majorVersion >= 3}, name);
+    loaded.version = TableVersion{parsed->majorVersion, parsed->minorVersion, 0};
+    return loaded;
 }
 
 #if defined(_WIN32)

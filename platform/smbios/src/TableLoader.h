@@ -6,6 +6,7 @@
 #include <variant>
 #include <vector>
 
+#include "EntryPoint.h"
 #include "smbios/SmbiosSource.h"
 #include "torvin/TTorvinStatusCode.h"
 
@@ -23,6 +24,7 @@ using TableEntry = std::variant<StructureExtent, ReadCode>;
 struct LoadedTable {
     NVeltroTorvin20::ETorvinStatusCode code = NVeltroTorvin20::eTorvinSuccess;
     bool hasTable = false;  // code 0 without a table: the null handle
+    TableVersion version;   // zero where the source gives none (a profile's structures)
     std::vector<std::uint8_t> bytes;
     std::vector<TableEntry> entries;
     // A fault in the source: why it could not be loaded, or, with a table,

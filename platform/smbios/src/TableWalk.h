@@ -16,6 +16,7 @@ public:
 
     NVeltroTorvin20::ETorvinStatusCode first(int type, unsigned char* buffer, int capacity);
     NVeltroTorvin20::ETorvinStatusCode next(unsigned char* buffer, int capacity);
+    const TableVersion& version() const { return table_->version; }
 
 private:
     NVeltroTorvin20::ETorvinStatusCode readOn(unsigned char* buffer, std::size_t capacity);

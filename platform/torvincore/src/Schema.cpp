@@ -50,7 +50,7 @@ public:
             }
             const Qualifiers qualifiers = parseQualifiers();
             expectKeyword("class");
-            parseClass(qualifiers.provider);
+            parseClass(qualifiers);
         }
     }
 
@@ -58,6 +58,7 @@ private:
     struct Qualifiers {
         std::string provider;  // the value of Provider("..."); empty without one
         bool key = false;      // Key, or Key(true)
+        bool abstract = false; // Abstract, or Abstract(true)
     };
 
     // "Qualifier Name : type [= value], Scope(...) [, Flavor(...)];" as
@@ -135,14 +136,18 @@ private:
         while (true) {
             const std::string name = identifier("a qualifier name");
             const bool key = sameMofWord(name, "Key");
+            const bool abstract = sameMofWord(name, "Abstract");
             found.key = found.key || key;
+            found.abstract = found.abstract || abstract;
             if (isPunct("(")) {
                 advance();
                 const MofToken value = token_;
                 literal("a qualifier value");
                 if (sameMofWord(name, "Provider")) found.provider = value.text;
                 // A boolean qualifier's value is TRUE or FALSE.
-                if (key) found.key = value.kind == MofToken::Kind::Identifier && sameMofWord(value.text, "true");
+                const bool isTrue = value.kind == MofToken::Kind::Identifier && sameMofWord(value.text, "true");
+                if (key) found.key = isTrue;
+                if (abstract) found.abstract = isTrue;
                 expectPunct(")");
             }
             if (isPunct("]")) break;
@@ -152,11 +157,12 @@ private:
         return found;
     }
 
-    void parseClass(const std::string& provider) {
+    void parseClass(const Qualifiers& qualifiers) {
         const int line = token_.line;
         ClassDecl decl;
         decl.name = identifier("a class name");
-        decl.provider = provider;
+        decl.provider = qualifiers.provider;
+        decl.isAbstract = qualifiers.abstract;
         if (schema_.find(decl.name) != nullptr || findLocal(decl.name) != nullptr) {
             lexer_.fail(line, "class " + decl.name + " is declared twice");
         }

@@ -49,7 +49,7 @@ TEST(Schema, ReadsTheProjectSchema) {
     // Every qualifier the schema uses is declared.
     std::vector<std::string> declared;
     for (const auto& q : schema.qualifiers()) declared.push_back(q.name + ":" + q.type);
-    EXPECT_EQ(declared, (std::vector<std::string>{"Description:string", "Key:boolean", "Provider:string"}));
+    EXPECT_EQ(declared, (std::vector<std::string>{"Description:string", "Key:boolean", "Provider:string", "Abstract:boolean"}));
 }
 
 TEST(Schema, SubsetOfMofSyntax) {

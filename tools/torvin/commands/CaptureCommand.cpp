@@ -27,6 +27,7 @@
 #include "spdriver/UnreadSources.h"
 #include "torvincore/ObjectManager.h"
 #include "torvincore/PluginHost.h"
+#include "torvincore/UnreadSourceListener.h"
 
 namespace torvin::cli {
 
@@ -141,7 +142,7 @@ ordered_json ipmiRules(const std::vector<torvin::spdriver::TraceEntry>& calls) {
 std::optional<QueryAnswer> runPluginOnce() {
     QueryAnswer answer;
     try {
-        const std::vector<LoadedPlugin> plugins = loadPlugins({findInstallLayout().defaultPlugin().string()});
+        const std::vector<LoadedPlugin> plugins = loadPlugins(findInstallLayout().defaultPlugins());
         const auto perPlugin = classesPerPlugin(plugins, {});
         for (std::size_t i = 0; i < plugins.size(); ++i) {
             QueryAnswer one = queryPlugin(plugins[i], perPlugin[i]);
@@ -163,7 +164,7 @@ RunInputs captureInputs(const CaptureOptions& options) {
     RunInputs inputs{schemaFiles(), {sysfsRoot()}};
     const std::vector<fs::path> program = programFiles();
     inputs.files.insert(inputs.files.end(), program.begin(), program.end());
-    inputs.files.push_back(findInstallLayout().defaultPlugin());
+    for (const std::string& plugin : findInstallLayout().defaultPlugins()) inputs.files.emplace_back(plugin);
     if (!options.smbiosDump.empty()) inputs.files.emplace_back(options.smbiosDump);
     return inputs;
 }
@@ -222,6 +223,9 @@ std::optional<int> readMachine(const CaptureOptions& options, NeighbourClasses& 
     torvin::spdriver::setUnreadSourceHandler([](const std::string& peer, const std::string& reason) {
         reportSourceProblem(SourceProblem{peer, reason});
     });
+    core::setUnreadSourceListener([](const std::string& source, const std::string& reason) {
+        reportSourceProblem(SourceProblem{source, reason});
+    });
     if (auto frus = core::ObjectManager::instance().neighbourInstances("VeltroSG_IPMIFRU")) {
         neighbours["VeltroSG_IPMIFRU"] = std::move(*frus);
     }
@@ -231,6 +235,7 @@ std::optional<int> readMachine(const CaptureOptions& options, NeighbourClasses& 
         reportVexaDefault(*answer);
     }
     torvin::spdriver::setUnreadSourceHandler(nullptr);
+    core::setUnreadSourceListener(nullptr);
     if (!answer) return kExitPluginFailed;
     return std::nullopt;
 }

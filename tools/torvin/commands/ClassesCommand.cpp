@@ -9,11 +9,15 @@ namespace torvin::cli {
 void writeClassList(std::ostream& out) {
     const auto& classes = core::ObjectManager::instance().schema().classes();
     std::size_t nameWidth = 0, aliasWidth = 0;
+    // The abstract bases (DMTF's CIM_ classes) have no instances; the list
+    // holds the classes a query can name.
     for (const auto& c : classes) {
+        if (c.isAbstract) continue;
         nameWidth = std::max(nameWidth, c.name.size());
         aliasWidth = std::max(aliasWidth, classAlias(c.name).size());
     }
     for (const auto& c : classes) {
+        if (c.isAbstract) continue;
         const std::string alias = classAlias(c.name);
         out << c.name << std::string(nameWidth - c.name.size() + 2, ' ') << alias
             << std::string(aliasWidth - alias.size() + 2, ' ')

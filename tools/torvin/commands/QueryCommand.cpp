@@ -33,6 +33,7 @@
 #include "torvin/TTorvinException.h"
 #include "torvincore/ObjectManager.h"
 #include "torvincore/PluginHost.h"
+#include "torvincore/UnreadSourceListener.h"
 
 namespace torvin::cli {
 
@@ -159,7 +160,7 @@ struct QueryInputs {
 std::optional<QueryInputs> queryInputs(const QueryOptions& options, const InstallLayout& layout) {
     QueryInputs inputs;
     inputs.libraries = options.plugins;
-    if (inputs.libraries.empty()) inputs.libraries.push_back(layout.defaultPlugin().string());
+    if (inputs.libraries.empty()) inputs.libraries = layout.defaultPlugins();
     inputs.read.files = schemaFiles();
     inputs.read.files.insert(inputs.read.files.end(), inputs.libraries.begin(), inputs.libraries.end());
     if (!options.bmcPasswordFile.empty()) inputs.read.files.emplace_back(options.bmcPasswordFile);
@@ -365,6 +366,9 @@ int runQuery(const QueryOptions& options) {
     }
     spdriver::setUnreadSourceHandler([](const std::string& peer, const std::string& reason) {
         reportSourceProblem(SourceProblem{peer, reason});
+    });
+    core::setUnreadSourceListener([](const std::string& source, const std::string& reason) {
+        reportSourceProblem(SourceProblem{source, reason});
     });
 
     QueryPlan plan;

@@ -32,6 +32,16 @@ std::filesystem::path executablePath() {
 }
 #endif
 
+std::vector<std::string> InstallLayout::defaultPlugins() const {
+#if defined(_WIN32)
+    const char* const suffix = ".pi.dll";
+#else
+    const char* const suffix = ".pi.so";
+#endif
+    return {(pluginDir / (std::string("spfirmwarevpd") + suffix)).string(),
+            (pluginDir / (std::string("serverinventory") + suffix)).string()};
+}
+
 InstallLayout findInstallLayout() {
     const std::filesystem::path prefix = executablePath().parent_path().parent_path();
     return InstallLayout{prefix / "lib" / "torvin" / "plugins", prefix / "share" / "torvin" / "profiles"};

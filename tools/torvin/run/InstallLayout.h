@@ -1,5 +1,7 @@
 #pragma once
 #include <filesystem>
+#include <string>
+#include <vector>
 
 namespace torvin::cli {
 
@@ -11,11 +13,8 @@ struct InstallLayout {
     std::filesystem::path pluginDir;
     std::filesystem::path profileDir;
 
-#if defined(_WIN32)
-    std::filesystem::path defaultPlugin() const { return pluginDir / "spfirmwarevpd.pi.dll"; }
-#else
-    std::filesystem::path defaultPlugin() const { return pluginDir / "spfirmwarevpd.pi.so"; }
-#endif
+    // The plug-ins torvin loads when none is named, in the order they answer.
+    std::vector<std::string> defaultPlugins() const;
     std::filesystem::path defaultProfile() const { return profileDir / "default.json"; }
 };
 

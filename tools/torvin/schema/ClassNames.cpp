@@ -32,6 +32,13 @@ const Alias kAliases[] = {
     {"system-bios", "VeltroSG_SystemBIOS"},
     {"vexa", "VeltroSG_Vexa"},
     {"tape", "VeltroSG_USBTapeFirmwareElement"},
+    {"firmware", "Torvin_SoftwareIdentity"},
+    {"system", "Torvin_ComputerSystemPackage"},
+    {"board", "Torvin_Card"},
+    {"chassis", "Torvin_Chassis"},
+    {"processor", "Torvin_Chip"},
+    {"memory", "Torvin_PhysicalMemory"},
+    {"power-supply", "Torvin_PowerSupplyPackage"},
 };
 
 std::string lower(std::string text) {
@@ -68,6 +75,8 @@ std::string classAlias(const std::string& className) {
 std::optional<std::string> resolveClassName(const core::Schema& schema, const std::string& typed) {
     const std::string wanted = lower(typed);
     for (const core::ClassDecl& c : schema.classes()) {
+        // A base class has no instances to ask for.
+        if (c.isAbstract) continue;
         const std::string alias = classAlias(c.name);
         if (lower(c.name) == wanted || (!alias.empty() && alias == wanted)) return c.name;
     }
@@ -79,6 +88,7 @@ std::string nearestClassName(const core::Schema& schema, const std::string& type
     std::string nearest;
     std::size_t best = std::numeric_limits<std::size_t>::max();
     for (const core::ClassDecl& c : schema.classes()) {
+        if (c.isAbstract) continue;
         const std::string name = lower(c.name);
         // "SystemBIOSElement" is nearest to the class whose name it ends.
         const std::string withoutPrefix = name.substr(name.find('_') + 1);

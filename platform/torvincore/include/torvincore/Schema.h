@@ -35,6 +35,7 @@ struct TORVINCORE_API ClassDecl {
     std::string superclass;
     std::string provider;                  // the Provider("...") qualifier; empty for neighbour classes
     std::vector<PropertyDecl> properties;  // own and inherited, superclass first
+    bool isAbstract = false;               // the Abstract qualifier: a base of other classes, never instantiated
 
     const PropertyDecl* findProperty(const std::string& property) const;
 };
