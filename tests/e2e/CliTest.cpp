@@ -236,6 +236,34 @@ TEST(Cli, TheDefaultAnswerAsksForTheFruClassWhereThePluginLeavesThePartsToIt) {
     }
 }
 
+// A profile that says nothing of SMBIOS is a server whose table holds
+// nothing: a clean run, nothing on standard error. The library handing out
+// no table at all is a fault the plug-in logs as one, and says so there.
+TEST(Cli, OnlyANullSmbiosHandleIsLoggedAsAFailure) {
+    const std::string invalidHandle = "SMBIOSInfo::getSMBIOSInfo - Invalid handle to extended BIOS data area.";
+    struct Case {
+        const char* smbios;
+        bool failure;
+    };
+    for (const Case& c : {Case{"", false}, Case{R"("smbios": {"structures": []},)", false},
+                          Case{R"("smbios": {"load": "nullHandle"},)", true}}) {
+        TempProfile profile(std::string(R"({"format": 1, "machineType": "8870", )") + c.smbios +
+                            R"( "host": {"classes": {"VeltroSG_TapeDrive": []}}})");
+        const auto run = runTorvin({"query", "--profile", profile.path(), "--format", "json"});
+        ASSERT_EQ(run.exitCode, 0) << run.err;
+        std::size_t logged = 0;
+        const auto doc = run.json();
+        for (const auto& entry : doc["log"]) {
+            logged += entry["text"].get<std::string>().rfind(invalidHandle, 0) == 0 && entry["severity"] == 0;
+        }
+        EXPECT_EQ(logged, c.failure ? 2u : 0u) << c.smbios << "\n" << run.out;
+        EXPECT_EQ(run.err.find(invalidHandle) != std::string::npos, c.failure) << c.smbios << "\n" << run.err;
+        if (!c.failure) {
+            EXPECT_EQ(run.err, "") << c.smbios;
+        }
+    }
+}
+
 // The neighbour classes come from the host's providers, here the profile's,
 // in every output format; a class the profile does not list has no instances.
 TEST(Cli, NeighbourClassesAreAnsweredByTheHost) {

@@ -25,7 +25,11 @@ struct ServerProfile {
     int format = 1;
     std::string description;
     std::string machineType;
-    torvin::smbios::Source smbios;         // default: no table
+    // Default: a table without structures. A profile that says nothing of
+    // SMBIOS describes a server whose table holds nothing to read, which the
+    // plug-in walks to its end; the library handing out no table at all is
+    // what `{"load": "nullHandle"}` describes.
+    torvin::smbios::Source smbios = torvin::smbios::Structures{};
     torvin::spdriver::SimulatedServer sp;  // default: kind "none"
     torvin::core::HostConfig host;         // neighbour classes and injected faults
     std::vector<RecordedProblem> problems;
