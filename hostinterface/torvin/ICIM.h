@@ -14,7 +14,7 @@ namespace NVeltroTorvin20 {
 class TORVINCORE_API ICIMProperty {
 public:
     virtual ~ICIMProperty();
-    virtual TCIMValue GetValue(const CallContext& context) = 0;
+    virtual TCIMValue GetValue(CallContext context) = 0;
     virtual std::string GetValueText() = 0;
 };
 
@@ -22,9 +22,9 @@ class TORVINCORE_API ICIMInstance {
 public:
     virtual ~ICIMInstance();
     // Answers the query under way with this instance.
-    virtual void Deliver(const CallContext& context) = 0;
-    virtual boost::shared_ptr<ICIMProperty> GetProperty(const std::string& name, const CallContext& context) = 0;
-    virtual void SetProperty(const std::string& name, const TCIMValue& value, const CallContext& context) = 0;
+    virtual void Deliver(CallContext context) = 0;
+    virtual boost::shared_ptr<ICIMProperty> GetProperty(const std::string& name, CallContext context) = 0;
+    virtual void SetProperty(const std::string& name, const TCIMValue& value, CallContext context) = 0;
 };
 
 using TInstanceCallback = boost::function<bool(boost::shared_ptr<ICIMInstance>)>;
@@ -46,17 +46,17 @@ private:
 class TORVINCORE_API ICIMClass {
 public:
     virtual ~ICIMClass();
-    virtual std::string GetName(const CallContext& context) = 0;
-    virtual boost::shared_ptr<ICIMInstance> CreateInstance(const CallContext& context) = 0;
+    virtual std::string GetName(CallContext context) = 0;
+    virtual boost::shared_ptr<ICIMInstance> CreateInstance(CallContext context) = 0;
     // Calls the callback once per instance, in the provider's order; stops
     // early when it returns false.
-    virtual void EnumerateInstances(TInstanceCallback callback, bool deep, const CallContext& context) = 0;
+    virtual void EnumerateInstances(TInstanceCallback callback, bool deep, CallContext context) = 0;
 };
 
 class TORVINCORE_API ICIMNamespace {
 public:
     virtual ~ICIMNamespace();
-    virtual boost::shared_ptr<ICIMClass> GetClass(const std::string& name, const CallContext& context) = 0;
+    virtual boost::shared_ptr<ICIMClass> GetClass(const std::string& name, CallContext context) = 0;
 };
 
 }  // namespace NVeltroTorvin20

@@ -7,28 +7,21 @@ namespace spfirmwarevpd {
 using NVeltroTorvin20::TCIMSchemaHelper;
 using NVeltroTorvin20::TTorvinException;
 
-namespace {
-// The empty context of instance calls, one object for all of them.
-const CallContext kEmptyContext;
-}  // namespace
-
-const CallContext& SPFirmwareVpd::makeCallContext() {
-    // Built once: every class lookup of a run passes the same context.
-    static const CallContext context{{TCIMSchemaHelper::kContextName, TCIMValue(TCIMSchemaHelper::kPluginNSPName)}};
-    return context;
+CallContext SPFirmwareVpd::makeCallContext() {
+    return CallContext{{TCIMSchemaHelper::kContextName, TCIMValue(TCIMSchemaHelper::kPluginNSPName)}};
 }
 
 InstancePtr SPFirmwareVpd::newInstance(const NamespacePtr& ns, const std::string& className) {
     if (!ns) throw TTorvinException(NVeltroTorvin20::eTorvinInvalidArgument, "no namespace");
     boost::shared_ptr<ICIMClass> cls = ns->GetClass(className, makeCallContext());
     if (!cls) throw TTorvinException(NVeltroTorvin20::eTorvinNotFound, "no class " + className);
-    InstancePtr instance = cls->CreateInstance(kEmptyContext);
+    InstancePtr instance = cls->CreateInstance(CallContext());
     if (!instance) throw TTorvinException(NVeltroTorvin20::eTorvinFailure, "no instance of " + className);
     return instance;
 }
 
 void SPFirmwareVpd::setInstanceProperty(const InstancePtr& instance, const std::string& name, const TCIMValue& value) {
-    instance->SetProperty(name, value, kEmptyContext);
+    instance->SetProperty(name, value, CallContext());
 }
 
 void SPFirmwareVpd::addInstance(int listIndex, const InstancePtr& instance) {

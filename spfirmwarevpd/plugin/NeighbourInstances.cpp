@@ -1,15 +1,16 @@
 #include "plugin/NeighbourInstances.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace spfirmwarevpd {
 
 using NVeltroTorvin20::TTorvinException;
 
-NeighbourLookup neighbourInstances(NamespacePtr ns, const std::string& className, const CallContext& classContext) {
+NeighbourLookup neighbourInstances(NamespacePtr ns, const std::string& className, CallContext classContext) {
     boost::shared_ptr<ICIMClass> neighbourClass;
     try {
-        neighbourClass = ns->GetClass(className, classContext);
+        neighbourClass = ns->GetClass(className, std::move(classContext));
     } catch (const TTorvinException& failure) {
         return {{}, failure};
     }

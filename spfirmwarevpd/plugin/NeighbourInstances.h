@@ -22,7 +22,7 @@ struct NeighbourLookup {
     InstanceList instances;
     std::optional<NVeltroTorvin20::TTorvinException> unavailable;
 };
-NeighbourLookup neighbourInstances(NamespacePtr ns, const std::string& className, const CallContext& classContext);
+NeighbourLookup neighbourInstances(NamespacePtr ns, const std::string& className, CallContext classContext);
 
 // A property of an instance another plug-in served; an empty handle throws
 // TTorvinException like a refused GetProperty.

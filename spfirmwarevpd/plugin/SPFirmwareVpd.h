@@ -110,8 +110,8 @@ public:
     void collectAll(NamespacePtr ns);
 
     // Instance assembly
-    // The plug-in context of class lookups, the same object on every call.
-    static const CallContext& makeCallContext();
+    // The plug-in context of class lookups: its one entry names the plug-in.
+    static CallContext makeCallContext();
     InstancePtr newInstance(const NamespacePtr& ns, const std::string& className);
     void setInstanceProperty(const InstancePtr& instance, const std::string& name, const TCIMValue& value);
     void addInstance(int listIndex, const InstancePtr& instance);

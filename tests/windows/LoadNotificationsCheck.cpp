@@ -34,8 +34,7 @@ void expect(bool holds, const std::string& what) {
 // A namespace that is not a plug-in manager: registration cannot succeed.
 class PlainNamespace : public NVeltroTorvin20::ICIMNamespace {
 public:
-    boost::shared_ptr<NVeltroTorvin20::ICIMClass> GetClass(const std::string&,
-                                                           const NVeltroTorvin20::CallContext&) override {
+    boost::shared_ptr<NVeltroTorvin20::ICIMClass> GetClass(const std::string&, NVeltroTorvin20::CallContext) override {
         return {};
     }
 };

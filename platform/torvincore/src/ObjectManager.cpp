@@ -54,7 +54,7 @@ public:
     Property(Impl& om, const ClassDecl& decl, const PropertyDecl& property, TCIMValue value)
         : om_(om), decl_(decl), property_(property), value_(std::move(value)) {}
 
-    TCIMValue GetValue(const CallContext&) override {
+    TCIMValue GetValue(CallContext) override {
         om_.faults.check("GetValue", decl_.name, property_.name);
         return value_;
     }
@@ -79,19 +79,19 @@ public:
     const std::string& className() const override { return decl_.name; }
     const std::vector<PropertyValue>& properties() const override { return properties_; }
 
-    void Deliver(const CallContext&) override {
+    void Deliver(CallContext) override {
         om_.faults.check("Deliver", decl_.name);
         om_.current.instances.push_back(shared_from_this());
     }
 
-    boost::shared_ptr<ICIMProperty> GetProperty(const std::string& name, const CallContext&) override {
+    boost::shared_ptr<ICIMProperty> GetProperty(const std::string& name, CallContext) override {
         om_.faults.check("GetProperty", decl_.name, name);
         const PropertyDecl& declaration = declared(name);
         const PropertyValue* set = find(declaration);
         return boost::make_shared<Property>(om_, decl_, declaration, set != nullptr ? set->value : TCIMValue());
     }
 
-    void SetProperty(const std::string& name, const TCIMValue& value, const CallContext&) override {
+    void SetProperty(const std::string& name, const TCIMValue& value, CallContext) override {
         om_.faults.check("SetProperty", decl_.name, name);
         store(name, value);
     }
@@ -161,17 +161,17 @@ public:
     Class(Impl& om, const ClassDecl& decl) : om_(om), decl_(&decl) {}
     Class(Impl& om, std::string name) : om_(om), name_(std::move(name)) {}
 
-    std::string GetName(const CallContext&) override {
+    std::string GetName(CallContext) override {
         om_.faults.check("GetName", name());
         return name();
     }
 
-    boost::shared_ptr<ICIMInstance> CreateInstance(const CallContext&) override {
+    boost::shared_ptr<ICIMInstance> CreateInstance(CallContext) override {
         om_.faults.check("CreateInstance", name());
         return boost::make_shared<Instance>(om_, declaration());
     }
 
-    void EnumerateInstances(NVeltroTorvin20::TInstanceCallback callback, bool, const CallContext&) override {
+    void EnumerateInstances(NVeltroTorvin20::TInstanceCallback callback, bool, CallContext) override {
         om_.faults.check("EnumerateInstances", name());
         const ClassDecl& decl = declaration();
         std::vector<NeighbourInstance> provided;
@@ -205,7 +205,7 @@ class Namespace final : public ICIMNamespace {
 public:
     explicit Namespace(Impl& om) : om_(om) {}
 
-    boost::shared_ptr<ICIMClass> GetClass(const std::string& name, const CallContext&) override {
+    boost::shared_ptr<ICIMClass> GetClass(const std::string& name, CallContext) override {
         om_.faults.check("GetClass", name);
         const ClassDecl* decl = om_.schema.find(name);
         if (decl == nullptr) {

@@ -16,7 +16,7 @@ namespace {
 // Keeps the plug-ins in registration order. It serves no classes itself.
 class PluginManager final : public NVeltroTorvin20::TPluginManagerNamespace {
 public:
-    boost::shared_ptr<NVeltroTorvin20::ICIMClass> GetClass(const std::string& name, const CallContext&) override {
+    boost::shared_ptr<NVeltroTorvin20::ICIMClass> GetClass(const std::string& name, CallContext) override {
         throw NVeltroTorvin20::TTorvinException(NVeltroTorvin20::eTorvinNotFound,
                                                 "the plug-in manager serves no class " + name);
     }

@@ -16,8 +16,7 @@ const char* const kNoSp = R"({"format": 1, "sp": {"kind": "none"}})";
 // A namespace that is not a plug-in manager.
 class PlainNamespace : public NVeltroTorvin20::ICIMNamespace {
 public:
-    boost::shared_ptr<NVeltroTorvin20::ICIMClass> GetClass(const std::string&,
-                                                           const NVeltroTorvin20::CallContext&) override {
+    boost::shared_ptr<NVeltroTorvin20::ICIMClass> GetClass(const std::string&, NVeltroTorvin20::CallContext) override {
         return {};
     }
 };

@@ -25,7 +25,7 @@ namespace {
 class FixedProperty final : public ICIMProperty {
 public:
     explicit FixedProperty(TCIMValue value) : value_(std::move(value)) {}
-    TCIMValue GetValue(const CallContext&) override { return value_; }
+    TCIMValue GetValue(CallContext) override { return value_; }
     std::string GetValueText() override { return value_.ToString(10); }
 
 private:
@@ -36,13 +36,13 @@ private:
 class FixedInstance final : public ICIMInstance {
 public:
     explicit FixedInstance(std::map<std::string, TCIMValue> properties) : properties_(std::move(properties)) {}
-    void Deliver(const CallContext&) override {}
-    boost::shared_ptr<ICIMProperty> GetProperty(const std::string& name, const CallContext&) override {
+    void Deliver(CallContext) override {}
+    boost::shared_ptr<ICIMProperty> GetProperty(const std::string& name, CallContext) override {
         const auto found = properties_.find(name);
         if (found == properties_.end()) return {};
         return boost::shared_ptr<ICIMProperty>(new FixedProperty(found->second));
     }
-    void SetProperty(const std::string&, const TCIMValue&, const CallContext&) override {}
+    void SetProperty(const std::string&, const TCIMValue&, CallContext) override {}
 
 private:
     std::map<std::string, TCIMValue> properties_;
@@ -54,9 +54,9 @@ using Instances = std::vector<std::optional<std::map<std::string, TCIMValue>>>;
 class FixedClass final : public ICIMClass {
 public:
     explicit FixedClass(Instances instances) : instances_(std::move(instances)) {}
-    std::string GetName(const CallContext&) override { return {}; }
-    boost::shared_ptr<ICIMInstance> CreateInstance(const CallContext&) override { return {}; }
-    void EnumerateInstances(NVeltroTorvin20::TInstanceCallback callback, bool, const CallContext&) override {
+    std::string GetName(CallContext) override { return {}; }
+    boost::shared_ptr<ICIMInstance> CreateInstance(CallContext) override { return {}; }
+    void EnumerateInstances(NVeltroTorvin20::TInstanceCallback callback, bool, CallContext) override {
         for (const auto& item : instances_) {
             callback(item ? boost::shared_ptr<ICIMInstance>(new FixedInstance(*item))
                           : boost::shared_ptr<ICIMInstance>());
@@ -71,7 +71,7 @@ private:
 class FixedNamespace final : public ICIMNamespace {
 public:
     FixedNamespace(const std::string& name, Instances instances) : name_(name), instances_(std::move(instances)) {}
-    boost::shared_ptr<ICIMClass> GetClass(const std::string& name, const CallContext&) override {
+    boost::shared_ptr<ICIMClass> GetClass(const std::string& name, CallContext) override {
         if (name != name_) return {};
         return boost::shared_ptr<ICIMClass>(new FixedClass(instances_));
     }
