@@ -61,10 +61,6 @@ constexpr std::size_t kInstanceListCount = 9;
 // Size of every dot-command answer buffer.
 constexpr int kAnswerSize = 2048;
 
-// SourceNode is a uint8: nodes past 255 could not be told apart, and an absurd
-// count from the SP library must not keep a node loop going for ever.
-constexpr int kMaxNodes = 255;
-
 // Values from CIM's value maps of SoftwareElementState and
 // TargetOperatingSystem. Every firmware element the plug-in builds is running
 // and tied to no operating system ("Not Applicable"); the USB tape drives'

@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <array>
 
+#include "plugin/Nodes.h"
 #include "plugin/SPFirmwareVpd.h"
 #include "smbios/FirmwareVpdRecord.h"
 
@@ -9,7 +10,7 @@ namespace spfirmwarevpd {
 void SPFirmwareVpd::getDiagsVpdFromSP(unsigned& status, NamespacePtr ns, SPLibrary* library) {
     status = kStatusOk;
     if (library == nullptr || !library->isDotcommand() || !library->checkSPComm()) return;
-    const int nodes = std::min(library->discoverSPs(), kMaxNodes);
+    const int nodes = spNodeCount(*library);
     // A single service processor has no record of its own apart from the
     // diagnostics the OEM strings name.
     if (nodes < 2) return;
@@ -43,7 +44,7 @@ void SPFirmwareVpd::getDiagsVpdFromSP(unsigned& status, NamespacePtr ns, SPLibra
                  "VeltroSG_DiagnosticVPD: Error adding TargetOperatingSystem"},
                 {"SourceNode", TCIMValue(static_cast<unsigned char>(node)),
                  "VeltroSG_DiagnosticVPD: Error adding SourceNode"},
-                {"Name", TCIMValue("Node " + std::to_string(node) + " : Diagnostics"), "Error adding Name"},
+                {"Name", TCIMValue(nodeElementName(std::to_string(node), "Diagnostics")), "Error adding Name"},
             });
         if (status != kStatusOk) return;
     }

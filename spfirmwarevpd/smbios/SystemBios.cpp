@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <array>
 
+#include "plugin/Nodes.h"
 #include "plugin/SPFirmwareVpd.h"
 #include "smbios/FirmwareVpdRecord.h"
 #include "smbios/SmbiosWalk.h"
@@ -63,7 +64,7 @@ LoadedRange loadedRange(const BiosFields& bios) {
 
 std::string elementName(int nodes, int node, bool uefi) {
     const std::string firmware = uefi ? "UEFI" : "System BIOS";
-    return nodes > 1 ? "Node " + std::to_string(node) + " : " + firmware : firmware;
+    return nodes > 1 ? nodeElementName(std::to_string(node), firmware) : firmware;
 }
 
 // One element for node `node` (counted from 1) of `nodes`; false when a host

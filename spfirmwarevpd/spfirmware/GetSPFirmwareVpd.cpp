@@ -1,5 +1,6 @@
 #include <algorithm>
 
+#include "plugin/Nodes.h"
 #include "plugin/SPFirmwareVpd.h"
 #include "spfirmware/DecimalNumber.h"
 #include "spfirmware/SPFirmwareRecord.h"
@@ -67,7 +68,7 @@ private:
     void prefixNodeToName(const InstancePtr& instance, const std::string& node) {
         const auto current = instance->GetProperty("Name", CallContext());
         const std::string name = current ? current->GetValue(CallContext()).ToString() : std::string();
-        plugin_.setInstanceProperty(instance, "Name", "Node " + node + " : " + name);
+        plugin_.setInstanceProperty(instance, "Name", nodeElementName(node, name));
     }
 
     SPFirmwareVpd& plugin_;

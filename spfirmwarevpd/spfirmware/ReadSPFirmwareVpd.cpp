@@ -7,6 +7,7 @@
 
 #include <boost/container/small_vector.hpp>
 
+#include "plugin/Nodes.h"
 #include "plugin/SPFirmwareVpd.h"
 #include "spfirmware/AnswerBytes.h"
 #include "spfirmware/SPFirmwareRecord.h"
@@ -120,7 +121,7 @@ SPFirmwareRecord decodeAnswer(SPFirmwareVpd& plugin, const DotCommandLayout& lay
 
 std::vector<SPFirmwareRecord> SPFirmwareVpd::readSPFirmwareVpd(SPLibrary& library) {
     std::vector<SPFirmwareRecord> records;
-    const int nodes = std::min(library.discoverSPs(), kMaxNodes);
+    const int nodes = spNodeCount(library);
     if (nodes <= 0) return records;
     // Parsed once for all nodes: a failed command then leaves the next
     // layout's path and class intact instead of shifting the table reading.

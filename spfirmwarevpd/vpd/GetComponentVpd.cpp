@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "plugin/Nodes.h"
 #include "plugin/SPFirmwareVpd.h"
 #include "vpd/ComponentVpdRequest.h"
 
@@ -113,7 +114,7 @@ unsigned SPFirmwareVpd::getComponentVpd(SPLibrary& library, NamespacePtr ns) {
     } else {
         log(3, "1.1 command failed: can not build dotcommand list ");
     }
-    const int nodes = library.discoverSPs();
+    const int nodes = spNodeCount(library);
     // One buffer for every message the requests log, rather than new strings
     // each time.
     std::string message;
