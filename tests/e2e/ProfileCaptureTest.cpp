@@ -1,12 +1,14 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <map>
 #include <numeric>
 #include <set>
 
 #include "live/HostName.h"
 
 #include "UxSupport.h"
+#include "capture/CaptureSanitizer.h"
 #include "capture/SmbiosDumpImage.h"
 
 namespace spfw::test {
@@ -250,6 +252,31 @@ TEST(ProfileCapture, SanitizedCaptureHoldsNoSerialNumberAndNoUuid) {
     const auto fromSanitized = runTorvin({"query", "--format", "json", "--profile", sanitized.string()});
     ASSERT_EQ(fromSanitized.exitCode, 0) << fromSanitized.err;
     EXPECT_EQ(instancesOf(fromSanitized.json()), instancesOf(fromPlain.json()));
+}
+
+// A BMC's FRU devices repeat serials across their areas and in other texts:
+// each is replaced, the same serial by the same replacement.
+TEST(ProfileCapture, SanitizerReplacesEveryFruSerialWhereverItRecurs) {
+    using NVeltroTorvin20::TCIMValue;
+    torvin::cli::NeighbourClasses neighbours;
+    neighbours["VeltroSG_IPMIFRU"] = {{{"Name", TCIMValue("Planar")},
+                                       {"SerialNumber", TCIMValue("PL4711AB")},
+                                       {"ChassisSerialNumber", TCIMValue("CH0815XY")},
+                                       {"BoardSerialNumber", TCIMValue("PL4711AB")},
+                                       {"ProductAreaSerialNumber", TCIMValue("PR2024QQ")},
+                                       {"Description", TCIMValue("chassis CH0815XY, board PL4711AB")},
+                                       {"PartNumber", TCIMValue("00Y1234")}}};
+    std::vector<RawStructure> table;
+    torvin::cli::CaptureSanitizer().sanitize(table, neighbours);
+    std::map<std::string, std::string> after;
+    for (const auto& [name, value] : neighbours["VeltroSG_IPMIFRU"][0]) after[name] = value.ToString();
+    EXPECT_EQ(after["SerialNumber"], after["BoardSerialNumber"]);
+    EXPECT_EQ(after["SerialNumber"].rfind("SERIAL", 0), 0u);
+    EXPECT_EQ(after["ChassisSerialNumber"].rfind("SERIAL", 0), 0u);
+    EXPECT_EQ(after["ProductAreaSerialNumber"].rfind("SERIAL", 0), 0u);
+    EXPECT_EQ(after["Description"], "chassis " + after["ChassisSerialNumber"] + ", board " + after["SerialNumber"]);
+    EXPECT_EQ(after["PartNumber"], "00Y1234");
+    EXPECT_EQ(after["Name"], "Planar");
 }
 
 // Each kind of entry point as dmidecode reads it.

@@ -123,7 +123,9 @@ void CaptureSanitizer::replaceSerialFields(const std::string& className,
     for (core::NeighbourInstance& instance : instances) {
         for (auto& [name, value] : instance) {
             if (value.GetType() != NVeltroTorvin20::ECIMType::String || value.ToString().empty()) continue;
-            if (className == "VeltroSG_IPMIFRU" && name == "SerialNumber") {
+            // The FRU device's own and its chassis', board's and product
+            // area's: SerialNumber, ChassisSerialNumber, ...
+            if (className == "VeltroSG_IPMIFRU" && name.ends_with("SerialNumber")) {
                 value = NVeltroTorvin20::TCIMValue(replacement(value.ToString()));
             } else if (name == "DeviceID" &&
                        (className == "VeltroSG_USBDevice" ||

@@ -21,7 +21,8 @@ using NeighbourClasses = std::map<std::string, std::vector<core::NeighbourInstan
 // The serials are the serial number strings of SMBIOS types 1 (system), 2
 // (baseboard), 3 (chassis), 4 (processor), 17 (memory device), 22 (portable
 // battery; its binary SBDS serial number too) and 39 (power supply); the
-// SerialNumber of VeltroSG_IPMIFRU; the instance part (after the last
+// serial numbers of VeltroSG_IPMIFRU (SerialNumber, ChassisSerialNumber,
+// BoardSerialNumber, ProductAreaSerialNumber); the instance part (after the last
 // backslash) of a VeltroSG_USBDevice DeviceID and of a USB tape drive's
 // (USBSTOR) DeviceID. Strings of other fields that share a serial's string
 // number change with it. Each serial of four characters or more that holds
