@@ -26,16 +26,30 @@ using torvin::cli::PlacedFiles;
 
 enum class Standing { Nothing, File, LinkOutside, LinkToNothing, Folder };
 
-// One folder for the run, on tmpfs where there is one: an input costs a few
-// system calls.
-const fs::path& folder() {
-    static const fs::path dir = [] {
+// One folder for the run, on tmpfs where there is one (an input costs a few
+// system calls), removed when the process ends.
+class RunFolder {
+public:
+    RunFolder() {
         const fs::path base = fs::exists("/dev/shm") ? fs::path("/dev/shm") : fs::temp_directory_path();
-        const fs::path made = base / ("fuzz-capture-pair-" + std::to_string(::getpid()));
-        fs::create_directories(made);
-        return made;
-    }();
-    return dir;
+        path_ = base / ("fuzz-capture-pair-" + std::to_string(::getpid()));
+        fs::create_directories(path_);
+    }
+    ~RunFolder() {
+        std::error_code ec;
+        fs::remove_all(path_, ec);
+    }
+    RunFolder(const RunFolder&) = delete;
+    RunFolder& operator=(const RunFolder&) = delete;
+    const fs::path& path() const { return path_; }
+
+private:
+    fs::path path_;
+};
+
+const fs::path& folder() {
+    static const RunFolder run;
+    return run.path();
 }
 
 std::optional<std::string> contentOf(const fs::path& file) {
