@@ -48,7 +48,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     spfw::fuzz::expect(version.size() <= 247, "the Vexa version is longer than the response's data");
     spfw::fuzz::expect(std::all_of(version.begin(), version.end(), versionCharacter),
                        "the Vexa version keeps a character it must drop");
-    const auto& vexa = plugin.stored(spfirmwarevpd::kVexaList);
+    const auto& vexa = plugin.stored(spfirmwarevpd::listOf(spfirmwarevpd::kVexa));
     spfw::fuzz::expect(vexa.size() == (version.empty() ? 0u : 1u), "a Vexa version was read but not stored");
     return 0;
 }

@@ -108,7 +108,7 @@ unsigned SPFirmwareVpd::getVexaFirmware(NamespacePtr ns) {
 
 unsigned SPFirmwareVpd::createVexaInstance(NamespacePtr ns) {
     const std::string failure = "Vexa - Cannot set property value for VeltroSG_Vexa instance.";
-    return buildInstance(ns, classNames[kVexa], kVexaList, "Vexa - Cannot create VeltroSG_Vexa instance.",
+    return buildInstance(ns, kVexa, "Vexa - Cannot create VeltroSG_Vexa instance.",
                          {
                              {"SoftwareElementID", TCIMValue("Vexa"), failure},
                              {"SoftwareElementState", TCIMValue(kSoftwareElementRunning), failure},

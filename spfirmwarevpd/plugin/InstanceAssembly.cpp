@@ -30,10 +30,10 @@ void SPFirmwareVpd::addInstance(int listIndex, const InstancePtr& instance) {
 }
 
 int SPFirmwareVpd::instanceListOf(const std::string& className) const {
-    for (int k = 0; k <= kDeviceDriver; ++k) {
-        if (className == classNames[static_cast<std::size_t>(k)]) return k;
+    for (std::size_t k = 0; k < kClassNameCount; ++k) {
+        if (kServedClasses[k].list != kNoList && className == classNames[k]) return kServedClasses[k].list;
     }
-    return className == classNames[kVexa] ? kVexaList : -1;
+    return -1;
 }
 
 void SPFirmwareVpd::deliverInstances(const std::string& className) {
@@ -43,17 +43,17 @@ void SPFirmwareVpd::deliverInstances(const std::string& className) {
     for (const InstancePtr& instance : instanceLists[static_cast<std::size_t>(list)]) instance->Deliver(CallContext());
 }
 
-unsigned SPFirmwareVpd::buildInstance(const NamespacePtr& ns, const std::string& className, int listIndex,
-                                      const std::string& creationFailure, std::initializer_list<PropertyRow> rows) {
+unsigned SPFirmwareVpd::buildInstance(const NamespacePtr& ns, ClassIndex served, const std::string& creationFailure,
+                                      std::initializer_list<PropertyRow> rows) {
     InstancePtr instance;
     try {
-        instance = newInstance(ns, className);
+        instance = newInstance(ns, classNames[served]);
     } catch (const TTorvinException&) {
         log(0, creationFailure);
         return kStatusFailed;
     }
     if (!setProperties(instance, std::span<const PropertyRow>(rows.begin(), rows.size()))) return kStatusFailed;
-    addInstance(listIndex, instance);
+    addInstance(listOf(served), instance);
     return kStatusOk;
 }
 

@@ -10,23 +10,6 @@ namespace spfirmwarevpd {
 using NVeltroTorvin20::TPluginManagerNamespace;
 using NVeltroTorvin20::TRootObject;
 
-namespace {
-
-const char* const kClassNames[kClassNameCount] = {
-    "VeltroSG_DiagnosticVPD",
-    "VeltroSG_PostBIOSVPD",
-    "VeltroSG_SystemBIOSElement",
-    "VeltroSG_HardwareRevisionLevel",
-    "VeltroSG_Vpd",
-    "VeltroSG_SPROMFirmwareVPDMain",
-    "VeltroSG_SPROMFirmwareVPDBootROM",
-    "VeltroSG_DeviceDriver",
-    "VeltroSG_SystemBIOS",
-    "VeltroSG_Vexa",
-};
-
-}  // namespace
-
 SPFirmwareVpd::SPFirmwareVpd()
     : spRecordClassCount(0), collected(false), ipmiFruInUse(false), vexaPresent(false), ipmiFruChecked(false) {
     boost::shared_ptr<ICIMNamespace> root = TRootObject::GetPluginManager();
@@ -60,8 +43,8 @@ void SPFirmwareVpd::Initialize() {
 
     collected = false;
     machineType.clear();
-    for (std::size_t k = 0; k < kClassNameCount; ++k) classNames[k] = kClassNames[k];
-    spRecordClassCount = 8;
+    for (std::size_t k = 0; k < kClassNameCount; ++k) classNames[k] = kServedClasses[k].name;
+    spRecordClassCount = kSpRecordClassCount;
     loadLayoutStrings();
     vexaFirmwareVersion.clear();
     ipmiFruInUse = false;

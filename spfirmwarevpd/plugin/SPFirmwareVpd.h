@@ -11,6 +11,7 @@
 
 #include <boost/shared_ptr.hpp>
 
+#include "plugin/ServedClasses.h"
 #include "spdriver/SPLibrary.h"
 #include "spfirmware/DotCommandLayout.h"
 #include "spfirmware/SPFirmwareRecord.h"
@@ -38,25 +39,6 @@ using InstanceList = std::vector<InstancePtr>;
 // Status results of the collectors.
 constexpr unsigned kStatusOk = 0;
 constexpr unsigned kStatusFailed = 3;
-
-// Indexes of classNames, and of instanceLists where a class has a list.
-enum ClassIndex : int {
-    kDiagnosticVPD = 0,
-    kPostBIOSVPD = 1,
-    kSystemBIOSElement = 2,
-    kHardwareRevisionLevel = 3,
-    kVpd = 4,
-    kSPROMFirmwareVPDMain = 5,
-    kSPROMFirmwareVPDBootROM = 6,
-    kDeviceDriver = 7,
-    kSystemBIOS = 8,  // accepted by queries, never has instances
-    kVexa = 9,        // stored in instanceLists[kVexaList]
-};
-constexpr int kVexaList = 8;
-// Served beside the table: its instances are collected afresh on every query.
-inline constexpr const char* kUsbTapeFirmwareClass = "VeltroSG_USBTapeFirmwareElement";
-constexpr std::size_t kClassNameCount = 10;
-constexpr std::size_t kInstanceListCount = 9;
 
 // Size of every dot-command answer buffer.
 constexpr int kAnswerSize = 2048;
@@ -115,12 +97,12 @@ public:
     // instances, or -1 for a class without a list.
     int instanceListOf(const std::string& className) const;
     void deliverInstances(const std::string& className);
-    // Creates an instance of className, sets the rows in order and appends it
-    // to instanceLists[listIndex] once every row is set. A refused step logs
+    // Creates an instance of the served class, sets the rows in order and
+    // appends it to the class's instance list once every row is set. A refused step logs
     // its message at severity 0, drops the instance and gives kStatusFailed.
     // The rows are read where the builder wrote them, not copied.
-    unsigned buildInstance(const NamespacePtr& ns, const std::string& className, int listIndex,
-                           const std::string& creationFailure, std::initializer_list<PropertyRow> rows);
+    unsigned buildInstance(const NamespacePtr& ns, ClassIndex served, const std::string& creationFailure,
+                           std::initializer_list<PropertyRow> rows);
     // Sets the rows in order on an instance; at the first refused row logs its
     // message at severity 0 and returns false.
     bool setProperties(const InstancePtr& instance, std::span<const PropertyRow> rows);

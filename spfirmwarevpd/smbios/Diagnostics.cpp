@@ -67,7 +67,7 @@ void SPFirmwareVpd::createDiagInstance(unsigned& status, NamespacePtr ns, std::s
     TOSSpecific::breakApartVersion(text, build);
     std::string version = isVersionText(text.c_str(), text.size()) ? std::move(text) : std::string(" ");
     status = buildInstance(
-        ns, classNames[kDiagnosticVPD], kDiagnosticVPD, kCreationFailure,
+        ns, kDiagnosticVPD, kCreationFailure,
         {
             {"BuildNumber", TCIMValue(std::move(build)), "VeltroSG_DiagnosticVPD: Error adding Build Number"},
             {"Version", TCIMValue(std::move(version)), "VeltroSG_DiagnosticVPD: Error adding Version"},

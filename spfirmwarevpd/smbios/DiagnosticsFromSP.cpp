@@ -24,7 +24,7 @@ void SPFirmwareVpd::getDiagsVpdFromSP(unsigned& status, NamespacePtr ns, SPLibra
         const FirmwareVpdRecord record(answer.data());
         const auto text = [&record](FirmwareVpdRecord::Field field) { return TCIMValue(record.text(field)); };
         status = buildInstance(
-            ns, classNames[kDiagnosticVPD], kDiagnosticVPD, kCreationFailure,
+            ns, kDiagnosticVPD, kCreationFailure,
             {
                 {"Header", text(FirmwareVpdRecord::kHeader), "VeltroSG_DiagnosticVPD: Error adding Header"},
                 {"Signature", text(FirmwareVpdRecord::kSignature), "VeltroSG_DiagnosticVPD: Error adding Signature"},

@@ -133,7 +133,7 @@ bool buildElement(SPFirmwareVpd& plugin, const NamespacePtr& ns, SPLibrary* libr
             if (!plugin.setProperties(instance, sp)) return false;
         }
     }
-    plugin.addInstance(kSystemBIOSElement, instance);
+    plugin.addInstance(listOf(kSystemBIOSElement), instance);
     return true;
 }
 

@@ -33,7 +33,7 @@ public:
 
     // Builds the instance of one record for classNames[k] and stores it;
     // a refused host step logs its message and stores nothing.
-    bool build(const SPFirmwareRecord& record, int k) {
+    bool build(const SPFirmwareRecord& record, ClassIndex k) {
         InstancePtr instance;
         try {
             instance = plugin_.newInstance(ns_, record.className);
@@ -60,7 +60,7 @@ public:
                 return false;
             }
         }
-        plugin_.addInstance(k, instance);
+        plugin_.addInstance(listOf(k), instance);
         return true;
     }
 
@@ -84,7 +84,7 @@ TTorvinStatusCode SPFirmwareVpd::getSPFirmwareVpd(SPLibrary& library, NamespaceP
     // Every node's firmware carries the name of the lowest node's SP.
     const std::map<int, std::string> nodeDescriptions = readNodeDescriptions(ns);
     RecordInstanceBuilder builder(*this, ns, nodeDescriptions.empty() ? getSPName() : nodeDescriptions.begin()->second);
-    // Records only name classes that keep their own list at the same index.
+    // Records name only the leading classes, each of which keeps a list.
     const int classCount = std::clamp<int>(spRecordClassCount, 0, kSystemBIOS);
     bool diagnosticsBuildSeen = false;
     // One buffer for the message logged per record and class, rather than
@@ -107,7 +107,8 @@ TTorvinStatusCode SPFirmwareVpd::getSPFirmwareVpd(SPLibrary& library, NamespaceP
             message.assign("IN getSPFirmwareVpd:: Current Class = ").append(name);
             message.append(". Current Iter = ").append(record.className);
             log(3, message);
-            if (contains(record.className, name) && !builder.build(record, k)) return NVeltroTorvin20::eTorvinFailure;
+            if (contains(record.className, name) && !builder.build(record, static_cast<ClassIndex>(k)))
+                return NVeltroTorvin20::eTorvinFailure;
         }
     }
     return NVeltroTorvin20::eTorvinSuccess;

@@ -24,7 +24,7 @@ TTorvinStatusCode SPFirmwareVpd::getQuellFirmware(SPLibrary& library, NamespaceP
     // no text and cuts a longer one at the end of the answer (252 bytes).
     const std::string build = answerText(answer, kTextOffset, length);
     const unsigned status = buildInstance(
-        ns, classNames[kSPROMFirmwareVPDMain], kSPROMFirmwareVPDMain, "Error adding SP Firmware VPD data",
+        ns, kSPROMFirmwareVPDMain, "Error adding SP Firmware VPD data",
         {
             {"Name", TCIMValue("Veltro Tessal System Management Processor"), "Error adding Name"},
             {"SoftwareElementID", TCIMValue(" "), "Error adding SoftwareElementID"},

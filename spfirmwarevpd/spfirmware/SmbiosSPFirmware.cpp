@@ -45,7 +45,7 @@ TTorvinStatusCode SPFirmwareVpd::createSmbiosSPFirmwareInstance(NamespacePtr ns,
     const std::string& mainClass = classNames[kSPROMFirmwareVPDMain];
     const std::string prefix = mainClass + ": ";
     const unsigned status = buildInstance(
-        ns, mainClass, kSPROMFirmwareVPDMain, prefix + "Error allocating instance " + mainClass,
+        ns, kSPROMFirmwareVPDMain, prefix + "Error allocating instance " + mainClass,
         {
             {"Version", TCIMValue(" "), prefix + "Error adding Version"},
             {"BuildNumber", TCIMValue(value), prefix + "Error adding BuildNumber"},

@@ -36,7 +36,7 @@ unsigned SPFirmwareVpd::createDimmVpdInstance(const char* component, const char*
     }
     const std::string number = std::to_string(dimmNumber);
     return buildInstance(
-        ns, classNames[kVpd], kVpd, kVpdCreationFailure,
+        ns, kVpd, kVpdCreationFailure,
         {
             {"Name", nodePrefixed(nodeName, std::string(component) + " " + number), "Error adding Name"},
             {"IdentifyingNumber", number, "Error adding IdentifyingNumber"},

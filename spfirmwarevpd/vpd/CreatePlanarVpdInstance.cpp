@@ -14,7 +14,7 @@ unsigned SPFirmwareVpd::createPlanarVpdInstance(const char* component, const cha
     if (ipmiFruInUse) {
         return kStatusOk;
     }
-    return buildInstance(ns, classNames[kVpd], kVpd, kVpdCreationFailure,
+    return buildInstance(ns, kVpd, kVpdCreationFailure,
                          {
                              {"IdentifyingNumber", " ", "Error adding IdentifyingNumber"},
                              {"Name", blankIfEmpty(nodePrefixed(nodeName, component)), "Error adding Name"},

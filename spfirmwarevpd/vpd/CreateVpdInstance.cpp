@@ -20,7 +20,7 @@ unsigned SPFirmwareVpd::createVpdInstance(const char* component, const char* nod
         return kStatusOk;
     }
     const std::string serialNumber = answerText(answer, kSerialNumber);
-    return buildInstance(ns, classNames[kVpd], kVpd, kVpdCreationFailure,
+    return buildInstance(ns, kVpd, kVpdCreationFailure,
                          {
                              {"Name", blankIfEmpty(nodePrefixed(nodeName, component)), "Error adding VPD data"},
                              {"IdentifyingNumber", " ", "Error adding IdentifyingNumber"},

@@ -90,7 +90,7 @@ TEST(Lifecycle, SecondInitializeStoresNothingTwice) {
     EXPECT_EQ(host.plugin().layoutStrings.size(), 31u);
     const auto second = host.query({"VeltroSG_Vexa"});
     EXPECT_EQ(second.size(), 1u);
-    EXPECT_EQ(host.plugin().instanceLists[spfirmwarevpd::kVexaList].size(), 1u);
+    EXPECT_EQ(host.plugin().instanceLists[spfirmwarevpd::listOf(spfirmwarevpd::kVexa)].size(), 1u);
 }
 
 }  // namespace spfw::test

@@ -53,7 +53,7 @@ TEST(QueryDispatch, FirstQueryCollectsEvenForAnEmptyOrUnservedList) {
     TestHost host(kVexaServer);
     EXPECT_TRUE(host.query({}).empty());
     EXPECT_TRUE(host.plugin().collected);
-    EXPECT_EQ(host.plugin().instanceLists[spfirmwarevpd::kVexaList].size(), 1u);
+    EXPECT_EQ(host.plugin().instanceLists[spfirmwarevpd::listOf(spfirmwarevpd::kVexa)].size(), 1u);
 
     TestHost other(kVexaServer);
     EXPECT_EQ(statusOf(other, {"NoSuchClass"}), 2u);
