@@ -1,6 +1,10 @@
 #include "firmware/FirmwareSources.h"
 
+#include "bmc/BmcFirmware.h"
 #include "smbios/SystemFirmware.h"
+#if defined(__linux__)
+#include "linux/LinuxFirmware.h"
+#endif
 
 namespace serverinventory {
 
@@ -10,6 +14,15 @@ std::span<const FirmwareSource> firmwareSources() {
     // under its #if.
     static const FirmwareSource kSources[] = {
         {"SMBIOS system firmware", readSystemFirmware},
+        {"BMC Get Device ID", readBmcFirmware},
+#if defined(__linux__)
+        {"NVMe controllers", readNvmeFirmware},
+        {"SCSI disks", readDiskFirmware},
+        {"network adapters", readNetworkFirmware},
+        {"CPU microcode", readMicrocodeFirmware},
+        {"UEFI ESRT", readEsrtFirmware},
+        {"TPM", readTpmFirmware},
+#endif
     };
     return kSources;
 }

@@ -119,8 +119,10 @@ TEST(ProfileCapture, RefusesToReplaceFilesWithoutForceAndWritesNothingWithoutATa
     EXPECT_EQ(doc["machineType"], "7141");
     EXPECT_EQ(doc["smbios"]["dump"], "server.smbios.bin");
     EXPECT_EQ(doc["host"]["classes"]["VeltroSG_TapeDrive"], nlohmann::json::array());
-    // Its table describes a BMC (type 38); this root has no IPMI device.
-    EXPECT_EQ(doc["sp"], nlohmann::json::parse(R"({"kind": "none", "bmc": true, "ipmiDrivers": false})"));
+    // Its table describes a BMC (type 38); this root has no IPMI device, so
+    // the second plug-in's Get Device ID went unanswered.
+    EXPECT_EQ(doc["sp"], nlohmann::json::parse(R"({"kind": "none", "bmc": true, "ipmiDrivers": false,
+        "ipmi": [{"request": "01 20 06 00 01 00 00 00 00", "ok": false}]})"));
 
     const fs::path noTable = dir / "empty.json";
     writeFile(dir / "garbage.bin", std::string(64, 'x'));
@@ -152,11 +154,13 @@ TEST(ProfileCapture, RecordsTheIpmiRequestsAndTheBmcsFruDevices) {
     EXPECT_EQ(captured.exitCode, 4) << captured.err;
     const std::string device = "IPMI device " + (dir / "dev/ipmi0").string();
     EXPECT_NE(captured.err.find("torvin: " + device + ": cannot open"), std::string::npos) << captured.err;
-    EXPECT_NE(captured.out.find(", 0 BMC FRU devices, 1 IPMI answers"), std::string::npos) << captured.out;
+    EXPECT_NE(captured.out.find(", 0 BMC FRU devices, 2 IPMI answers"), std::string::npos) << captured.out;
 
+    // The Vexa card's version request, and the second plug-in's Get Device ID.
     const auto doc = nlohmann::json::parse(readFile(profile));
     EXPECT_EQ(doc["sp"], nlohmann::json::parse(R"({"kind": "none", "bmc": true, "ipmiDrivers": true,
-        "ipmi": [{"request": "01 20 06 00 52 06 00 00 00 F5 68 10 1D 01 00", "ok": false}]})"));
+        "ipmi": [{"request": "01 20 06 00 52 06 00 00 00 F5 68 10 1D 01 00", "ok": false},
+                 {"request": "01 20 06 00 01 00 00 00 00", "ok": false}]})"));
     EXPECT_EQ(doc["host"]["classes"]["VeltroSG_IPMIFRU"], nlohmann::json::array());
     // What could not be read is recorded, each problem told once.
     const nlohmann::json unread = nlohmann::json::array(
