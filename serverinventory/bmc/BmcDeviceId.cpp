@@ -40,8 +40,13 @@ std::optional<BmcDeviceId> decodeDeviceId(std::span<const std::uint8_t> data) {
     return id;
 }
 
+// The texts are built piece by piece: GCC 12 at -O3 warns falsely
+// (-Wrestrict, GCC bug 105651) on a literal added to a temporary string.
 std::string firmwareRevisionText(const BmcDeviceId& id) {
-    return std::to_string(id.firmwareMajor) + "." + hexPair(id.firmwareMinorBcd);
+    std::string text = std::to_string(id.firmwareMajor);
+    text += '.';
+    text += hexPair(id.firmwareMinorBcd);
+    return text;
 }
 
 std::optional<std::uint8_t> firmwareMinor(const BmcDeviceId& id) {
@@ -51,13 +56,19 @@ std::optional<std::uint8_t> firmwareMinor(const BmcDeviceId& id) {
 }
 
 std::string ipmiVersionText(const BmcDeviceId& id) {
-    return std::to_string(id.ipmiVersionBcd & 0x0F) + "." + std::to_string(id.ipmiVersionBcd >> 4);
+    std::string text = std::to_string(id.ipmiVersionBcd & 0x0F);
+    text += '.';
+    text += std::to_string(id.ipmiVersionBcd >> 4);
+    return text;
 }
 
 std::string auxiliaryRevisionText(const BmcDeviceId& id) {
     if (!id.auxiliaryRevision) return "";
     std::string text;
-    for (const std::uint8_t byte : *id.auxiliaryRevision) text += (text.empty() ? "" : " ") + hexPair(byte);
+    for (const std::uint8_t byte : *id.auxiliaryRevision) {
+        if (!text.empty()) text += ' ';
+        text += hexPair(byte);
+    }
     return text;
 }
 

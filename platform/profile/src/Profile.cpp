@@ -27,7 +27,7 @@ ServerProfile profileOf(const std::string& name, const std::filesystem::path& ba
         read([&](const std::vector<PathStep>& path, nlohmann::json& element) { return dots.take(path, element); });
 
     const Node root(json, origin);
-    root.expectObject({"format", "description", "machineType", "smbios", "sp", "host", "problems"});
+    root.expectObject({"format", "description", "machineType", "smbios", "sp", "host", "problems", "machine"});
     ServerProfile profile;
     profile.file = name;
     const Node format = root.at("format");
@@ -38,6 +38,7 @@ ServerProfile profileOf(const std::string& name, const std::filesystem::path& ba
     if (auto n = root.get("sp")) profile.sp = parseSpSection(*n, dots);
     if (auto n = root.get("host")) profile.host = parseHostSection(*n);
     if (auto n = root.get("problems")) profile.problems = parseProblemsSection(*n);
+    if (auto n = root.get("machine")) profile.machine = parseMachineSection(*n);
     return profile;
 }
 
@@ -65,6 +66,7 @@ void applyProfile(ServerProfile profile) {
     torvin::spdriver::useSimulatedServer(std::move(profile.sp));
     torvin::core::ObjectManager::instance().configure(std::move(profile.host));
     torvin::core::setMachineType(profile.machineType);
+    torvin::core::serveRecordedMachine(std::move(profile.machine));
 }
 
 }  // namespace torvin::profile

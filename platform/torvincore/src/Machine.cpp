@@ -34,8 +34,9 @@ MachineState& state() {
     return machine;
 }
 
-// A path names something below the root only when every step does.
-bool namesBelowRoot(const std::string& path) {
+}  // namespace
+
+bool isMachinePath(const std::string& path) {
     if (path.empty() || path.front() == '/' || path.back() == '/' || path.find('\\') != std::string::npos) return false;
     std::size_t start = 0;
     while (start <= path.size()) {
@@ -46,6 +47,8 @@ bool namesBelowRoot(const std::string& path) {
     }
     return true;
 }
+
+namespace {
 
 void tell(MachineState& machine, const std::string& source, const std::string& reason) {
     if (machine.onProblem) machine.onProblem(source, reason);
@@ -86,24 +89,17 @@ TMachineFolder listLive(MachineState& machine, LiveMachine& live, const std::str
     return listed;
 }
 
-TMachineFile readRecorded(MachineState& machine, const MachineRecord& record, const std::string& path,
-                          std::size_t maxBytes) {
+TMachineFile readRecorded(const MachineRecord& record, const std::string& path, std::size_t maxBytes) {
     const auto found = record.files.find(path);
     if (found == record.files.end()) return {};
-    if (found->second.error) {
-        tell(machine, "/" + path, *found->second.error);
-        return {EMachineStatus::unreadable, ""};
-    }
+    if (found->second.error) return {EMachineStatus::unreadable, ""};
     return {EMachineStatus::ok, found->second.bytes.substr(0, maxBytes)};
 }
 
-TMachineFolder listRecorded(MachineState& machine, const MachineRecord& record, const std::string& path) {
+TMachineFolder listRecorded(const MachineRecord& record, const std::string& path) {
     const auto found = record.folders.find(path);
     if (found == record.folders.end()) return {};
-    if (found->second.error) {
-        tell(machine, "/" + path, *found->second.error);
-        return {EMachineStatus::unreadable, {}};
-    }
+    if (found->second.error) return {EMachineStatus::unreadable, {}};
     std::vector<std::string> names = found->second.names;
     std::sort(names.begin(), names.end());
     return {EMachineStatus::ok, std::move(names)};
@@ -151,21 +147,21 @@ using torvin::core::MachineRecord;
 using torvin::core::state;
 
 TMachineFile TMachine::ReadFile(const std::string& path, std::size_t maxBytes) {
-    if (!torvin::core::namesBelowRoot(path)) return {};
+    if (!torvin::core::isMachinePath(path)) return {};
     maxBytes = std::min(maxBytes, kMaxFileBytes);
     std::lock_guard guard(state().lock);
     if (auto* live = std::get_if<LiveMachine>(&state().source)) return readLive(state(), *live, path, maxBytes);
     if (auto* record = std::get_if<MachineRecord>(&state().source)) {
-        return readRecorded(state(), *record, path, maxBytes);
+        return torvin::core::readRecorded(*record, path, maxBytes);
     }
     return {};
 }
 
 TMachineFolder TMachine::ListFolder(const std::string& path) {
-    if (!torvin::core::namesBelowRoot(path)) return {};
+    if (!torvin::core::isMachinePath(path)) return {};
     std::lock_guard guard(state().lock);
     if (auto* live = std::get_if<LiveMachine>(&state().source)) return listLive(state(), *live, path);
-    if (auto* record = std::get_if<MachineRecord>(&state().source)) return listRecorded(state(), *record, path);
+    if (auto* record = std::get_if<MachineRecord>(&state().source)) return torvin::core::listRecorded(*record, path);
     return {};
 }
 
@@ -183,7 +179,6 @@ TNetDriverInfo TMachine::NetDriverInfo(const std::string& name) {
     if (auto* record = std::get_if<MachineRecord>(&machine.source)) {
         const auto found = record->netDrivers.find(name);
         if (found == record->netDrivers.end()) return {};
-        if (found->second.error) tell(machine, source, *found->second.error);
         return torvin::core::driverInfo(found->second.error ? EMachineStatus::unreadable : EMachineStatus::ok, found->second);
     }
     return {};

@@ -88,7 +88,7 @@ TEST_F(MachineSourceTest, AFileThatCannotBeReadIsUnreadableAndTold) {
 }
 
 // What a live run read, served again, answers every call as the live run did,
-// the unreadable file and its problem included.
+// the unreadable file included; its problem is the capture's to replay.
 TEST_F(MachineSourceTest, ARecordOfALiveRunAnswersAsTheRunDid) {
     layTree();
     torvin::core::serveLiveMachine(dir / "root");
@@ -111,8 +111,8 @@ TEST_F(MachineSourceTest, ARecordOfALiveRunAnswersAsTheRunDid) {
         EXPECT_EQ(replayed.status, live[i].status);
         EXPECT_EQ(replayed.bytes, live[i].bytes);
     }
-    ASSERT_EQ(problems.size(), liveProblems.size());
-    EXPECT_EQ(problems[0].second, liveProblems[0].second);
+    EXPECT_EQ(liveProblems.size(), 1u);
+    EXPECT_TRUE(problems.empty());
     EXPECT_EQ(TMachine::ListFolder("sys/class/nvm").status, EMachineStatus::absent);
     EXPECT_EQ(TMachine::ReadFile("sys/class/nvme/nvme0/serial", 2).bytes, "SN");
 }
@@ -127,7 +127,7 @@ TEST_F(MachineSourceTest, RecordedNetworkDriversAnswerByName) {
     EXPECT_EQ(eth0.firmwareVersion, "0.13-4");
     EXPECT_EQ(eth0.busInfo, "0000:00:02.0");
     EXPECT_EQ(TMachine::NetDriverInfo("eth1").status, EMachineStatus::unreadable);
-    EXPECT_EQ(problems, (Problems{{"network interface eth1", "Operation not permitted"}}));
+    EXPECT_TRUE(problems.empty());
     EXPECT_EQ(TMachine::NetDriverInfo("eth2").status, EMachineStatus::absent);
 }
 

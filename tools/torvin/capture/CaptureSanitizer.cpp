@@ -172,4 +172,25 @@ void CaptureSanitizer::sanitize(std::vector<torvin::smbios::RawStructure>& struc
     }
 }
 
+void CaptureSanitizer::sanitize(core::MachineRecord& machine) {
+    constexpr std::size_t kPageHeader = 4;
+    for (auto& [path, file] : machine.files) {
+        if (file.error) continue;
+        const std::string name = path.substr(path.rfind('/') + 1);
+        if (name == "serial") {
+            file.bytes = replacement(trimmed(file.bytes)) + "\n";
+        } else if (name == "vpd_pg80" && file.bytes.size() >= kPageHeader) {
+            const std::string serial = replacement(trimmed(file.bytes.substr(kPageHeader)));
+            file.bytes = file.bytes.substr(0, 2) + static_cast<char>(serial.size() >> 8) +
+                         static_cast<char>(serial.size() & 0xFF) + serial;
+        } else if (name == "wwid") {
+            const std::string number = std::to_string(replacementNumber(trimmed(file.bytes)) % 1'000'000'000'000'000);
+            file.bytes = "naa.5" + std::string(15 - number.size(), '0') + number + "\n";
+        }
+    }
+    for (auto& [path, file] : machine.files) {
+        if (!file.error) replaceRecurrences(file.bytes);
+    }
+}
+
 }  // namespace torvin::cli

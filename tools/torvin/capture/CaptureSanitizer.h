@@ -5,6 +5,7 @@
 
 #include "smbios/SmbiosSource.h"
 #include "torvincore/HostConfig.h"
+#include "torvincore/MachineSource.h"
 
 namespace torvin::cli {
 
@@ -36,6 +37,13 @@ using NeighbourClasses = std::map<std::string, std::vector<core::NeighbourInstan
 class CaptureSanitizer {
 public:
     void sanitize(std::vector<torvin::smbios::RawStructure>& structures, NeighbourClasses& neighbours);
+    // Then the files of the machine: those that hold a device's serial (an
+    // NVMe controller's "serial", a SCSI device's unit serial number page
+    // "vpd_pg80", its length set to the replacement's, and its world wide
+    // name "wwid", replaced by one of the same form: naa.5 and the
+    // replacement's number in 15 digits), and every serial known by then
+    // wherever it recurs in a text file.
+    void sanitize(core::MachineRecord& machine);
 
 private:
     // The number of a serial's replacement, the next one for a new serial.

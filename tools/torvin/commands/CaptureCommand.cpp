@@ -25,6 +25,7 @@
 #include "spdriver/SPLibrary.h"
 #include "spdriver/Trace.h"
 #include "spdriver/UnreadSources.h"
+#include "torvincore/MachineSource.h"
 #include "torvincore/ObjectManager.h"
 #include "torvincore/PluginHost.h"
 #include "torvincore/UnreadSourceListener.h"
@@ -220,12 +221,12 @@ void reportVexaDefault(const QueryAnswer& answer) {
 std::optional<int> readMachine(const CaptureOptions& options, NeighbourClasses& neighbours) {
     if (!loadSchema()) return kExitPluginFailed;
     useLiveMachine(dumpOption(options));
-    torvin::spdriver::setUnreadSourceHandler([](const std::string& peer, const std::string& reason) {
+    const auto tell = [](const std::string& peer, const std::string& reason) {
         reportSourceProblem(SourceProblem{peer, reason});
-    });
-    core::setUnreadSourceListener([](const std::string& source, const std::string& reason) {
-        reportSourceProblem(SourceProblem{source, reason});
-    });
+    };
+    torvin::spdriver::setUnreadSourceHandler(tell);
+    core::setUnreadSourceListener(tell);
+    core::setMachineProblemHandler(tell);
     if (auto frus = core::ObjectManager::instance().neighbourInstances("VeltroSG_IPMIFRU")) {
         neighbours["VeltroSG_IPMIFRU"] = std::move(*frus);
     }
@@ -236,6 +237,7 @@ std::optional<int> readMachine(const CaptureOptions& options, NeighbourClasses& 
     }
     torvin::spdriver::setUnreadSourceHandler(nullptr);
     core::setUnreadSourceListener(nullptr);
+    core::setMachineProblemHandler(nullptr);
     if (!answer) return kExitPluginFailed;
     return std::nullopt;
 }
@@ -246,9 +248,40 @@ ordered_json problemsJson(const std::vector<SourceProblem>& problems) {
     return list;
 }
 
+// A file's bytes as a profile holds them: the text where every byte is
+// printable ASCII or a line end or tab, else {"hex": ...}.
+ordered_json fileJson(const core::RecordedFile& file) {
+    if (file.error) return {{"error", *file.error}};
+    const bool text = std::all_of(file.bytes.begin(), file.bytes.end(), [](char c) {
+        return (c >= 0x20 && c < 0x7F) || c == '\n' || c == '\t';
+    });
+    if (text) return file.bytes;
+    return {{"hex", hexText(std::vector<std::uint8_t>(file.bytes.begin(), file.bytes.end()))}};
+}
+
+// What the plug-ins read of the machine's files and network drivers, for
+// the replay; empty where they read nothing.
+ordered_json machineJson(const core::MachineRecord& machine) {
+    ordered_json section = ordered_json::object();
+    for (const auto& [path, file] : machine.files) section["files"][path] = fileJson(file);
+    for (const auto& [path, folder] : machine.folders) {
+        section["folders"][path] = folder.error ? ordered_json{{"error", *folder.error}} : ordered_json(folder.names);
+    }
+    for (const auto& [name, driver] : machine.netDrivers) {
+        ordered_json& entry = section["netDrivers"][name];
+        if (driver.error) {
+            entry = {{"error", *driver.error}};
+        } else {
+            entry = {{"driver", driver.driver}, {"version", driver.version},
+                     {"firmwareVersion", driver.firmwareVersion}, {"busInfo", driver.busInfo}};
+        }
+    }
+    return section;
+}
+
 ordered_json profileJson(const CaptureOptions& options, const std::vector<torvin::smbios::RawStructure>& structures,
                          const fs::path& dumpPath, const NeighbourClasses& neighbours,
-                         const std::vector<SourceProblem>& unread) {
+                         const core::MachineRecord& machine, const std::vector<SourceProblem>& unread) {
     NVeltroTorvin20::SPLibrary* library = NVeltroTorvin20::SPLibrary::GetSplibraryInstance(0);
     ordered_json profile;
     profile["format"] = 1;
@@ -266,6 +299,7 @@ ordered_json profileJson(const CaptureOptions& options, const std::vector<torvin
             profile["host"]["classes"][name] = instancesJson(found->second);
         }
     }
+    if (ordered_json section = machineJson(machine); !section.empty()) profile["machine"] = std::move(section);
     if (!unread.empty()) profile["problems"] = problemsJson(unread);
     return profile;
 }
@@ -301,6 +335,9 @@ void writeCaptureSummary(std::ostream& out, const CaptureOptions& options, const
         out << ", " << frus->second.size() << " BMC FRU devices";
     }
     if (profile["sp"].contains("ipmi")) out << ", " << profile["sp"]["ipmi"].size() << " IPMI answers";
+    if (profile.contains("machine") && profile["machine"].contains("files")) {
+        out << ", " << profile["machine"]["files"].size() << " files of the machine";
+    }
     out << (options.sanitize ? ", serial numbers replaced" : "") << '\n';
 }
 
@@ -327,8 +364,13 @@ int runCapture(const CaptureOptions& options) {
     if (const std::optional<int> failed = readMachine(options, neighbours)) return *failed;
     const std::vector<SourceProblem> unread = sourceProblems();
     std::vector<torvin::smbios::RawStructure> table = structures;
-    if (options.sanitize) CaptureSanitizer().sanitize(table, neighbours);
-    const ordered_json profile = profileJson(options, structures, dumpPath, neighbours, unread);
+    core::MachineRecord machine = core::liveMachineReads();
+    if (options.sanitize) {
+        CaptureSanitizer sanitizer;
+        sanitizer.sanitize(table, neighbours);
+        sanitizer.sanitize(machine);
+    }
+    const ordered_json profile = profileJson(options, structures, dumpPath, neighbours, machine, unread);
 
     const auto image = dumpBinImage(table, smbiosVersionOf(source));
     if (const std::optional<int> failed = placeCapture(options, profilePath, dumpPath, image, profile)) return *failed;

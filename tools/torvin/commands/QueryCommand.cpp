@@ -31,6 +31,7 @@
 #include "spdriver/UnreadSources.h"
 #include "text/EscapedText.h"
 #include "torvin/TTorvinException.h"
+#include "torvincore/MachineSource.h"
 #include "torvincore/ObjectManager.h"
 #include "torvincore/PluginHost.h"
 #include "torvincore/UnreadSourceListener.h"
@@ -369,6 +370,9 @@ int runQuery(const QueryOptions& options) {
     });
     core::setUnreadSourceListener([](const std::string& source, const std::string& reason) {
         reportSourceProblem(SourceProblem{source, reason});
+    });
+    core::setMachineProblemHandler([](const std::string& file, const std::string& reason) {
+        reportSourceProblem(SourceProblem{file, reason});
     });
 
     QueryPlan plan;

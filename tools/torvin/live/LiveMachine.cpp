@@ -9,6 +9,7 @@
 #include "run/SourceProblems.h"
 #include "spdriver/LiveBackend.h"
 #include "torvin/TRootObject.h"
+#include "torvincore/MachineSource.h"
 #include "torvincore/ObjectManager.h"
 #include "torvincore/PluginHost.h"
 
@@ -45,6 +46,7 @@ void useLiveMachine(const std::optional<std::filesystem::path>& smbiosDump) {
     auto& om = torvin::core::ObjectManager::instance();
     om.configure(torvin::core::HostConfig{});
     torvin::spdriver::useLiveBackend(torvin::spdriver::LiveBackendOptions{machineRoot()});
+    torvin::core::serveLiveMachine(machineRoot());
     const std::filesystem::path sysfs = sysfsRoot();
     om.setNeighbourProvider("VeltroSG_USBDevice", [sysfs] { return usbDeviceInstances(sysfs); });
     om.setNeighbourProvider("VeltroSG_TapeDrive", [sysfs] {

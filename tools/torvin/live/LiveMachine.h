@@ -23,7 +23,8 @@ const torvin::smbios::SourceTable& tableTellingProblems(const torvin::smbios::So
 // processor otherwise); VeltroSG_USBDevice and VeltroSG_TapeDrive read from
 // sysfs (present, possibly empty); VeltroSG_IPMIFRU from the BMC behind the
 // kernel's IPMI device where there is one. No other neighbour class is
-// present. Where the table cannot be read in full, the log says why and the
+// present. The plug-ins' files and network drivers (TMachine) are this
+// machine's. Where the table cannot be read in full, the log says why and the
 // run's problems (SourceProblems.h) say it for the user. Everything is read below
 // machineRoot().
 void useLiveMachine(const std::optional<std::filesystem::path>& smbiosDump);

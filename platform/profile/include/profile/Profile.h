@@ -9,6 +9,7 @@
 #include "smbios/SmbiosSource.h"
 #include "spdriver/SimulatedServer.h"
 #include "torvincore/HostConfig.h"
+#include "torvincore/MachineSource.h"
 
 namespace torvin::profile {
 
@@ -33,6 +34,7 @@ struct ServerProfile {
     torvin::spdriver::SimulatedServer sp;  // default: kind "none"
     torvin::core::HostConfig host;         // neighbour classes and injected faults
     std::vector<RecordedProblem> problems;
+    torvin::core::MachineRecord machine;   // the files and network drivers TMachine serves; default: none
 };
 
 // Reads and validates a profile; throws ProfileError naming the file and the
@@ -46,6 +48,7 @@ ServerProfile parseProfile(const std::string& text, const std::string& name, con
 torvin::smbios::Source parseSmbiosSection(const Node& node);
 torvin::core::HostConfig parseHostSection(const Node& node);
 std::vector<RecordedProblem> parseProblemsSection(const Node& node);
+torvin::core::MachineRecord parseMachineSection(const Node& node);
 
 // Configures the SMBIOS library, the SP library and the host layer with the
 // profile, replacing whatever they served before; what it holds is handed

@@ -48,11 +48,17 @@ struct MachineRecord {
     bool operator==(const MachineRecord&) const = default;
 };
 
+// Whether `path` names something below a machine's root by TMachine's rules:
+// relative, steps separated by '/', none empty, "." or "..".
+TORVINCORE_API bool isMachinePath(const std::string& path);
+
 // TMachine reads this machine below `root`, and keeps what it read for
 // liveMachineReads().
 TORVINCORE_API void serveLiveMachine(const std::filesystem::path& root);
 // TMachine answers from a record: each file, folder and interface is what
-// the record holds for it, and absent when it holds nothing.
+// the record holds for it, and absent when it holds nothing. What the record
+// holds as unreadable is not told again: a capture records its problems
+// beside it, and its replay tells those.
 TORVINCORE_API void serveRecordedMachine(MachineRecord record);
 // TMachine answers that nothing exists (the state a host starts in).
 TORVINCORE_API void serveNoMachine();
@@ -61,7 +67,8 @@ TORVINCORE_API void serveNoMachine();
 // serveLiveMachine, whole or as an error; absent ones are not kept.
 TORVINCORE_API MachineRecord liveMachineReads();
 
-// Told of each file, folder or interface that exists and could not be read:
+// Told of each file, folder or interface of a live machine that exists and
+// could not be read:
 // `source` names it (a path, "network interface eth0"), `reason` says why.
 using MachineProblemHandler = std::function<void(const std::string& source, const std::string& reason)>;
 // Replaces the handler; an empty one drops the reports.
