@@ -9,6 +9,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   dmidecode i2c-tools valgrind strace libclang-rt-14-dev bash-completion
   libfreeipmi-dev openipmi libopenipmi-dev freeipmi-tools ipmitool
+  nvme-cli sg3-utils ethtool
   ansible ansible-lint prometheus-node-exporter prometheus systemd
   lintian clang-format-14
 )

@@ -3,8 +3,10 @@
 # guest (TCG; Debian's kernel, a busybox initramfs carrying torvin's install
 # tree) with the SMBIOS tables of a server, an in-band BMC (KCS, served by
 # OpenIPMI's ipmi_sim with the tests' Vexa module and two FRU devices, on
-# loopback), a USB device and a SCSI tape; runs torvin, dmidecode and ipmitool
-# inside and checks torvin against them (tests/guest/check.py).
+# loopback), a USB device, a SCSI tape, an NVMe controller, two SCSI disks
+# and an e1000e network adapter; runs torvin, dmidecode, ipmitool, nvme-cli,
+# sg_inq and ethtool inside and checks torvin against them
+# (tests/guest/check.py).
 # Installs the Debian packages it needs; in CI (CI=true) a package that cannot
 # be installed fails the run, elsewhere it skips the test. Reading the kernel
 # in /boot takes root.
@@ -15,7 +17,8 @@ here=$(cd "$(dirname "$0")/.." && pwd)
 build=$(cd "${1:-$here/build/default}" && pwd)
 t_start=$(date +%s.%N)
 
-packages=(qemu-system-x86 linux-image-amd64 busybox-static cpio gzip openipmi ipmitool dmidecode python3 cmake)
+packages=(qemu-system-x86 linux-image-amd64 busybox-static cpio gzip openipmi ipmitool dmidecode python3 cmake
+  nvme-cli sg3-utils ethtool)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
@@ -96,14 +99,17 @@ listening() { grep -q "$(printf ':%04X 00000000:0000 0A' "$port")" /proc/net/tcp
 for _ in $(seq 100); do listening && break; sleep 0.05; done
 listening || { cat "$work/sim.log" >&2; fail "ipmi_sim did not come up"; }
 
-# --- the initramfs: busybox, torvin's install tree, ipmitool and dmidecode
-# with their libraries, the kernel modules in load order.
+# --- the initramfs: busybox, torvin's install tree, the peers (ipmitool,
+# dmidecode, nvme-cli, sg_inq, ethtool) with their libraries, the kernel
+# modules in load order.
 root=$work/root
 mkdir -p "$root"/{bin,proc,sys,dev,tmp,usr/bin,lib/modules}
 cp /bin/busybox "$root/bin/"
 ln -s busybox "$root/bin/sh"
 cmake --install "$build" --prefix "$root/usr" --strip >/dev/null
-cp "$(command -v ipmitool)" "$(command -v dmidecode)" "$root/usr/bin/"
+for peer in ipmitool dmidecode nvme sg_inq ethtool; do
+  cp "$(PATH=$PATH:/usr/sbin:/sbin command -v $peer)" "$root/usr/bin/"
+done
 # ldd fails on the scripts among them; what it prints for the others counts.
 find "$root/usr" -type f \( -perm -u+x -o -name '*.so*' \) -print0 | { xargs -0 ldd 2>/dev/null || true; } |
   awk '$2 == "=>" && $3 ~ /^\// {print $3} $1 ~ /^\/lib/ {print $1}' | grep -v "^$root" | sort -u |
@@ -118,7 +124,8 @@ addmod() { # PATH below $mods, after the modules it needs
   local name; name=$(basename "$p"); name=${name%.ko*}
   echo "$(basename "$p") ${params[$name]:-}" >>"$root/modules.list"
 }
-for m in ipmi_msghandler ipmi_si ipmi_devintf xhci-pci dummy_hcd libcomposite usb_f_acm scsi_debug st; do
+for m in ipmi_msghandler ipmi_si ipmi_devintf xhci-pci dummy_hcd libcomposite usb_f_acm scsi_debug st \
+  nvme virtio_pci virtio_scsi sd_mod e1000e; do
   path=$(grep -oE "^[^:]*/${m//[-_]/[-_]}\.ko[^:]*:" "$mods/modules.dep" | tr -d :)
   [ -n "$path" ] || fail "kernel module $m not found in $mods"
   addmod "$path"
@@ -129,7 +136,9 @@ chmod +x "$root/init"
 t_initrd=$(date +%s.%N)
 
 # --- boot: a server's SMBIOS tables (QEMU adds type 38 for the KCS
-# interface), the BMC, a USB disk on xHCI; the guest powers off when done.
+# interface), the BMC, a USB disk on xHCI, an NVMe controller, two disks on a
+# virtio SCSI adapter (firmware revisions as QEMU's ver= sets them, one with
+# a world wide name), an e1000e adapter; the guest powers off when done.
 smbios=(
   -smbios "type=0,vendor=Veltro,version=-[A8E123BUS-1.07]-,date=11/05/2023,release=1.7"
   -smbios "type=1,manufacturer=Veltro,product=Veltro System Q400 M2 -[5301AC1]-,version=00,serial=KQ7X2L9,uuid=6f1c0a3e-2b4d-4e5f-8a9b-0c1d2e3f4a5b,sku=5301AC1,family=Veltro System Q"
@@ -139,7 +148,16 @@ smbios=(
   -smbios "type=11,value=Veltro Tessal System Management Processor -[TSP155A-1.12]-,value=Veltro Preboot Diagnostics (DSA) 4.12 -[DSYT83D-4.12]-,value=Veltro ServerGuide 9.63"
   -smbios "type=17,loc_pfx=DIMM,bank=Bank,manufacturer=Samsung,serial=7638D307,asset=DIMM-ASSET,part=M393T3253FZ0-CCC,speed=667"
 )
-truncate -s 16M "$work/usb.img"
+for img in usb nvme disk1 disk2; do truncate -s 16M "$work/$img.img"; done
+devices=(
+  -drive if=none,id=nvme0,format=raw,file="$work/nvme.img" -device nvme,drive=nvme0,serial=NVME0042
+  -device virtio-scsi-pci,id=scsi0
+  -drive if=none,id=disk1,format=raw,file="$work/disk1.img"
+  -device scsi-hd,bus=scsi0.0,drive=disk1,scsi-id=0,ver=2.5+,serial=DISK0042,wwn=0x5000c500a1b2c3d4
+  -drive if=none,id=disk2,format=raw,file="$work/disk2.img"
+  -device scsi-hd,bus=scsi0.0,drive=disk2,scsi-id=1,ver=1.07,serial=DISK0043
+  -netdev user,id=net0,restrict=on -device e1000e,netdev=net0
+)
 t_boot=$(date +%s.%N)
 qemu-system-x86_64 -accel tcg -machine pc,smbios-entry-point-type=32 -m 512 -smp 1 \
   -display none -monitor none -serial "file:$work/console.log" -no-reboot -nic none \
@@ -147,7 +165,7 @@ qemu-system-x86_64 -accel tcg -machine pc,smbios-entry-point-type=32 -m 512 -smp
   -chardev "socket,id=ipmi0,host=127.0.0.1,port=$port,reconnect=1" \
   -device ipmi-bmc-extern,chardev=ipmi0,id=bmc0 -device isa-ipmi-kcs,bmc=bmc0 \
   -device qemu-xhci,id=xhci -drive if=none,id=usbdisk,format=raw,file="$work/usb.img" \
-  -device usb-storage,bus=xhci.0,drive=usbdisk,serial=QM00042 >"$work/qemu.log" 2>&1 &
+  -device usb-storage,bus=xhci.0,drive=usbdisk,serial=QM00042 "${devices[@]}" >"$work/qemu.log" 2>&1 &
 qemu_pid=$!
 deadline=$(($(date +%s) + ${GUEST_TIMEOUT:-150}))
 while kill -0 "$qemu_pid" 2>/dev/null && [ "$(date +%s)" -lt "$deadline" ]; do sleep 0.2; done

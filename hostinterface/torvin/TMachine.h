@@ -47,7 +47,8 @@ public:
     // ("sys/class/nvme/nvme0/firmware_rev"); a path that is absolute, empty
     // or holds an empty, "." or ".." step names nothing and is absent. The
     // file must be a regular file (a FIFO or a device is unreadable, never
-    // waited on); at most maxBytes of it are read.
+    // waited on); at most maxBytes of it are read. An attribute whose read
+    // the kernel refuses for want of a value (EINVAL, ENODATA) is absent.
     static TMachineFile ReadFile(const std::string& path, std::size_t maxBytes);
 
     // The names in a folder below the machine's root, by the same rules.

@@ -134,6 +134,90 @@ want_tapes = [{"DeviceID": f"SCSI\\SEQUENTIAL&VEN_{vendor.rstrip()}&PROD_{model.
               for st, scsi, vendor, model, rev in tapes]
 check("the tape drives are sysfs's", bool(want_tapes) and got_tapes == want_tapes, f"{got_tapes} vs {want_tapes}")
 
+# The firmware the second plug-in reports (Torvin_SoftwareIdentity), each
+# source against the peer an engineer runs for it. Every check needs the
+# peer's value to be there, so that both sides empty fail.
+def firmware(doc):
+    return {i[1].get("InstanceID"): i[1] for i in instances(doc, "Torvin_SoftwareIdentity")}
+
+
+def colon_fields(name):
+    """'Key : value' or 'Key: value' lines of a peer's output, blanks trimmed."""
+    return {k: v.strip() for k, v in re.findall(r"^[ \t]*([^:\n]+?)[ \t]*:[ \t]*(.*)$", text(name), re.M)}
+
+
+def check_firmware_keys(live):
+    ids = [i[1].get("InstanceID") for i in instances(live, "Torvin_SoftwareIdentity")]
+    check("every firmware has its own InstanceID", bool(ids) and len(ids) == len(set(ids)), str(ids))
+
+
+def check_bmc_firmware(live):
+    mc = colon_fields("ipmitool-mc")
+    bmc = firmware(live).get("bmc", {})
+    check("the BMC firmware is ipmitool mc info's", bool(mc.get("Firmware Revision")) and
+          bmc.get("VersionString") == mc.get("Firmware Revision"), f"{bmc} vs {mc}")
+    product = mc.get("Product ID", "").split(" ")[0]
+    want = {"IPMIVersion": mc.get("IPMI Version"), "ManufacturerID": int(mc.get("Manufacturer ID", "-1")),
+            "ProductID": int(product) if product.isdigit() else -1}
+    got = {k: bmc.get(k) for k in want}
+    check("the BMC's IPMI version, manufacturer and product are ipmitool's", got == want, f"{got} vs {want}")
+
+
+def check_nvme_firmware(live):
+    ctrl = document("nvme-id-ctrl.json") or {}
+    sysfs = dict(line.split("=", 1) for line in text("nvme-sysfs").splitlines() if "=" in line)
+    serial, model, revision = (str(ctrl.get(k, "")).strip() for k in ("sn", "mn", "fr"))
+    nvme = firmware(live).get("nvme:" + serial, {})
+    check("nvme id-ctrl names the controller QEMU was given", serial == "NVME0042", str(ctrl)[:200])
+    check("the NVMe firmware is nvme id-ctrl's and sysfs's",
+          bool(revision) and nvme.get("VersionString") == revision == sysfs.get("firmware_rev", "").strip(),
+          f"{nvme} vs id-ctrl {revision!r}, sysfs {sysfs}")
+    got = (nvme.get("ElementName"), nvme.get("DeviceSerialNumber"), nvme.get("DeviceBusAddress"))
+    want = (model + " firmware", serial, sysfs.get("address", "").strip())
+    check("the NVMe controller's model, serial and address are nvme id-ctrl's and sysfs's", got == want,
+          f"{got} vs {want}")
+
+
+def sg_inq_disk(name):
+    fields = colon_fields("sg_inq-" + name)
+    wwn = re.search(r"designator_type: NAA.*?\[0x([0-9a-f]{16})\]", text("sg_inq-" + name + "-wwn"), re.S)
+    return fields, ("naa." + wwn.group(1)) if wwn else ""
+
+
+def check_disk_firmware(live):
+    found = firmware(live)
+    # QEMU's ver= and serial= of each disk, in SCSI ID order.
+    configured = {"DISK0042": "2.5+", "DISK0043": "1.07"}
+    seen = {}
+    for name in text("disks").split():
+        fields, wwn = sg_inq_disk(name)
+        serial = fields.get("Unit serial number", "")
+        disk = found.get("disk:" + (wwn or serial), {})
+        seen[serial] = disk.get("VersionString")
+        want = {"VersionString": fields.get("Product revision level"), "Manufacturer": fields.get("Vendor identification"),
+                "ElementName": f"{fields.get('Vendor identification')} {fields.get('Product identification')} firmware",
+                "DeviceSerialNumber": serial, "DeviceName": name}
+        got = {k: disk.get(k) for k in want}
+        check(f"disk {name} is sg_inq's", bool(fields.get("Product revision level")) and got == want, f"{got} vs {want}")
+    check("the disks' firmware revisions are the ver= QEMU was given", seen == configured, f"{seen} vs {configured}")
+
+
+def check_nic_firmware(live):
+    nic = colon_fields("ethtool-eth0")
+    adapter = firmware(live).get("net:" + nic.get("bus-info", ""), {})
+    check("ethtool -i names the e1000e adapter", nic.get("driver") == "e1000e" and bool(nic.get("bus-info")), str(nic))
+    got = (adapter.get("VersionString"), adapter.get("DriverName"), adapter.get("DeviceName"))
+    want = (nic.get("firmware-version"), nic.get("driver"), "eth0")
+    check("the network adapter's firmware is ethtool -i's", bool(nic.get("firmware-version")) and got == want,
+          f"{got} vs {want}")
+
+
+check_firmware_keys(live)
+check_bmc_firmware(live)
+check_nvme_firmware(live)
+check_disk_firmware(live)
+check_nic_firmware(live)
+
 # The capture: its replay delivers what the live run delivered; its dump is
 # read by dmidecode with the guest's entry point.
 check("the replay delivers the live run's instances", instances(document("replay.json")) == instances(live),
@@ -154,6 +238,10 @@ check("the capture keeps the 32-bit entry point", dump.read_bytes()[:4] == b"_SM
 secrets = set(re.findall(r"^\t(?:Serial Number|UUID): (.*)$", text("dmidecode-all"), re.M))
 secrets |= {v for _, fields in expected_frus.values() for k, v in fields.items() if "Serial" in k}
 secrets |= {line.split("|")[3] for line in text("usb-sysfs").splitlines() if not line.startswith("usb")}
+secrets.add(str((document("nvme-id-ctrl.json") or {}).get("sn", "")).strip())
+for disk in text("disks").split():
+    fields, wwn = sg_inq_disk(disk)
+    secrets |= {fields.get("Unit serial number", ""), wwn[4:]}
 secrets = {s for s in secrets if len(s) >= 4 and s not in ("Not Specified", "Not Present")}
 check("the machine has serial numbers to hide", len(secrets) >= 6, str(secrets))
 sanitized_dump = subprocess.run(["dmidecode", "--from-dump", str(results / "sanitized.smbios.bin")],

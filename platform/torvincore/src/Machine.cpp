@@ -61,7 +61,12 @@ TMachineFile readLive(MachineState& machine, LiveMachine& live, const std::strin
     RegularFile in(file);
     std::string bytes;
     if (!in.isOpen() && isAbsence(in.error())) return {};
-    if (!in.read(0, maxBytes, bytes)) {
+    // A sysfs attribute that has no value refuses the read: the kernel's
+    // wwid of a disk without an identification descriptor says EINVAL, others
+    // say ENODATA. Neither is a file that could not be read.
+    const bool read = in.read(0, maxBytes, bytes);
+    if (!read && (in.error() == EINVAL || in.error() == ENODATA)) return {};
+    if (!read) {
         live.reads.files[path] = RecordedFile{"", in.problem()};
         tell(machine, file.string(), in.problem());
         return {EMachineStatus::unreadable, ""};

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <string>
 #include <utility>
@@ -129,6 +130,18 @@ TEST_F(MachineSourceTest, RecordedNetworkDriversAnswerByName) {
     EXPECT_EQ(TMachine::NetDriverInfo("eth1").status, EMachineStatus::unreadable);
     EXPECT_TRUE(problems.empty());
     EXPECT_EQ(TMachine::NetDriverInfo("eth2").status, EMachineStatus::absent);
+}
+
+// The kernel refuses to read an attribute that has no value (a disk's wwid
+// without an identification descriptor); proc's files that refuse reads do
+// the same. Such a file is absent, not unreadable.
+TEST_F(MachineSourceTest, AnAttributeWithoutAValueIsAbsent) {
+    // /proc/self/clear_refs is a regular file that refuses every read with
+    // EINVAL; only root may open it for reading (CI runs as root).
+    if (::geteuid() != 0) GTEST_SKIP() << "opening /proc/self/clear_refs for reading takes root";
+    torvin::core::serveLiveMachine("/");
+    EXPECT_EQ(TMachine::ReadFile("proc/self/clear_refs", 64).status, EMachineStatus::absent);
+    EXPECT_TRUE(problems.empty());
 }
 
 // The loopback's driver gives no information; the real ioctl says so.
