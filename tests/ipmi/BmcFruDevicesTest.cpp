@@ -75,12 +75,8 @@ INSTANTIATE_TEST_SUITE_P(
                                 {{0, "Planar"}, {1, "PSU1"}},
                                 ""},
                     Device0Case{"BmcSaysItHasNone", {false, {}, {kDevice0, kPsu}, false}, {{1, "PSU1"}}, ""},
-                    Device0Case{
-                        "BmcSaysSoButHasNoData",
-                        {false, {}, {kPsu}, true},
-                        {{1, "PSU1"}},
-                        "as admin: FRU device 0 (Builtin FRU Device): Get FRU Inventory Area Info: completion code CCh "
-                        "(Invalid data field in Request)"}),
+                    // An empty device 0 is not present, as any other.
+                    Device0Case{"BmcSaysSoButHasNoData", {false, {}, {kPsu}, true}, {{1, "PSU1"}}, ""}),
     [](const testing::TestParamInfo<Device0Case>& info) { return std::string(info.param.name); });
 
 // Before, the guard between the library and the BMC took the whole walk for
@@ -106,7 +102,7 @@ TEST(FruDevices, AreAllReadFromABmcWithMany) {
     EXPECT_LT(run.seconds, 3.0);
 }
 
-enum class Fault { headerChecksum, boardChecksum, cutShort, noData };
+enum class Fault { headerChecksum, boardChecksum, cutShort, dataGone };
 
 struct FaultCase {
     const char* name;
@@ -121,8 +117,8 @@ std::optional<Bytes> faultyImage(Fault fault) {
     switch (fault) {
         case Fault::headerChecksum: image[7] ^= 0x01; break;
         case Fault::boardChecksum: image[8 + 8 * image[9] - 1] ^= 0x01; break;
-        case Fault::cutShort: break;
-        case Fault::noData: return std::nullopt;
+        case Fault::cutShort:
+        case Fault::dataGone: break;
     }
     return image;
 }
@@ -137,10 +133,9 @@ TEST_P(FruDeviceFaults, AreAProblemNamingTheDeviceAndTheOthersAreDelivered) {
                               {kDevice0, {2, "Faulty", true, faultyImage(c.fault)}, {3, "PSU3", true, unitImage("S3")}},
                               std::nullopt});
     ASSERT_TRUE(bmc.ready()) << bmc.problem();
-    if (c.fault == Fault::cutShort) {
-        // The BMC reads its devices' files afresh for every request.
-        std::filesystem::resize_file(bmc.dir() / "fru2.bin", 20);
-    }
+    // The BMC reads its devices' files afresh for every request.
+    if (c.fault == Fault::cutShort) std::filesystem::resize_file(bmc.dir() / "fru2.bin", 20);
+    if (c.fault == Fault::dataGone) std::filesystem::remove(bmc.dir() / "fru2.bin");
     const BmcRun run = fruQuery(bmc);
     EXPECT_EQ(run.result.exitCode, 4) << run.result.err;
     std::vector<std::pair<unsigned, std::string>> expected = {{0, "Builtin FRU Device"}, {3, "PSU3"}};
@@ -158,9 +153,43 @@ INSTANTIATE_TEST_SUITE_P(
                     FaultCase{"BoardAreaChecksum", Fault::boardChecksum, true,
                               ", in part: board info area checksum invalid"},
                     FaultCase{"CutShort", Fault::cutShort, false, ": reading its FRU data: bad completion code"},
-                    FaultCase{"CompletionCode", Fault::noData, false,
-                              ": Get FRU Inventory Area Info: completion code CCh (Invalid data field in Request)"}),
+                    // The BMC knows the device and its size, but cannot read it.
+                    FaultCase{"DataGone", Fault::dataGone, false, ": reading its FRU data: bad completion code"}),
     [](const testing::TestParamInfo<FaultCase>& info) { return std::string(info.param.name); });
+
+struct NotPresentCase {
+    const char* name;
+    std::optional<Bytes> image;
+    std::string why;  // after "not present: "
+};
+
+class FruDeviceNotPresent : public testing::TestWithParam<NotPresentCase> {};
+
+// A located device that the BMC says is not there (an empty power supply
+// slot: the record names it all the same) or that holds no FRU data is no
+// problem: no instance, a log line, exit 0. A present device that cannot be
+// read is one (FruDeviceFaults).
+TEST_P(FruDeviceNotPresent, IsLeftOutWithoutAProblem) {
+    const NotPresentCase& c = GetParam();
+    ASSERT_FALSE(SimulatedBmc::simulatorPath().empty()) << "ipmi_sim is not installed (Debian package openipmi)";
+    SimulatedBmc bmc(BmcSetup{false, {}, {kDevice0, {2, "Slot2", true, c.image}, kPsu}, std::nullopt});
+    ASSERT_TRUE(bmc.ready()) << bmc.problem();
+    const BmcRun run = fruQuery(bmc);
+    EXPECT_EQ(run.result.exitCode, 0) << run.result.err;
+    EXPECT_EQ(run.json()["problems"].size(), 0u) << run.json()["problems"];
+    EXPECT_EQ(idsAndNames(run),
+              (std::vector<std::pair<unsigned, std::string>>{{0, "Builtin FRU Device"}, {1, "PSU1"}}));
+    EXPECT_NE(run.logFileText.find("BMC " + bmc.address() + " as admin: FRU device 2 (Slot2): not present: " + c.why),
+              std::string::npos)
+        << run.logFileText;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, FruDeviceNotPresent,
+    testing::Values(NotPresentCase{"UnknownToTheBmc", std::nullopt,
+                                   "Get FRU Inventory Area Info: completion code CCh (Invalid data field in Request)"},
+                    NotPresentCase{"WithoutAreas", fruImage(FruContent{}), "it holds no FRU data"}),
+    [](const testing::TestParamInfo<NotPresentCase>& info) { return std::string(info.param.name); });
 
 // A BMC that stops answering in the middle of a device: that device is a
 // problem (the session's timeout), the ones read before are delivered.

@@ -65,15 +65,13 @@ INSTANTIATE_TEST_SUITE_P(
                             {{1, "PSU1", true, powerSupplyImage("S1")}, {2, "PSU2", true, std::nullopt}},
                             "spfirmwarevpd: There is one VeltroSG_IPMIFRU instance.",
                             false,
-                            "as admin: FRU device 2 (PSU2): Get FRU Inventory Area Info: completion code CCh "
-                            "(Invalid data field in Request)"},
+                            ""},
                     FruCase{"NoDevices", {}, "spfirmwarevpd: There is no VeltroSG_IPMIFRU instance.", true, ""},
                     FruCase{"DataNoLocatorNames",
                             {{1, "", true, powerSupplyImage("S1")}, {2, "PSU2", true, std::nullopt}},
                             "spfirmwarevpd: There is no VeltroSG_IPMIFRU instance.",
                             true,
-                            "as admin: FRU device 2 (PSU2): Get FRU Inventory Area Info: completion code CCh "
-                            "(Invalid data field in Request)"}),
+                            ""}),
     [](const testing::TestParamInfo<FruCase>& info) { return std::string(info.param.name); });
 
 // The class a user asks for by itself is answered by the BMC's FRUs.

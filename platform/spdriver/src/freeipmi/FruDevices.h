@@ -66,19 +66,22 @@ std::optional<bool> bmcHoldsFruInventory(ipmi_ctx_t context, std::string& proble
 // One device's read. `problem` says what could not be read: the whole device
 // (no inventory) or one of its areas (an inventory with the other areas'
 // fields). `bmcSilent`: the BMC stopped answering, so that the devices after
-// this one need not be tried.
+// this one need not be tried. `notPresent`, when set, is the BMC's word that
+// the device is not there or holds no FRU data (an empty slot): no
+// inventory, and no problem either.
 struct FruRead {
     std::optional<FruInventory> inventory;
     std::string problem;
     bool bmcSilent = false;
+    std::string notPresent;
 };
 FruRead readFruInventory(ipmi_ctx_t context, std::uint8_t id);
 
 // Device 0 when the BMC holds it, then every located device; each device
 // that cannot be read, in whole or in part, is logged and reported to the
 // host as an unread source of the session's peer, naming the device and why,
-// and the others are still read. A repository that cannot be read is
-// reported too.
+// and the others are still read. A device that is not present is logged
+// only. A repository that cannot be read is reported too.
 std::vector<FruDevice> readFruDevices(IpmiSession& session);
 
 }  // namespace torvin::spdriver
