@@ -8,7 +8,7 @@ packages=(
   libboost-dev nlohmann-json3-dev libcli11-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   dmidecode i2c-tools valgrind strace libclang-rt-14-dev bash-completion
-  libfreeipmi-dev openipmi libopenipmi-dev freeipmi-tools ipmitool
+  libfreeipmi-dev libgcrypt20-dev openipmi libopenipmi-dev freeipmi-tools ipmitool
   nvme-cli sg3-utils ethtool
   ansible ansible-lint prometheus-node-exporter prometheus systemd
   lintian clang-format-14

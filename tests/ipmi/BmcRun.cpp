@@ -65,6 +65,7 @@ BmcRun runAgainstBmc(const std::string& profileJson, const BmcTarget& target, co
         args.push_back("--bmc-password-file");
         args.push_back(target.passwordFile);
     }
+    args.insert(args.end(), target.options.begin(), target.options.end());
     args.insert(args.end(), classes.begin(), classes.end());
 
     const PasswordVariable variable(target.passwordFile.empty());

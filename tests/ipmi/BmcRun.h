@@ -24,7 +24,8 @@ struct BmcRun {
 
 struct BmcTarget {
     std::string address;
-    std::string passwordFile;  // empty: the password is given in TORVIN_BMC_PASSWORD
+    std::string passwordFile;               // empty: the password is given in TORVIN_BMC_PASSWORD
+    std::vector<std::string> options = {};  // more of torvin's options ("--bmc-cipher-suite", "17")
 };
 
 BmcRun runAgainstBmc(const std::string& profileJson, const BmcTarget& target, const std::vector<std::string>& classes);

@@ -9,19 +9,17 @@
 #include <algorithm>
 #include <vector>
 
+#include "LoopbackPort.h"
+
 namespace spfw::test {
 
 HostileBmc::HostileBmc(Behaviour behaviour, std::uint16_t upstreamPort, unsigned answers)
     : behaviour_(behaviour), answersLeft_(answers) {
-    socket_ = socket(AF_INET, SOCK_DGRAM, 0);
+    socket_ = boundLoopbackSocket(SOCK_DGRAM, port_);
+    upstream_ = socket(AF_INET, SOCK_DGRAM, 0);
     sockaddr_in address{};
     address.sin_family = AF_INET;
     address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t length = sizeof address;
-    bind(socket_, reinterpret_cast<sockaddr*>(&address), sizeof address);
-    getsockname(socket_, reinterpret_cast<sockaddr*>(&address), &length);
-    port_ = ntohs(address.sin_port);
-    upstream_ = socket(AF_INET, SOCK_DGRAM, 0);
     address.sin_port = htons(upstreamPort);
     connect(upstream_, reinterpret_cast<sockaddr*>(&address), sizeof address);
     thread_ = std::thread([this] { serve(); });

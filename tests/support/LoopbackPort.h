@@ -9,4 +9,8 @@ namespace spfw::test {
 // was bound to a moment ago; 0 when none could be had.
 std::uint16_t freeLoopbackPort(int socketType);
 
+// A socket of socketType bound to a free port on 127.0.0.1, the port in
+// `port`; -1 (and port 0) when none could be had.
+int boundLoopbackSocket(int socketType, std::uint16_t& port);
+
 }  // namespace spfw::test

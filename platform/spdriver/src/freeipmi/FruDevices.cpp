@@ -55,8 +55,8 @@ std::vector<FruDevice> readFruDevices(IpmiSession& session) {
         FruRead read = readFruInventory(context, wanted[i].id);
         if (read.bmcSilent) read.problem = session.reasonOf(read.problem);
         if (!read.notPresent.empty()) {
-            core::logLibraryMessage("spdriver", 3,
-                                    session.peer() + ": " + deviceName(wanted[i]) + ": not present: " + read.notPresent);
+            core::logLibraryMessage(
+                "spdriver", 3, session.peer() + ": " + deviceName(wanted[i]) + ": not present: " + read.notPresent);
         }
         if (!read.problem.empty()) {
             reportProblem(session, deviceName(wanted[i]) + (read.inventory ? ", in part: " : ": ") + read.problem);

@@ -90,6 +90,11 @@ PacketGuard::Counts PacketGuard::counts() const {
 
 std::string PacketGuard::account() const {
     const Counts c = counts();
+    CipherSuiteCheck::Algorithms other{};
+    {
+        const std::lock_guard<std::mutex> lock(mutex_);
+        other = otherAlgorithms_;
+    }
     std::string text;
     if (c.malformed > 0)
         text = "the BMC sent " + plural(c.malformed, "malformed answer", "malformed answers") + ", dropped";
@@ -102,6 +107,13 @@ std::string PacketGuard::account() const {
         text += (text.empty() ? "" : "; ") + plural(c.held, "packet", "packets") + " not sent, over the bound of " +
                 std::to_string(kMaxPacketsPerRequest) + " a request without an answer";
     }
+    if (c.otherSuite > 0) {
+        text += (text.empty() ? "" : "; ") +
+                std::string(
+                    "the BMC opened the session with other algorithms than the "
+                    "cipher suite's (") +
+                algorithmsText(other) + "), refused";
+    }
     if (c.foreign > 0) {
         text += (text.empty() ? "" : "; ") + plural(c.foreign, "packet", "packets") +
                 " from another program than the IPMI library, dropped";
@@ -112,6 +124,7 @@ std::string PacketGuard::account() const {
 
 void PacketGuard::passRequest(const std::uint8_t* bytes, std::size_t size) {
     const std::lock_guard<std::mutex> lock(mutex_);
+    suite_.noteRequest(bytes, size);
     if (sentThisRequest_ < kMaxPacketsPerRequest && send(upstream_, bytes, size, 0) >= 0) {
         ++sentThisRequest_;
         ++counts_.sent;
@@ -127,6 +140,9 @@ void PacketGuard::passAnswer(const std::uint8_t* bytes, std::size_t size, bool o
         ++counts_.malformed;
     } else if (verdict == AnswerFilter::Verdict::repeated) {
         ++counts_.repeated;
+    } else if (const auto other = suite_.otherAlgorithms(bytes, size)) {
+        otherAlgorithms_ = *other;
+        ++counts_.otherSuite;
     } else if (libraryLength_ > 0) {
         sendto(local_, bytes, size, 0, reinterpret_cast<const sockaddr*>(&library_), libraryLength_);
         ++counts_.answers;

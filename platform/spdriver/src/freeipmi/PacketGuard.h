@@ -9,6 +9,7 @@
 #include <thread>
 
 #include "AnswerFilter.h"
+#include "CipherSuiteCheck.h"
 #include "spdriver/BmcConnection.h"
 
 namespace torvin::spdriver {
@@ -25,7 +26,9 @@ namespace torvin::spdriver {
 // packets, its first and its retransmissions: the count starts again with
 // every answer passed back and with beginRequest. A walk of many requests is
 // never cut, whatever its length; a BMC that gives no valid answer gets at
-// most that many packets. The counts let a failure say what happened.
+// most that many packets. An Open Session Response that takes other
+// algorithms than the library proposed is dropped too (CipherSuiteCheck).
+// The counts let a failure say what happened.
 class PacketGuard {
 public:
     // Far above the retransmissions of one request within the session
@@ -33,12 +36,13 @@ public:
     static constexpr unsigned kMaxPacketsPerRequest = 48;
 
     struct Counts {
-        unsigned sent = 0;       // packets passed on to the BMC
-        unsigned held = 0;       // packets of the library not sent: over a bound
-        unsigned answers = 0;    // answers passed back
-        unsigned malformed = 0;  // answers dropped: not an RMCP message of this path
-        unsigned repeated = 0;   // answers dropped: the same bytes came before
-        unsigned foreign = 0;    // packets dropped: sent to the guard by another program than the library
+        unsigned sent = 0;        // packets passed on to the BMC
+        unsigned held = 0;        // packets of the library not sent: over a bound
+        unsigned answers = 0;     // answers passed back
+        unsigned malformed = 0;   // answers dropped: not an RMCP message of this path
+        unsigned repeated = 0;    // answers dropped: the same bytes came before
+        unsigned foreign = 0;     // packets dropped: sent to the guard by another program than the library
+        unsigned otherSuite = 0;  // answers dropped: the session opened with other algorithms than proposed
     };
 
     // Throws BmcConfigError when the BMC's address does not resolve or no
@@ -73,6 +77,8 @@ private:
     sockaddr_storage library_{};
     socklen_t libraryLength_ = 0;
     AnswerFilter filter_;
+    CipherSuiteCheck suite_;
+    CipherSuiteCheck::Algorithms otherAlgorithms_{};
     std::thread thread_;
 };
 
