@@ -2,6 +2,7 @@
 #include <array>
 #include <cctype>
 
+#include "plugin/Products.h"
 #include "plugin/SPFirmwareVpd.h"
 #include "torvin/TOSSpecific.h"
 
@@ -11,12 +12,8 @@ namespace {
 
 using NVeltroTorvin20::TOSSpecific;
 
-const std::array<const char*, 3> kDiagnosticsMarks = {"Veltro Diagnostics", "Veltro Preboot Diagnostics", "$DS "};
-// Machine types whose service processors keep a diagnostics record per node.
-const std::array<const char*, 5> kSpDiagnosticsMachineTypes = {"5341", "5342", "5343", "5344", "5345"};
-
 bool isDiagnosticsKey(const std::string& key) {
-    for (const char* mark : kDiagnosticsMarks) {
+    for (const std::string_view mark : kDiagnosticsMarks) {
         if (key.find(mark) != std::string::npos) return true;
     }
     return false;
@@ -47,7 +44,7 @@ void SPFirmwareVpd::getDiagsFirmware(unsigned& status, NamespacePtr ns, SPLibrar
         unsigned built = kStatusOk;
         createDiagInstance(built, ns, withVersionFromKey(key, value));
     }
-    for (const char* type : kSpDiagnosticsMachineTypes) {
+    for (const std::string_view type : kSpDiagnosticsMachineTypes) {
         if (machineType != type) continue;
         unsigned fromSp = kStatusOk;
         getDiagsVpdFromSP(fromSp, ns, library);

@@ -1,16 +1,11 @@
 #include <array>
 #include <string>
 
+#include "plugin/Products.h"
 #include "plugin/SPFirmwareVpd.h"
 #include "torvin/TOSSpecific.h"
 
 namespace spfirmwarevpd {
-
-namespace {
-// Machine types that may carry a Vexa console card.
-const std::array<const char*, 12> kVexaMachineTypes = {"5301", "5302", "5303", "5304", "5305", "5306",
-                                                       "5307", "5308", "5309", "5310", "5311", "5312"};
-}  // namespace
 
 void SPFirmwareVpd::getMachineType(unsigned& status, std::string& type) {
     // Made once: every collector asks for the machine type.
@@ -23,7 +18,7 @@ void SPFirmwareVpd::getMachineType(unsigned& status, std::string& type) {
 }
 
 bool SPFirmwareVpd::isVexaMachineType(std::string type) {
-    for (const char* vexa : kVexaMachineTypes) {
+    for (const std::string_view vexa : kVexaMachineTypes) {
         if (type.find(vexa) != std::string::npos) return true;
     }
     return false;

@@ -4,6 +4,7 @@
 #include <string>
 #include <string_view>
 
+#include "plugin/Products.h"
 #include "plugin/SPFirmwareVpd.h"
 #include "smbios/SmbiosWalk.h"
 #include "torvin/TOSSpecific.h"
@@ -20,34 +21,32 @@ constexpr std::size_t kWindowSize = 1024;
 // A string of up to 99 characters and its NUL; getBIDString cuts longer ones.
 constexpr int kStringBufferSize = 100;
 
-const char* const kMarrowAdapter = "Veltro Marrow Adapter";
-
 // Product strings recognised anywhere in an OEM string, with the key they are
 // kept under. The first match wins; the Marrow adapter has a rule of its own.
 struct ProductKey {
-    const char* contained;
-    const char* key;
+    std::string_view contained;
+    std::string_view key;  // empty: the Marrow adapter's rule
 };
 const ProductKey kProductKeys[] = {
-    {"Veltro Diagnostics", "Veltro Diagnostics"},
-    {"Veltro Tessal System Management Processor", "Veltro Tessal System Management Processor"},
-    {"Veltro Tessal Systems Management Processor", "Veltro Tessal System Management Processor"},
-    {kMarrowAdapter, nullptr},
-    {"Veltro Kelvar System Management Processor", "Veltro Kelvar System Management Processor"},
-    {"Veltro Kelvar Systems Management Processor", "Veltro Kelvar System Management Processor"},
+    {kDiagnosticsProduct, kDiagnosticsProduct},
+    {kTessalSp, kTessalSp},
+    {"Veltro Tessal Systems Management Processor", kTessalSp},
+    {kMarrowAdapter, {}},
+    {kKelvarSp, kKelvarSp},
+    {"Veltro Kelvar Systems Management Processor", kKelvarSp},
 };
 
 // A Marrow adapter string names its adapter before the first "-"; what
 // follows is its firmware, which must not split one adapter into several keys.
 std::string_view marrowKey(std::string_view oem) {
     const std::size_t dash = oem.find('-');
-    return dash == std::string_view::npos ? std::string_view(kMarrowAdapter) : oem.substr(0, dash);
+    return dash == std::string_view::npos ? kMarrowAdapter : oem.substr(0, dash);
 }
 
 std::string_view productKey(std::string_view oem) {
     for (const ProductKey& product : kProductKeys) {
         if (oem.find(product.contained) == std::string_view::npos) continue;
-        return product.key != nullptr ? std::string_view(product.key) : marrowKey(oem);
+        return !product.key.empty() ? product.key : marrowKey(oem);
     }
     return oem;
 }

@@ -2,6 +2,7 @@
 #include <array>
 
 #include "plugin/Nodes.h"
+#include "plugin/Products.h"
 #include "plugin/SPFirmwareVpd.h"
 #include "smbios/FirmwareVpdRecord.h"
 #include "smbios/SmbiosWalk.h"
@@ -144,11 +145,11 @@ bool endsAfterFirstStructure(const std::string& machineType) {
         "This machine is a Coriol. Finished collecting first SMBIOS record for 'System BIOS'.";
     static const std::string kZandt =
         "This machine is a Zandt. Finished collecting first SMBIOS record for 'System BIOS'.";
-    if (machineType == "5332" || machineType == "5333") {
+    if (std::find(kCoriolMachineTypes.begin(), kCoriolMachineTypes.end(), machineType) != kCoriolMachineTypes.end()) {
         SPFirmwareVpd::log(3, kCoriol);
         return true;
     }
-    if (machineType == "5331") {
+    if (machineType == kZandtMachineType) {
         SPFirmwareVpd::log(3, kZandt);
         return true;
     }

@@ -1,5 +1,6 @@
 #include <array>
 
+#include "plugin/Products.h"
 #include "plugin/SPFirmwareVpd.h"
 #include "spfirmware/AnswerBytes.h"
 
@@ -26,7 +27,7 @@ TTorvinStatusCode SPFirmwareVpd::getQuellFirmware(SPLibrary& library, NamespaceP
     const unsigned status = buildInstance(
         ns, kSPROMFirmwareVPDMain, "Error adding SP Firmware VPD data",
         {
-            {"Name", TCIMValue("Veltro Tessal System Management Processor"), "Error adding Name"},
+            {"Name", TCIMValue(std::string(kTessalSp)), "Error adding Name"},
             {"SoftwareElementID", TCIMValue(" "), "Error adding SoftwareElementID"},
             {"SoftwareElementState", TCIMValue(kSoftwareElementRunning), "Error adding SoftwareElementState"},
             {"TargetOperatingSystem", TCIMValue(kTargetOsNotApplicable), "Error adding TargetOperatingSystem"},

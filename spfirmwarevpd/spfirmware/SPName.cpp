@@ -1,18 +1,17 @@
 #include "spfirmware/SPName.h"
 
 #include "plugin/NeighbourInstances.h"
+#include "plugin/Products.h"
 
 namespace spfirmwarevpd {
 
 using NVeltroTorvin20::TTorvinException;
 
 std::string SPFirmwareVpd::getSPName() {
-    static const std::string kKelvar = "Veltro Kelvar System Management Processor";
-    static const std::string kMarrow = "Veltro Marrow Adapter";
-    if (OemStringMap.count(kKelvar) != 0) return kKelvar;
+    if (OemStringMap.count(std::string(kKelvarSp)) != 0) return std::string(kKelvarSp);
     for (const auto& entry : OemStringMap)
-        if (entry.first.find(kMarrow) != std::string::npos) return entry.first;
-    return kMarrow;
+        if (entry.first.find(kMarrowAdapter) != std::string::npos) return entry.first;
+    return std::string(kMarrowAdapter);
 }
 
 std::map<int, std::string> readNodeDescriptions(NamespacePtr ns) {

@@ -1,3 +1,6 @@
+#include <algorithm>
+
+#include "plugin/Products.h"
 #include "plugin/SPFirmwareVpd.h"
 
 namespace spfirmwarevpd {
@@ -15,28 +18,27 @@ std::string versionForLog(const std::string& value) {
 }  // namespace
 
 TTorvinStatusCode SPFirmwareVpd::getSPFirmwareFromSmbios(NamespacePtr ns) {
-    static const std::string kTessal = "Veltro Tessal System Management Processor";
-    static const std::string kKelvar = "Veltro Kelvar System Management Processor";
-    if (const auto tessal = OemStringMap.find(kTessal); tessal != OemStringMap.end())
+    if (const auto tessal = OemStringMap.find(std::string(kTessalSp)); tessal != OemStringMap.end())
         createSmbiosSPFirmwareInstance(ns, tessal->first, tessal->second, "1");
     for (const auto& [key, value] : OemStringMap) {
-        if (key.find("Veltro Marrow Adapter") != std::string::npos) {
+        if (key.find(kMarrowAdapter) != std::string::npos) {
             createSmbiosSPFirmwareInstance(ns, key, value, "2");
             break;
         }
     }
-    if (const auto kelvar = OemStringMap.find(kKelvar); kelvar != OemStringMap.end())
+    if (const auto kelvar = OemStringMap.find(std::string(kKelvarSp)); kelvar != OemStringMap.end())
         createSmbiosSPFirmwareInstance(ns, kelvar->first, kelvar->second, "3");
     return NVeltroTorvin20::eTorvinSuccess;
 }
 
 TTorvinStatusCode SPFirmwareVpd::createSmbiosSPFirmwareInstance(NamespacePtr ns, std::string key, std::string value,
                                                                 std::string elementId) {
-    // On Brenn machines the KXPV42BQT build in the OEM strings stands for no SP.
-    if (machineType == "5322" || machineType == "5321") {
+    // On Brenn machines the kBrennNoSpBuild build in the OEM strings stands
+    // for no SP.
+    if (std::find(kBrennMachineTypes.begin(), kBrennMachineTypes.end(), machineType) != kBrennMachineTypes.end()) {
         log(3, "This machine is a Brenn.");
         log(3, "The version string is:" + value + ".\nThe TempVersion is: " + versionForLog(value) + ".\n");
-        if (value.find("KXPV42BQT") != std::string::npos) {
+        if (value.find(kBrennNoSpBuild) != std::string::npos) {
             log(3, "The VeltroSG_SPROMFirmwareVPDMain value is 'KXPV42BQT'.");
             return NVeltroTorvin20::eTorvinSuccess;
         }
