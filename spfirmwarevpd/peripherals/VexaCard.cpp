@@ -2,9 +2,9 @@
 #include <array>
 #include <cctype>
 
+#include "bytes/AnswerBytes.h"
 #include "plugin/NeighbourInstances.h"
 #include "plugin/SPFirmwareVpd.h"
-#include "spfirmware/AnswerBytes.h"
 
 namespace spfirmwarevpd {
 

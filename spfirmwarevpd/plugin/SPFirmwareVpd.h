@@ -11,10 +11,10 @@
 
 #include <boost/shared_ptr.hpp>
 
+#include "plugin/DotCommandLayout.h"
+#include "plugin/SPFirmwareRecord.h"
 #include "plugin/ServedClasses.h"
 #include "spdriver/SPLibrary.h"
-#include "spfirmware/DotCommandLayout.h"
-#include "spfirmware/SPFirmwareRecord.h"
 #include "torvin/ICIM.h"
 #include "torvin/Plugin.h"
 #include "torvin/TCIMDateTime.h"

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string>
 
-#include "spfirmware/AnswerBytes.h"
+#include "bytes/AnswerBytes.h"
 
 namespace spfirmwarevpd {
 

@@ -1,9 +1,9 @@
 #include <algorithm>
 
 #include "plugin/Nodes.h"
+#include "plugin/SPFirmwareRecord.h"
 #include "plugin/SPFirmwareVpd.h"
 #include "spfirmware/DecimalNumber.h"
-#include "spfirmware/SPFirmwareRecord.h"
 #include "spfirmware/SPName.h"
 #include "torvin/TTorvinException.h"
 

@@ -1,8 +1,8 @@
 #include <array>
 
+#include "bytes/AnswerBytes.h"
 #include "plugin/Products.h"
 #include "plugin/SPFirmwareVpd.h"
-#include "spfirmware/AnswerBytes.h"
 
 namespace spfirmwarevpd {
 

@@ -7,10 +7,10 @@
 
 #include <boost/container/small_vector.hpp>
 
+#include "bytes/AnswerBytes.h"
 #include "plugin/Nodes.h"
+#include "plugin/SPFirmwareRecord.h"
 #include "plugin/SPFirmwareVpd.h"
-#include "spfirmware/AnswerBytes.h"
-#include "spfirmware/SPFirmwareRecord.h"
 
 namespace spfirmwarevpd {
 namespace {

@@ -1,5 +1,5 @@
+#include "bytes/AnswerBytes.h"
 #include "plugin/SPFirmwareVpd.h"
-#include "spfirmware/AnswerBytes.h"
 #include "vpd/VpdText.h"
 
 namespace spfirmwarevpd {

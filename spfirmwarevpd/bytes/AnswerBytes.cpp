@@ -1,4 +1,4 @@
-#include "spfirmware/AnswerBytes.h"
+#include "bytes/AnswerBytes.h"
 
 #include <algorithm>
 #include <cstring>
