@@ -27,6 +27,10 @@ set(SPFW_FUZZ_TARGETS
   bmc_answers
   diff_documents
   capture_pair
+  vpd_serial_page
+  bmc_device_id
+  cpuinfo_microcode
+  tpm_caps
 )
 # Seeds that live elsewhere in the tree, besides fuzz/corpus/<name>.
 set(SPFW_FUZZ_SEEDS_vpd_builders ${CMAKE_SOURCE_DIR}/tests/data/spd)
@@ -43,6 +47,9 @@ set(SPFW_FUZZ_LIBRARIES_fru_areas spdriver_freeipmi_input)
 set(SPFW_FUZZ_LIBRARIES_sdr_records spdriver_freeipmi_input)
 set(SPFW_FUZZ_LIBRARIES_diff_documents torvin_cli)
 set(SPFW_FUZZ_LIBRARIES_capture_pair torvin_cli)
+foreach(name vpd_serial_page bmc_device_id cpuinfo_microcode tpm_caps)
+  set(SPFW_FUZZ_LIBRARIES_${name} serverinventory_core)
+endforeach()
 set(SPFW_FUZZ_LIBRARIES_bmc_answers spdriver_freeipmi_input spdriver_ipmi_layout)
 
 if(NOT TARGET spfw_fuzz_support)

@@ -187,5 +187,7 @@ awk -v a="$t_start" -v b="$t_initrd" -v c="$t_boot" -v d="$t_end" 'BEGIN {
   printf "test-guest: BMC and initramfs %.1f s, guest %.1f s\n", b - a, d - c }'
 [ -z "$timed_out" ] || { tail -20 "$out/console.log" >&2; fail "the guest did not finish in ${GUEST_TIMEOUT:-150} s"; }
 grep -q '^@@ uptime-done' "$out/console.log" || { tail -20 "$out/console.log" >&2; fail "the guest did not finish its run"; }
+awk '/^@@ time / { t[$3] = ($6 - $5) / $4 }
+  END { if ("torvin-live" in t) printf "test-guest: a live inventory %.2f s a run (both plug-ins, every class); its peers %.2f s (dmidecode, ipmitool mc info and fru print, nvme id-ctrl, sg_inq, ethtool -i)\n", t["torvin-live"], t["peers"] }' "$out/console.log"
 python3 "$here/tests/guest/check.py" "$out"
 awk -v a="$t_start" -v e="$(date +%s.%N)" 'BEGIN { printf "test-guest: passed in %.1f s\n", e - a }'
