@@ -56,9 +56,10 @@ public:
 
 private:
     struct Qualifiers {
-        std::string provider;  // the value of Provider("..."); empty without one
-        bool key = false;      // Key, or Key(true)
-        bool abstract = false; // Abstract, or Abstract(true)
+        std::string provider;   // the value of Provider("..."); empty without one
+        std::string alias;      // the value of Alias("..."); empty without one
+        bool key = false;       // Key, or Key(true)
+        bool abstract = false;  // Abstract, or Abstract(true)
     };
 
     // "Qualifier Name : type [= value], Scope(...) [, Flavor(...)];" as
@@ -144,6 +145,7 @@ private:
                 const MofToken value = token_;
                 literal("a qualifier value");
                 if (sameMofWord(name, "Provider")) found.provider = value.text;
+                if (sameMofWord(name, "Alias")) found.alias = value.text;
                 // A boolean qualifier's value is TRUE or FALSE.
                 const bool isTrue = value.kind == MofToken::Kind::Identifier && sameMofWord(value.text, "true");
                 if (key) found.key = isTrue;
@@ -163,8 +165,12 @@ private:
         decl.name = identifier("a class name");
         decl.provider = qualifiers.provider;
         decl.isAbstract = qualifiers.abstract;
+        decl.alias = qualifiers.alias;
         if (schema_.find(decl.name) != nullptr || findLocal(decl.name) != nullptr) {
             lexer_.fail(line, "class " + decl.name + " is declared twice");
+        }
+        if (const ClassDecl* other = classWithAlias(decl.alias)) {
+            lexer_.fail(line, "class " + decl.name + " has the alias \"" + decl.alias + "\" of " + other->name);
         }
         if (isPunct(":")) {
             advance();
@@ -194,6 +200,18 @@ private:
         advance();
         expectPunct(";");
         classes_.push_back(std::move(decl));
+    }
+
+    // The class already declared with this alias; null for none or an empty alias.
+    const ClassDecl* classWithAlias(const std::string& alias) const {
+        if (alias.empty()) return nullptr;
+        for (const ClassDecl& c : schema_.classes()) {
+            if (c.alias == alias) return &c;
+        }
+        for (const ClassDecl& c : classes_) {
+            if (c.alias == alias) return &c;
+        }
+        return nullptr;
     }
 
     const ClassDecl* findLocal(const std::string& name) const {

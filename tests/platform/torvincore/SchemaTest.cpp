@@ -49,7 +49,8 @@ TEST(Schema, ReadsTheProjectSchema) {
     // Every qualifier the schema uses is declared.
     std::vector<std::string> declared;
     for (const auto& q : schema.qualifiers()) declared.push_back(q.name + ":" + q.type);
-    EXPECT_EQ(declared, (std::vector<std::string>{"Description:string", "Key:boolean", "Provider:string", "Abstract:boolean"}));
+    EXPECT_EQ(declared, (std::vector<std::string>{"Description:string", "Key:boolean", "Provider:string",
+                                                  "Alias:string", "Abstract:boolean"}));
 }
 
 TEST(Schema, SubsetOfMofSyntax) {
@@ -60,13 +61,15 @@ TEST(Schema, SubsetOfMofSyntax) {
         class Base { [Key] string Id; uint16 State; };
         /* another
            comment */
-        [Provider("P")] class Derived : Base { datetime When; boolean Flag; uint64 Size; uint8 Node; };
+        [Provider("P"), Alias("derived")] class Derived : Base { datetime When; boolean Flag; uint64 Size; uint8 Node; };
     )",
                   "inline.mof");
     const ClassDecl* derived = schema.find("Derived");
     ASSERT_NE(derived, nullptr);
     EXPECT_EQ(derived->superclass, "Base");
     EXPECT_EQ(derived->provider, "P");
+    EXPECT_EQ(derived->alias, "derived");
+    EXPECT_EQ(schema.find("Base")->alias, "") << "an alias is the class's own, not inherited";
     std::vector<std::string> names;
     for (const auto& p : derived->properties) names.push_back(p.name);
     EXPECT_EQ(names, (std::vector<std::string>{"Id", "State", "When", "Flag", "Size", "Node"}));
@@ -107,6 +110,8 @@ TEST(Schema, MalformedTextNamesSourceAndLineAndAddsNothing) {
         {"class A : Missing { string X; };", "x.mof:1: superclass Missing is not declared"},
         {"class A {\n real32 X; };", "x.mof:2: unsupported type 'real32'"},
         {"class A { string X; string X; };", "x.mof:1: property X is declared twice in A"},
+        {"[Alias(\"a\")] class A { string X; };\n[Alias(\"a\")] class B { string X; };",
+         "x.mof:2: class B has the alias \"a\" of A"},
         {"class A { string X };", "x.mof:1: expected ';', found '}'"},
         {"class A { string X; }", "x.mof:1: expected ';', found ''"},
         {"[Description(\"open) class A { };", "x.mof:1: string literal is not closed"},

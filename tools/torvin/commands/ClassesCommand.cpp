@@ -14,11 +14,11 @@ void writeClassList(std::ostream& out) {
     for (const auto& c : classes) {
         if (c.isAbstract) continue;
         nameWidth = std::max(nameWidth, c.name.size());
-        aliasWidth = std::max(aliasWidth, classAlias(c.name).size());
+        aliasWidth = std::max(aliasWidth, c.alias.size());
     }
     for (const auto& c : classes) {
         if (c.isAbstract) continue;
-        const std::string alias = classAlias(c.name);
+        const std::string& alias = c.alias;
         out << c.name << std::string(nameWidth - c.name.size() + 2, ' ') << alias
             << std::string(aliasWidth - alias.size() + 2, ' ')
             << (c.provider.empty() ? "read from the host (neighbour class)" : "served by " + c.provider) << '\n';

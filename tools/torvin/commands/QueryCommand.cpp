@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
-#include <cstring>
 #include <cstdlib>
+#include <cstring>
 #include <iostream>
 #include <map>
 
@@ -133,7 +133,7 @@ std::optional<std::vector<std::string>> requestedClasses(const std::vector<std::
         const std::optional<std::string> name = resolveClassName(schema, text);
         if (!name) {
             const std::string nearest = nearestClassName(schema, text);
-            const std::string alias = classAlias(nearest);
+            const std::string alias = classAlias(schema, nearest);
             std::cerr << "torvin: query: no class is named \"" << escapedText(text) << "\"; the nearest is " << nearest
                       << (alias.empty() ? "" : " (" + alias + ")") << ". The classes:\n";
             writeClassList(std::cerr);

@@ -49,7 +49,7 @@ void writeSource(std::ostream& out, const Schema& schema) {
             out << "        {" << cppLiteral(p.name) << ", static_cast<Type>(" << static_cast<int>(p.type) << "), "
                 << (p.key ? "true" : "false") << "},\n";
         }
-        out << "    }, " << (c.isAbstract ? "true" : "false") << "});\n";
+        out << "    }, " << (c.isAbstract ? "true" : "false") << ", " << cppLiteral(c.alias) << "});\n";
     }
     out << "    std::vector<core::QualifierDecl> qualifiers;\n"
            "    qualifiers.reserve("

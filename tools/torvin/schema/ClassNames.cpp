@@ -9,38 +9,6 @@ namespace torvin::cli {
 
 namespace {
 
-struct Alias {
-    const char* alias;
-    const char* className;
-};
-
-// One short name per class, in the words of the class's own name: what it
-// is, with "sp" for the service processor's firmware.
-const Alias kAliases[] = {
-    {"usb-device", "VeltroSG_USBDevice"},
-    {"tape-drive", "VeltroSG_TapeDrive"},
-    {"ipmi-fru", "VeltroSG_IPMIFRU"},
-    {"computer-system", "VeltroSG_Marrow_ComputerSystem"},
-    {"diagnostics", "VeltroSG_DiagnosticVPD"},
-    {"post-bios", "VeltroSG_PostBIOSVPD"},
-    {"bios", "VeltroSG_SystemBIOSElement"},
-    {"hardware-level", "VeltroSG_HardwareRevisionLevel"},
-    {"vpd", "VeltroSG_Vpd"},
-    {"sp", "VeltroSG_SPROMFirmwareVPDMain"},
-    {"sp-bootrom", "VeltroSG_SPROMFirmwareVPDBootROM"},
-    {"device-driver", "VeltroSG_DeviceDriver"},
-    {"system-bios", "VeltroSG_SystemBIOS"},
-    {"vexa", "VeltroSG_Vexa"},
-    {"tape", "VeltroSG_USBTapeFirmwareElement"},
-    {"firmware", "Torvin_SoftwareIdentity"},
-    {"system", "Torvin_ComputerSystemPackage"},
-    {"board", "Torvin_Card"},
-    {"chassis", "Torvin_Chassis"},
-    {"processor", "Torvin_Chip"},
-    {"memory", "Torvin_PhysicalMemory"},
-    {"power-supply", "Torvin_PowerSupplyPackage"},
-};
-
 std::string lower(std::string text) {
     std::transform(text.begin(), text.end(), text.begin(),
                    [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
@@ -65,11 +33,9 @@ std::size_t editDistance(const std::string& a, const std::string& b) {
 
 }  // namespace
 
-std::string classAlias(const std::string& className) {
-    for (const Alias& a : kAliases) {
-        if (className == a.className) return a.alias;
-    }
-    return {};
+std::string classAlias(const core::Schema& schema, const std::string& className) {
+    const core::ClassDecl* decl = schema.find(className);
+    return decl != nullptr ? decl->alias : std::string();
 }
 
 std::optional<std::string> resolveClassName(const core::Schema& schema, const std::string& typed) {
@@ -77,8 +43,7 @@ std::optional<std::string> resolveClassName(const core::Schema& schema, const st
     for (const core::ClassDecl& c : schema.classes()) {
         // A base class has no instances to ask for.
         if (c.isAbstract) continue;
-        const std::string alias = classAlias(c.name);
-        if (lower(c.name) == wanted || (!alias.empty() && alias == wanted)) return c.name;
+        if (lower(c.name) == wanted || (!c.alias.empty() && lower(c.alias) == wanted)) return c.name;
     }
     return std::nullopt;
 }
@@ -93,8 +58,7 @@ std::string nearestClassName(const core::Schema& schema, const std::string& type
         // "SystemBIOSElement" is nearest to the class whose name it ends.
         const std::string withoutPrefix = name.substr(name.find('_') + 1);
         std::size_t distance = std::min(editDistance(wanted, name), editDistance(wanted, withoutPrefix));
-        const std::string alias = classAlias(c.name);
-        if (!alias.empty()) distance = std::min(distance, editDistance(wanted, alias));
+        if (!c.alias.empty()) distance = std::min(distance, editDistance(wanted, lower(c.alias)));
         if (distance < best) {
             best = distance;
             nearest = c.name;

@@ -7,8 +7,9 @@
 namespace torvin::cli {
 
 // The short name people type for a class ("bios" for
-// VeltroSG_SystemBIOSElement); empty for a class that has none.
-std::string classAlias(const std::string& className);
+// VeltroSG_SystemBIOSElement), as its declaration's Alias qualifier gives it;
+// empty for a class that has none or is not declared.
+std::string classAlias(const core::Schema& schema, const std::string& className);
 
 // The declared class a typed name means: a class name or an alias, in any
 // case, as CIM names are case-insensitive. nullopt when it means none.

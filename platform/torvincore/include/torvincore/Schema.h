@@ -36,6 +36,7 @@ struct TORVINCORE_API ClassDecl {
     std::string provider;                  // the Provider("...") qualifier; empty for neighbour classes
     std::vector<PropertyDecl> properties;  // own and inherited, superclass first
     bool isAbstract = false;               // the Abstract qualifier: a base of other classes, never instantiated
+    std::string alias;                     // the Alias("...") qualifier: a short name for the class; empty for none
 
     const PropertyDecl* findProperty(const std::string& property) const;
 };
