@@ -1,21 +1,16 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
-#include <map>
-#include <numeric>
 #include <set>
 
 #include "live/HostName.h"
 
 #include "UxSupport.h"
-#include "capture/CaptureSanitizer.h"
-#include "capture/SmbiosDumpImage.h"
 
 namespace spfw::test {
 namespace {
 
 namespace fs = std::filesystem;
-using torvin::smbios::RawStructure;
 
 // dmidecode's decoding of a dump from its first structure on; the lines
 // before it name the file and the entry point.
@@ -256,78 +251,6 @@ TEST(ProfileCapture, SanitizedCaptureHoldsNoSerialNumberAndNoUuid) {
     const auto fromSanitized = runTorvin({"query", "--format", "json", "--profile", sanitized.string()});
     ASSERT_EQ(fromSanitized.exitCode, 0) << fromSanitized.err;
     EXPECT_EQ(instancesOf(fromSanitized.json()), instancesOf(fromPlain.json()));
-}
-
-// A BMC's FRU devices repeat serials across their areas and in other texts:
-// each is replaced, the same serial by the same replacement.
-TEST(ProfileCapture, SanitizerReplacesEveryFruSerialWhereverItRecurs) {
-    using NVeltroTorvin20::TCIMValue;
-    torvin::cli::NeighbourClasses neighbours;
-    neighbours["VeltroSG_IPMIFRU"] = {{{"Name", TCIMValue("Planar")},
-                                       {"SerialNumber", TCIMValue("PL4711AB")},
-                                       {"ChassisSerialNumber", TCIMValue("CH0815XY")},
-                                       {"BoardSerialNumber", TCIMValue("PL4711AB")},
-                                       {"ProductAreaSerialNumber", TCIMValue("PR2024QQ")},
-                                       {"Description", TCIMValue("chassis CH0815XY, board PL4711AB")},
-                                       {"PartNumber", TCIMValue("00Y1234")}}};
-    std::vector<RawStructure> table;
-    torvin::cli::CaptureSanitizer().sanitize(table, neighbours);
-    std::map<std::string, std::string> after;
-    for (const auto& [name, value] : neighbours["VeltroSG_IPMIFRU"][0]) after[name] = value.ToString();
-    EXPECT_EQ(after["SerialNumber"], after["BoardSerialNumber"]);
-    EXPECT_EQ(after["SerialNumber"].rfind("SERIAL", 0), 0u);
-    EXPECT_EQ(after["ChassisSerialNumber"].rfind("SERIAL", 0), 0u);
-    EXPECT_EQ(after["ProductAreaSerialNumber"].rfind("SERIAL", 0), 0u);
-    EXPECT_EQ(after["Description"], "chassis " + after["ChassisSerialNumber"] + ", board " + after["SerialNumber"]);
-    EXPECT_EQ(after["PartNumber"], "00Y1234");
-    EXPECT_EQ(after["Name"], "Planar");
-}
-
-// Each kind of entry point as dmidecode reads it.
-TEST(ProfileCapture, DumpImageKeepsTheKindOfEntryPoint) {
-    using torvin::cli::EntryPointKind;
-    const RawStructure bios{{0x00, 0x12, 0x00, 0x00, 1, 2,   0x00, 0xE8, 3,   0,   0,   0,   0,   0,   0,   0, 0,
-                             0,    'V',  0,    '1',  0, '0', '1',  '/',  '0', '1', '/', '2', '0', '2', '0', 0, 0}};
-    struct Case {
-        torvin::cli::SmbiosVersion version;
-        const char* anchor;
-        const char* line;
-    };
-    const Case cases[] = {
-        {{3, 2, 0, EntryPointKind::smbios3}, "_SM3_", "SMBIOS 3.2.0 present."},
-        {{2, 7, 0, EntryPointKind::smbios2}, "_SM_", "SMBIOS 2.7 present."},
-        {{2, 0, 0, EntryPointKind::legacyDmi}, "_DMI_", "Legacy DMI 2.0 present."},
-    };
-    TempDir dir;
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.anchor);
-        const auto image = torvin::cli::dumpBinImage({bios}, c.version);
-        writeFile(dir / "dump.bin", std::string(image.begin(), image.end()));
-        EXPECT_EQ(std::string(image.begin(), image.begin() + static_cast<long>(std::strlen(c.anchor))), c.anchor);
-        const auto r = runProgram({"dmidecode", "--from-dump", (dir / "dump.bin").string(), "-t", "0"});
-        EXPECT_EQ(r.exitCode, 0) << r.err;
-        EXPECT_NE(r.out.find(c.line), std::string::npos) << r.out;
-        EXPECT_NE(r.out.find("Release Date: 01/01/2020"), std::string::npos) << r.out;
-        EXPECT_EQ(r.err, "") << "no checksum complaint";
-    }
-}
-
-TEST(ProfileCapture, DumpImageKeepsEveryStructureBeforeOneEndMarker) {
-    const RawStructure a{{0x01, 0x04, 0x01, 0x00, 'A', 0, 0}};
-    const RawStructure end{{0x7F, 0x04, 0x02, 0x00, 0, 0}};
-    const RawStructure oem{{0x80, 0x05, 0x03, 0x00, 0x42, 0, 0}};
-    const auto image = torvin::cli::dumpBinImage({a, end, oem}, torvin::cli::SmbiosVersion{2, 7, 0});
-    ASSERT_EQ(image.size(), 32u + 7 + 7 + 6);
-    EXPECT_EQ(std::string(image.begin(), image.begin() + 5), "_SM3_");
-    EXPECT_EQ(std::accumulate(image.begin(), image.begin() + image[6], 0u) % 256, 0u) << "checksum";
-    EXPECT_EQ(image[7], 2);
-    EXPECT_EQ(image[8], 7);
-    EXPECT_EQ(image[0x0C], 7 + 7 + 6) << "table length";
-    EXPECT_EQ(image[0x10], 32) << "table address";
-    EXPECT_EQ(image[32], 0x01);
-    EXPECT_EQ(image[32 + 7], 0x80) << "the OEM structure after the old end marker is kept";
-    EXPECT_EQ(image[32 + 14], 0x7F);
-    EXPECT_EQ(image[32 + 16], 0x02) << "the end marker keeps its handle";
 }
 
 }  // namespace

@@ -23,8 +23,6 @@ private:
     std::optional<std::string> old_;
 };
 
-void writeFile(const std::filesystem::path& file, const std::string& bytes);  // makes the folders
-
 // A small SMBIOS table of a real server (2.4, 32-bit entry point), from the
 // project's test data.
 std::filesystem::path serverDump();

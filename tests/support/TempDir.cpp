@@ -31,4 +31,9 @@ std::filesystem::path TempDir::write(const std::string& name, const std::vector<
     return writeText(name, std::string(bytes.begin(), bytes.end()));
 }
 
+void writeFile(const std::filesystem::path& file, const std::string& bytes) {
+    std::filesystem::create_directories(file.parent_path());
+    std::ofstream(file, std::ios::binary) << bytes;
+}
+
 }  // namespace spfw::test

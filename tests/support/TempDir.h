@@ -26,4 +26,7 @@ private:
     std::filesystem::path path_;
 };
 
+// Writes `bytes` to `file`, making its parent folders.
+void writeFile(const std::filesystem::path& file, const std::string& bytes);
+
 }  // namespace spfw::test

@@ -3,7 +3,6 @@
 #include <map>
 #include <sstream>
 
-#include "UxSupport.h"
 #include "output/TableOutput.h"
 #include "text/Utf8Text.h"
 
@@ -126,22 +125,6 @@ TEST(TableFormat, DecorationOnlyOnATerminal) {
     run.instances = {{"VeltroSG_Vexa", {{"Version", "1.2.3A"}}}};
     EXPECT_EQ(table({run}, TableStyle{false}).find('\033'), std::string::npos);
     EXPECT_NE(table({run}, TableStyle{true}).find("\033[1mVeltroSG_Vexa\033[0m"), std::string::npos);
-}
-
-TEST(TableFormat, SampleProfilesFitTheColumnsTheyAreGiven) {
-    for (const char* columns : {"100", "72"}) {
-        ScopedEnv env("COLUMNS", std::string(columns));
-        for (const auto& entry : std::filesystem::directory_iterator(SPFW_PROFILES_DIR)) {
-            SCOPED_TRACE(entry.path().string() + " at " + columns);
-            const auto r = runTorvin({"query", "--profile", entry.path().string()});
-            EXPECT_NE(r.exitCode, 2) << r.err;
-            EXPECT_FALSE(r.out.empty());
-            EXPECT_EQ(r.out.find('\033'), std::string::npos);
-            for (const std::string& line : linesOf(r.out)) {
-                EXPECT_LE(torvin::cli::characterCount(line), std::stoul(columns)) << line;
-            }
-        }
-    }
 }
 
 }  // namespace

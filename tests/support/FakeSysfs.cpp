@@ -1,6 +1,6 @@
 #include "FakeSysfs.h"
 
-#include "UxSupport.h"
+#include "TempDir.h"
 
 namespace spfw::test {
 
