@@ -38,7 +38,7 @@ set(SPFW_FUZZ_SEEDS_profile ${CMAKE_SOURCE_DIR}/profiles)
 set(SPFW_FUZZ_SEEDS_schema ${CMAKE_SOURCE_DIR}/schema)
 # What a target reaches beyond the plug-in and the platform libraries.
 set(SPFW_FUZZ_LIBRARIES_dump_writer torvin_cli)
-set(SPFW_FUZZ_LIBRARIES_writers torvin_cli)
+set(SPFW_FUZZ_LIBRARIES_writers torvin_cli spfw_mof_instances)
 set(SPFW_FUZZ_LIBRARIES_ipmi_mapping spdriver_ipmi_layout)
 set(SPFW_FUZZ_LIBRARIES_sysfs_attribute torvin_cli)
 set(SPFW_FUZZ_LIBRARIES_sysfs_devices torvin_cli)
@@ -51,6 +51,8 @@ foreach(name vpd_serial_page bmc_device_id cpuinfo_microcode tpm_caps)
   set(SPFW_FUZZ_LIBRARIES_${name} serverinventory_core)
 endforeach()
 set(SPFW_FUZZ_LIBRARIES_bmc_answers spdriver_freeipmi_input spdriver_ipmi_layout)
+
+include(${CMAKE_CURRENT_LIST_DIR}/../tests/support/MofInstances.cmake)
 
 if(NOT TARGET spfw_fuzz_support)
   add_library(spfw_fuzz_support STATIC

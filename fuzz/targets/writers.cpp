@@ -12,7 +12,7 @@
 #include "output/MofOutput.h"
 #include "output/TableOutput.h"
 #include "text/Utf8Text.h"
-#include "torvincore/MofInstances.h"
+#include "MofInstances.h"
 
 namespace {
 
@@ -64,7 +64,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     spfw::fuzz::expectJsonPropertyTexts(json.view(), names, texts);
 
-    const auto read = torvin::core::readMofInstances(mof.view(), "mof output", schema);
+    const auto read = spfw::test::readMofInstances(mof.view(), "mof output", schema);
     spfw::fuzz::expect(read.size() == run.instances.size(), "MOF output reads back another number of instances");
     std::size_t next = 0;
     for (const auto& instance : read) {

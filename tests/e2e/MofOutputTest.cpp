@@ -2,7 +2,7 @@
 
 #include "TestHost.h"
 #include "UxSupport.h"
-#include "torvincore/MofInstances.h"
+#include "MofInstances.h"
 #include "torvincore/ObjectManager.h"
 
 namespace spfw::test {
@@ -11,7 +11,7 @@ namespace {
 using nlohmann::json;
 
 // The MOF instances in the form of the JSON document's instances.
-json asJson(const std::vector<torvin::core::MofInstance>& instances) {
+json asJson(const std::vector<MofInstance>& instances) {
     json out = json::array();
     for (const auto& instance : instances) {
         json properties = json::array();
@@ -59,9 +59,9 @@ TEST(MofFormat, ReadsBackAsTheJsonOfTheSameQuery) {
         json expected = json::array();
         for (const auto& run : instancesOf(fromJson.json())) expected.insert(expected.end(), run.begin(), run.end());
         ASSERT_FALSE(expected.empty());
-        std::vector<torvin::core::MofInstance> read;
+        std::vector<MofInstance> read;
         try {
-            read = torvin::core::readMofInstances(fromMof.out, "torvin's MOF",
+            read = readMofInstances(fromMof.out, "torvin's MOF",
                                                   torvin::core::ObjectManager::instance().schema());
         } catch (const std::exception& e) {
             FAIL() << e.what() << "\n" << fromMof.out;

@@ -8,7 +8,7 @@
 #include <sstream>
 
 #include "HostileSupport.h"
-#include "torvincore/MofInstances.h"
+#include "MofInstances.h"
 
 namespace spfw::test {
 namespace {
@@ -114,7 +114,7 @@ TEST(OutsideText, TableAndMofCellsEscapeC1ControlsAndBidiOverridesAndMofReadsBac
 
     torvin::core::Schema schema;
     schema.addDirectory(SPFW_SCHEMA_DIR);
-    const auto read = torvin::core::readMofInstances(mof.out, "mof output", schema);
+    const auto read = readMofInstances(mof.out, "mof output", schema);
     ASSERT_EQ(read.size(), 1u);
     std::string description;
     for (const auto& [name, value] : read[0].properties) {

@@ -1,4 +1,4 @@
-#include "MofTokenReader.h"
+#include "torvincore/MofTokenReader.h"
 
 #include <algorithm>
 #include <cctype>

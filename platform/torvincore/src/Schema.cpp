@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "MofTokenReader.h"
+#include "torvincore/MofTokenReader.h"
 #include "torvincore/RegularFile.h"
 
 namespace torvin::core {

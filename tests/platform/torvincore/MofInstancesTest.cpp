@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "torvincore/MofInstances.h"
+#include "MofInstances.h"
 
 namespace spfw::test {
 
@@ -9,9 +9,9 @@ namespace {
 using NVeltroTorvin20::ECIMType;
 using NVeltroTorvin20::TCIMDateTime;
 using NVeltroTorvin20::TCIMValue;
-using torvin::core::MofInstance;
+using spfw::test::MofInstance;
 using torvin::core::MofSyntaxError;
-using torvin::core::readMofInstances;
+using spfw::test::readMofInstances;
 using torvin::core::Schema;
 
 Schema schema() {

@@ -1,15 +1,22 @@
-#include "torvincore/MofInstances.h"
-
-#include "MofTokenReader.h"
+#include "MofInstances.h"
 
 #include <algorithm>
 #include <cctype>
 #include <limits>
 
-namespace torvin::core {
+#include "torvincore/MofTokenReader.h"
 
+namespace spfw::test {
+
+using NVeltroTorvin20::ECIMType;
 using NVeltroTorvin20::TCIMDateTime;
 using NVeltroTorvin20::TCIMValue;
+using torvin::core::ClassDecl;
+using torvin::core::MofToken;
+using torvin::core::MofTokenReader;
+using torvin::core::sameMofWord;
+using torvin::core::PropertyDecl;
+using torvin::core::Schema;
 
 namespace {
 
@@ -124,4 +131,4 @@ std::vector<MofInstance> readMofInstances(std::string_view text, const std::stri
     return InstanceParser(text, source, schema).parseAll();
 }
 
-}  // namespace torvin::core
+}  // namespace spfw::test

@@ -4,12 +4,11 @@
 #include <utility>
 #include <vector>
 
-#include "torvin/Export.h"
 #include "torvin/TCIMValue.h"
 #include "torvincore/MofLexer.h"
 #include "torvincore/Schema.h"
 
-namespace torvin::core {
+namespace spfw::test {
 
 // One `instance of CLASS { Prop = value; ... };` declaration.
 struct MofInstance {
@@ -18,14 +17,15 @@ struct MofInstance {
     int line = 0;
 };
 
-// Reads the instance declarations of a MOF text, typing each value by what the
+// Reads the instance declarations of a MOF text, as CIM tools read torvin's
+// MOF output: the tests and the fuzz targets judge that output with it, typing each value by what the
 // schema declares for its property: strings and datetimes as string literals
 // (a datetime must be valid CIM text), integers in decimal or 0x hex within
 // their type's range, booleans TRUE or FALSE, and NULL for any type. Keywords
 // are read in any case. An undeclared class or property, a property given
 // twice, or a value of another kind throws MofSyntaxError naming source and
 // line.
-TORVINCORE_API std::vector<MofInstance> readMofInstances(std::string_view text, const std::string& source,
-                                                         const Schema& schema);
+std::vector<MofInstance> readMofInstances(std::string_view text, const std::string& source,
+                                          const torvin::core::Schema& schema);
 
-}  // namespace torvin::core
+}  // namespace spfw::test

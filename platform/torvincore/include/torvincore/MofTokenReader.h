@@ -2,17 +2,18 @@
 #include <string>
 #include <string_view>
 
+#include "torvin/Export.h"
 #include "torvincore/MofLexer.h"
 
 namespace torvin::core {
 
 // MOF keywords compare without regard to case.
-bool sameMofWord(const std::string& text, const char* keyword);
+TORVINCORE_API bool sameMofWord(const std::string& text, const char* keyword);
 
-// The token under the cursor of a MOF text and the checks both MOF readers
-// (class declarations and instances) make on it; every failed check names
-// the source and line.
-class MofTokenReader {
+// The token under the cursor of a MOF text and the checks a MOF reader
+// (the schema's class declarations; the tests' reader of instances) makes on
+// it; every failed check names the source and line.
+class TORVINCORE_API MofTokenReader {
 public:
     MofTokenReader(std::string_view text, const std::string& source);
 
