@@ -36,76 +36,51 @@ Bytes endBeforeLast() {
 const std::vector<Read> kBothOemStrings = {{0, 1}, {0, 2}, {5, 0}};
 const std::vector<Read> kFirstOemStrings = {{0, 1}, {5, 0}};
 
-struct RawCase {
-    const char* name;
-    Bytes blob;
-    unsigned loadCode;
-    std::vector<Read> type11;  // a walk of type 11 when loaded
-    std::string logged;        // part of the one message logged; empty: none
-};
-
-void PrintTo(const RawCase& c, std::ostream* out) { *out << c.name; }
-
-class SmbiosRawDataTest : public ::testing::TestWithParam<RawCase> {
+class SmbiosRawDataTest : public ::testing::TestWithParam<TableCase> {
 protected:
     void SetUp() override { torvin::core::clearLog(); }
 };
 
 TEST_P(SmbiosRawDataTest, LoadsAndWalks) {
-    const RawCase& c = GetParam();
-    const OpenTable table(sm::RawSmbiosData{c.blob});
-    ASSERT_EQ(table.loadCode(), c.loadCode);
-    EXPECT_EQ(table.handle() == nullptr, c.loadCode != 0);
-    if (c.loadCode == 0) {
-        EXPECT_EQ(table.walk(11), c.type11);
-    }
-
-    const auto failures = coreMessages(0);
-    const auto degraded = coreMessages(1);
-    if (c.logged.empty()) {
-        EXPECT_TRUE(failures.empty() && degraded.empty());
-        return;
-    }
-    const auto& messages = c.loadCode != 0 ? failures : degraded;
-    ASSERT_EQ(messages.size(), 1u);
-    EXPECT_NE(messages[0].find("the RSMB firmware table: " + c.logged), std::string::npos) << messages[0];
+    const TableCase& c = GetParam();
+    expectLoadsAndWalks(sm::RawSmbiosData{c.bytes}, c, {"the RSMB firmware table: " + c.logged});
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Good, SmbiosRawDataTest,
     ::testing::Values(
-        RawCase{"version_3", rawSmbiosData(3, sampleTable()), 0, kBothOemStrings, ""},
-        RawCase{"version_2", rawSmbiosData(2, sampleTable()), 0, kBothOemStrings, ""},
+        TableCase{"version_3", rawSmbiosData(3, sampleTable()), 0, kBothOemStrings, ""},
+        TableCase{"version_2", rawSmbiosData(2, sampleTable()), 0, kBothOemStrings, ""},
         // Without a structure count, a 3.x table ends at type 127 as a _SM3_
         // one does, and an older one goes on to its length as a _SM_ one may.
-        RawCase{"version_3_ends_at_type_127", rawSmbiosData(3, endBeforeLast()), 0, kFirstOemStrings, ""},
-        RawCase{"version_2_walks_past_type_127", rawSmbiosData(2, endBeforeLast()), 0, kBothOemStrings, ""},
-        RawCase{"bytes_after_the_announced_length_are_not_read",
+        TableCase{"version_3_ends_at_type_127", rawSmbiosData(3, endBeforeLast()), 0, kFirstOemStrings, ""},
+        TableCase{"version_2_walks_past_type_127", rawSmbiosData(2, endBeforeLast()), 0, kBothOemStrings, ""},
+        TableCase{"bytes_after_the_announced_length_are_not_read",
                 rawSmbiosData(2, concat({sampleTable(), Bytes{0xFF, 0x02}}), kSampleLength), 0, kBothOemStrings, ""},
-        RawCase{"announced_length_ends_the_walk", rawSmbiosData(2, sampleTable(), kThirdAt), 0, kFirstOemStrings, ""},
-        RawCase{"empty_table", rawSmbiosData(3, {}), 0, {{5, 0}}, ""}),
+        TableCase{"announced_length_ends_the_walk", rawSmbiosData(2, sampleTable(), kThirdAt), 0, kFirstOemStrings, ""},
+        TableCase{"empty_table", rawSmbiosData(3, {}), 0, {{5, 0}}, ""}),
     [](const auto& info) { return std::string(info.param.name); });
 
 INSTANTIATE_TEST_SUITE_P(
     Malformed, SmbiosRawDataTest,
-    ::testing::Values(RawCase{"no_bytes", {}, 8, {}, "the data ends after 0 bytes, inside its 8-byte header"},
-                      RawCase{"cut_inside_the_header",
+    ::testing::Values(TableCase{"no_bytes", {}, 8, {}, "the data ends after 0 bytes, inside its 8-byte header"},
+                      TableCase{"cut_inside_the_header",
                               firstBytes(rawSmbiosData(3, sampleTable()), 7),
                               8,
                               {},
                               "the data ends after 7 bytes, inside its 8-byte header"},
-                      RawCase{"announced_length_beyond_the_data",
+                      TableCase{"announced_length_beyond_the_data",
                               rawSmbiosData(3, sampleTable(), kSampleLength + 1),
                               8,
                               {},
                               "the header announces a table of 65 bytes, but only 64 follow it"},
                       // A length near 4 GiB must be refused, not trusted.
-                      RawCase{"announced_length_huge",
+                      TableCase{"announced_length_huge",
                               rawSmbiosData(3, sampleTable(), 0xFFFFFFFF),
                               8,
                               {},
                               "the header announces a table of 4294967295 bytes, but only 64 follow it"},
-                      RawCase{"announced_length_cuts_a_structure",
+                      TableCase{"announced_length_cuts_a_structure",
                               rawSmbiosData(2, sampleTable(), kThirdAt + 4),
                               0,
                               {{0, 1}, {3, 0}},

@@ -1,6 +1,7 @@
 #include "TableWalkDriver.h"
 
 #include <algorithm>
+#include <utility>
 
 #include <gtest/gtest.h>
 
@@ -37,6 +38,27 @@ std::vector<std::string> coreMessages(int severity) {
         if (entry.channel == "core" && entry.severity == severity) texts.emplace_back(entry.text);
     }
     return texts;
+}
+
+void PrintTo(const TableCase& c, std::ostream* out) { *out << c.name; }
+
+void expectLoadsAndWalks(torvin::smbios::Source source, const TableCase& c, const std::vector<std::string>& inMessage) {
+    const OpenTable table(std::move(source));
+    ASSERT_EQ(table.loadCode(), c.loadCode);
+    EXPECT_EQ(table.handle() == nullptr, c.loadCode != 0);
+    if (c.loadCode == 0) {
+        EXPECT_EQ(table.walk(11), c.type11);
+    }
+
+    const auto failures = coreMessages(0);
+    const auto degraded = coreMessages(1);
+    if (c.logged.empty()) {
+        EXPECT_TRUE(failures.empty() && degraded.empty());
+        return;
+    }
+    const auto& messages = c.loadCode != 0 ? failures : degraded;
+    ASSERT_EQ(messages.size(), 1u);
+    for (const std::string& part : inMessage) EXPECT_NE(messages[0].find(part), std::string::npos) << messages[0];
 }
 
 }  // namespace spfw::test

@@ -2,9 +2,11 @@
 // Drives the library as the plug-in does: load, walk one type with one buffer
 // and one length variable, close.
 #include <cstdint>
+#include <ostream>
 #include <string>
 #include <vector>
 
+#include "SmbiosFixtures.h"
 #include "smbios/SmbiosSource.h"
 
 namespace spfw::test {
@@ -36,5 +38,21 @@ private:
 
 // The texts the core logger received since the last clear, at this severity.
 std::vector<std::string> coreMessages(int severity);
+
+// A table given whole (a dump file, the firmware table API's data), and what
+// loading it and walking its OEM strings give.
+struct TableCase {
+    const char* name;
+    Bytes bytes;
+    unsigned loadCode;         // what smBiosLoad returns
+    std::vector<Read> type11;  // a walk of type 11 when loaded
+    std::string logged;        // part of the one message logged; empty: none
+};
+void PrintTo(const TableCase& c, std::ostream* out);
+
+// Loads `source` and walks type 11 as `c` says; a table that cannot be loaded
+// logs one failure, one that breaks on the way one degraded message, and that
+// message holds each of `inMessage` (with the log cleared before).
+void expectLoadsAndWalks(torvin::smbios::Source source, const TableCase& c, const std::vector<std::string>& inMessage);
 
 }  // namespace spfw::test
