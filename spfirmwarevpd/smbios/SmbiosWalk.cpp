@@ -57,7 +57,8 @@ std::size_t extentOf(const StructureBuffer& buffer) {
 
 }  // namespace
 
-unsigned walkStructures(int type, const WalkMessages& messages, StructureVisitor visit, WalkEndVisitor ended) {
+unsigned walkStructures(int type, const WalkMessages& messages, const StructureVisitor& visit,
+                        const WalkEndVisitor& ended) {
     void* handle = nullptr;
     const unsigned loadCode = smBiosLoad(nullptr, &handle).GetNumericCode();
     if (loadCode != 0) {

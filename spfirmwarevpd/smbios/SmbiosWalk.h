@@ -3,10 +3,9 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <span>
 #include <string>
-
-#include "smbios/CallableRef.h"
 
 namespace spfirmwarevpd {
 
@@ -30,15 +29,16 @@ enum class WalkNext {
 // Handles one read. `code` is the library's code (never the end code 5);
 // `structure` is the whole buffer, zeroed before the read, so a failed read
 // shows a structure of length 0.
-using StructureVisitor = CallableRef<WalkNext(unsigned code, const std::uint8_t* structure)>;
+using StructureVisitor = std::function<WalkNext(unsigned code, const std::uint8_t* structure)>;
 // Called when the walk ends without a structure to hand on: a null handle, or
 // no more structures of the type.
-using WalkEndVisitor = CallableRef<void()>;
+using WalkEndVisitor = std::function<void()>;
 
 // Walks the structures of `type`. Returns kStatusFailed when the library
 // cannot be loaded or the visitor aborted, else kStatusOk. The handle is
 // closed on every way out, exceptions included.
-unsigned walkStructures(int type, const WalkMessages& messages, StructureVisitor visit, WalkEndVisitor ended);
+unsigned walkStructures(int type, const WalkMessages& messages, const StructureVisitor& visit,
+                        const WalkEndVisitor& ended);
 
 // A structure's formatted area starts with its type and its length byte;
 // anything shorter than the 4-byte header is not a structure.
