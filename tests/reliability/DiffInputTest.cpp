@@ -2,6 +2,7 @@
 // drive a terminal, keys given twice, instances of many properties.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 
 #include "HostileSupport.h"
@@ -116,10 +117,15 @@ double diffSeconds(const TempDir& dir, std::size_t count) {
 // Eight times the properties take about eight times as long; a comparison
 // that looks every property up by walking the other instance's list takes
 // sixty-four times (80,000 properties took 21 s that way).
+// The fastest of three runs of each size: the machine's other work only ever
+// adds time, and one slow run must not pass for the comparison's growth.
 TEST(DiffInput, TimeGrowsInProportionToTheProperties) {
     TempDir dir;
-    const double small = diffSeconds(dir, 10'000);
-    const double large = diffSeconds(dir, 80'000);
+    const auto fastest = [&](std::size_t count) {
+        return std::min({diffSeconds(dir, count), diffSeconds(dir, count), diffSeconds(dir, count)});
+    };
+    const double small = fastest(10'000);
+    const double large = fastest(80'000);
     EXPECT_LT(large, 24 * small) << "10,000 properties: " << small << " s, 80,000: " << large << " s";
 }
 
