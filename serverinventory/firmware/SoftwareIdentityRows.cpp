@@ -29,6 +29,7 @@ InstanceRows softwareIdentityRows(const FirmwareIdentity& firmware) {
         }
     }
     addText(rows, "Manufacturer", firmware.manufacturer);
+    rows.push_back({"Classifications", TCIMValue(firmware.classifications)});
     rows.push_back({"IsEntity", TCIMValue(true)});
     if (firmware.releaseDate) rows.push_back({"ReleaseDate", TCIMValue(*firmware.releaseDate)});
     addText(rows, "DeviceName", firmware.deviceName);

@@ -36,8 +36,11 @@ TEST(Cli, JsonDocumentOfTheSampleProfile) {
         ASSERT_TRUE(instance["class"].is_string());
         for (const auto& p : instance["properties"]) {
             const std::string type = p["type"];
-            if (type == "uint8" || type == "uint16" || type == "uint64") {
+            if (type == "uint8" || type == "uint16" || type == "uint32" || type == "uint64") {
                 EXPECT_TRUE(p["value"].is_number_unsigned()) << p;
+            } else if (type == "uint16[]") {
+                ASSERT_TRUE(p["value"].is_array()) << p;
+                for (const auto& element : p["value"]) EXPECT_TRUE(element.is_number_unsigned()) << p;
             } else if (type == "boolean") {
                 EXPECT_TRUE(p["value"].is_boolean()) << p;
             } else {

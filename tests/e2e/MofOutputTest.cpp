@@ -20,7 +20,9 @@ json asJson(const std::vector<MofInstance>& instances) {
             switch (value.GetType()) {
                 case NVeltroTorvin20::ECIMType::UInt8:
                 case NVeltroTorvin20::ECIMType::UInt16:
+                case NVeltroTorvin20::ECIMType::UInt32:
                 case NVeltroTorvin20::ECIMType::UInt64: v = value.GetUnsigned(); break;
+                case NVeltroTorvin20::ECIMType::UInt16Array: v = value.GetUInt16Array(); break;
                 case NVeltroTorvin20::ECIMType::Boolean: v = value.GetBoolean(); break;
                 case NVeltroTorvin20::ECIMType::Null: v = nullptr; break;
                 default: v = value.ToString();

@@ -84,6 +84,10 @@ private:
                 break;
             case ECIMType::UInt8: return TCIMValue(static_cast<unsigned char>(integer(token, property, 0xFF)));
             case ECIMType::UInt16: return TCIMValue(static_cast<unsigned short>(integer(token, property, 0xFFFF)));
+            case ECIMType::UInt32: return TCIMValue(static_cast<unsigned int>(integer(token, property, 0xFFFFFFFF)));
+            case ECIMType::UInt16Array:
+                if (token.kind == MofToken::Kind::Punct && token.text == "{") return TCIMValue(uint16Elements(property));
+                break;
             case ECIMType::UInt64:
                 return TCIMValue(static_cast<unsigned long long>(
                     integer(token, property, std::numeric_limits<unsigned long long>::max())));
@@ -91,6 +95,19 @@ private:
         }
         lexer_.fail(token.line, property.name + ": expected a " + NVeltroTorvin20::cimTypeName(property.type) +
                                     " value, found '" + token.text + "'");
+    }
+
+    // The elements of "{1, 2}" after its brace; "{}" is an empty array.
+    std::vector<std::uint16_t> uint16Elements(const PropertyDecl& property) {
+        std::vector<std::uint16_t> elements;
+        while (!isPunct("}")) {
+            if (!elements.empty()) expectPunct(",");
+            const MofToken token = std::move(token_);
+            advance();
+            elements.push_back(static_cast<std::uint16_t>(integer(token, property, 0xFFFF)));
+        }
+        advance();
+        return elements;
     }
 
     unsigned long long integer(const MofToken& token, const PropertyDecl& property, unsigned long long max) const {

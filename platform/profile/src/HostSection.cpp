@@ -21,6 +21,8 @@ TCIMValue propertyValue(const Node& value, ECIMType type) {
         case ECIMType::Boolean: return TCIMValue(value.boolean());
         case ECIMType::UInt8: return TCIMValue(static_cast<unsigned char>(value.integerIn(0, 0xFF)));
         case ECIMType::UInt16: return TCIMValue(static_cast<unsigned short>(value.integerIn(0, 0xFFFF)));
+        case ECIMType::UInt32: return TCIMValue(static_cast<unsigned int>(value.integerIn(0, 0xFFFFFFFF)));
+        case ECIMType::UInt16Array: break;
         case ECIMType::UInt64:
             return TCIMValue(
                 static_cast<unsigned long long>(value.integerIn(0, std::numeric_limits<std::int64_t>::max())));

@@ -14,6 +14,8 @@ const char* cimTypeName(ECIMType type) {
         case ECIMType::UInt64: return "uint64";
         case ECIMType::Boolean: return "boolean";
         case ECIMType::DateTime: return "datetime";
+        case ECIMType::UInt32: return "uint32";
+        case ECIMType::UInt16Array: return "uint16[]";
     }
     return "unknown";
 }
@@ -26,6 +28,8 @@ TCIMValue::TCIMValue(unsigned short value) : value_(static_cast<std::uint16_t>(v
 TCIMValue::TCIMValue(unsigned long long value) : value_(static_cast<std::uint64_t>(value)) {}
 TCIMValue::TCIMValue(bool value) : value_(value) {}
 TCIMValue::TCIMValue(const TCIMDateTime& value) : value_(value) {}
+TCIMValue::TCIMValue(unsigned int value) : value_(static_cast<std::uint32_t>(value)) {}
+TCIMValue::TCIMValue(std::vector<std::uint16_t> values) : value_(std::move(values)) {}
 
 ECIMType TCIMValue::GetType() const { return static_cast<ECIMType>(value_.index()); }
 
@@ -56,6 +60,14 @@ std::string TCIMValue::ToString(int radix) const {
         case ECIMType::String: return std::get<std::string>(value_);
         case ECIMType::Boolean: return std::get<bool>(value_) ? "true" : "false";
         case ECIMType::DateTime: return std::get<TCIMDateTime>(value_).ToString();
+        case ECIMType::UInt16Array: {
+            std::string out = "{";
+            for (const std::uint16_t element : std::get<std::vector<std::uint16_t>>(value_)) {
+                if (out.size() > 1) out += ", ";
+                out += inRadix(element, radix);
+            }
+            return out + "}";
+        }
         default: return inRadix(GetUnsigned(), radix);
     }
 }
@@ -65,6 +77,7 @@ unsigned long long TCIMValue::GetUnsigned() const {
         case ECIMType::UInt8: return std::get<std::uint8_t>(value_);
         case ECIMType::UInt16: return std::get<std::uint16_t>(value_);
         case ECIMType::UInt64: return std::get<std::uint64_t>(value_);
+        case ECIMType::UInt32: return std::get<std::uint32_t>(value_);
         default: wrongType("an integer", GetType());
     }
 }
@@ -81,6 +94,11 @@ const std::string& TCIMValue::GetString() const {
 bool TCIMValue::GetBoolean() const {
     if (GetType() != ECIMType::Boolean) wrongType("boolean", GetType());
     return std::get<bool>(value_);
+}
+
+const std::vector<std::uint16_t>& TCIMValue::GetUInt16Array() const {
+    if (GetType() != ECIMType::UInt16Array) wrongType("uint16[]", GetType());
+    return std::get<std::vector<std::uint16_t>>(value_);
 }
 
 const TCIMDateTime& TCIMValue::GetDateTime() const {

@@ -13,6 +13,7 @@ bool parseCimTypeName(const std::string& name, ECIMType& type) {
     static const std::pair<const char*, ECIMType> names[] = {
         {"string", ECIMType::String}, {"uint8", ECIMType::UInt8},     {"uint16", ECIMType::UInt16},
         {"uint64", ECIMType::UInt64}, {"boolean", ECIMType::Boolean}, {"datetime", ECIMType::DateTime},
+        {"uint32", ECIMType::UInt32},
     };
     for (const auto& [text, value] : names) {
         if (name == text) {
@@ -191,6 +192,15 @@ private:
             }
             property.name = identifier("a property name");
             property.key = qualifiers.key;
+            // "uint16 Name[];": an array of unbounded size, of the one element type the host has arrays of.
+            if (isPunct("[")) {
+                advance();
+                expectPunct("]");
+                if (property.type != ECIMType::UInt16) {
+                    lexer_.fail(propertyLine, "arrays of " + typeName + " are not supported; uint16[] is");
+                }
+                property.type = ECIMType::UInt16Array;
+            }
             if (decl.findProperty(property.name) != nullptr) {
                 lexer_.fail(propertyLine, "property " + property.name + " is declared twice in " + decl.name);
             }

@@ -16,7 +16,8 @@ using torvin::core::Schema;
 
 Schema schema() {
     Schema s;
-    s.addMof("class T { string S; uint8 B; uint16 W; uint64 Q; boolean F; datetime D; };", "test.mof");
+    s.addMof("class T { string S; uint8 B; uint16 W; uint64 Q; boolean F; datetime D; uint32 L; uint16 A[]; };",
+             "test.mof");
     return s;
 }
 
@@ -28,10 +29,11 @@ TEST(MofInstances, ReadsEveryTypeAsTheSchemaDeclaresIt) {
             B = 255; W = 0xFFFF; Q = 18446744073709551615;
             F = true; D = "20100329123456.000000+060";
         };
-        instance of T { S = NULL; F = FALSE; };
+        instance of T { S = NULL; F = FALSE; L = 4294967295; A = {10, 0xB}; };
+        instance of T { A = {}; };
     )";
     const auto read = readMofInstances(text, "t", schema());
-    ASSERT_EQ(read.size(), 2u);
+    ASSERT_EQ(read.size(), 3u);
     const auto& p = read[0].properties;
     ASSERT_EQ(p.size(), 6u);
     EXPECT_EQ(p[0], (std::pair<std::string, TCIMValue>{"S", TCIMValue(std::string("a\"b\\c\x01"
@@ -44,6 +46,10 @@ TEST(MofInstances, ReadsEveryTypeAsTheSchemaDeclaresIt) {
     EXPECT_EQ(read[1].line, 8);
     EXPECT_TRUE(read[1].properties[0].second.IsNull());
     EXPECT_EQ(read[1].properties[1].second, TCIMValue(false));
+    EXPECT_EQ(read[1].properties[2].second, TCIMValue(4294967295U));
+    EXPECT_EQ(read[1].properties[3].second, TCIMValue(std::vector<std::uint16_t>{10, 11}));
+    EXPECT_EQ(read[1].properties[3].second.ToString(), "{10, 11}");
+    EXPECT_EQ(read[2].properties[0].second, TCIMValue(std::vector<std::uint16_t>{}));
 }
 
 TEST(MofInstances, HostileTextFailsWithSourceLineAndReason) {
@@ -69,6 +75,12 @@ TEST(MofInstances, HostileTextFailsWithSourceLineAndReason) {
         {"instance of T { S = \"a\"; }", "t:1: expected ';', found ''"},
         {"instance of T {\n S = \"a\";", "t:2: expected a property name, found ''"},
         {"class T { };", "t:1: expected 'instance', found 'class'"},
+        {"instance of T { L = 4294967296; };", "L: 4294967296 is beyond the range of uint32"},
+        {"instance of T { A = 10; };", "A: expected a uint16[] value, found '10'"},
+        {"instance of T { A = {10, 65536}; };", "A: 65536 is beyond the range of uint16[]"},
+        {"instance of T { A = {10 11}; };", "expected ',', found '11'"},
+        {"instance of T { A = {10, }; };", "A: expected an unsigned integer, found '}'"},
+        {"instance of T { A = {10; };", "expected ',', found ';'"},
     };
     for (const Case& c : cases) {
         try {

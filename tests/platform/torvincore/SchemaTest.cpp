@@ -61,7 +61,8 @@ TEST(Schema, SubsetOfMofSyntax) {
         class Base { [Key] string Id; uint16 State; };
         /* another
            comment */
-        [Provider("P"), Alias("derived")] class Derived : Base { datetime When; boolean Flag; uint64 Size; uint8 Node; };
+        [Provider("P"), Alias("derived")] class Derived : Base { datetime When; boolean Flag; uint64 Size; uint8 Node;
+                                                                 uint32 Speed; uint16 Codes[]; };
     )",
                   "inline.mof");
     const ClassDecl* derived = schema.find("Derived");
@@ -72,8 +73,13 @@ TEST(Schema, SubsetOfMofSyntax) {
     EXPECT_EQ(schema.find("Base")->alias, "") << "an alias is the class's own, not inherited";
     std::vector<std::string> names;
     for (const auto& p : derived->properties) names.push_back(p.name);
-    EXPECT_EQ(names, (std::vector<std::string>{"Id", "State", "When", "Flag", "Size", "Node"}));
+    EXPECT_EQ(names, (std::vector<std::string>{"Id", "State", "When", "Flag", "Size", "Node", "Speed", "Codes"}));
     EXPECT_TRUE(derived->findProperty("Id")->key) << "a key is inherited";
+    EXPECT_EQ(derived->findProperty("Speed")->type, NVeltroTorvin20::ECIMType::UInt32);
+    EXPECT_EQ(derived->findProperty("Codes")->type, NVeltroTorvin20::ECIMType::UInt16Array);
+    EXPECT_TRUE(schema.find("Base")->isAbstract);
+    EXPECT_FALSE(derived->isAbstract) << "Abstract is not inherited";
+    EXPECT_THROW(Schema().addMof("class A { string Names[]; };", "a.mof"), SchemaError) << "only uint16 arrays";
     EXPECT_FALSE(derived->findProperty("State")->key);
 }
 

@@ -72,7 +72,9 @@ ordered_json instancesJson(const std::vector<core::NeighbourInstance>& instances
                 case ECIMType::Null: break;
                 case ECIMType::UInt8:
                 case ECIMType::UInt16:
+                case ECIMType::UInt32:
                 case ECIMType::UInt64: object[name] = value.GetUnsigned(); break;
+                case ECIMType::UInt16Array: object[name] = value.GetUInt16Array(); break;
                 case ECIMType::Boolean: object[name] = value.GetBoolean(); break;
                 default: object[name] = value.ToString();
             }

@@ -1,5 +1,7 @@
 #include "diff/TorvinDocument.h"
 
+#include <algorithm>
+
 #include "profile/StrictJson.h"
 
 namespace torvin::cli {
@@ -22,8 +24,14 @@ const json& member(const json& object, const char* key, json::value_t type, cons
     return *it;
 }
 
+// A list of value-map codes (uint16[]) is an array of unsigned numbers.
+bool isCodeList(const json& value) {
+    return value.is_array() &&
+           std::all_of(value.begin(), value.end(), [](const json& element) { return element.is_number_unsigned(); });
+}
+
 bool isPropertyValue(const json& value) {
-    return value.is_string() || value.is_number() || value.is_boolean() || value.is_null();
+    return value.is_string() || value.is_number() || value.is_boolean() || value.is_null() || isCodeList(value);
 }
 
 }  // namespace
@@ -77,7 +85,7 @@ std::vector<DocumentInstance> readTorvinDocument(const json& doc, const std::str
             const auto value = property.find("value");
             if (value == property.end()) fail(name, propertyPath, "has no \"value\"");
             if (!isPropertyValue(*value))
-                fail(name, propertyPath + ".value", "is not a string, number, boolean or null");
+                fail(name, propertyPath + ".value", "is not a string, number, boolean, null or array of numbers");
             if (!read.add(propertyName, *value))
                 fail(name, propertyPath + ".name", "\"" + propertyName + "\" is a property this instance has already");
         }
@@ -115,6 +123,15 @@ std::vector<DocumentTrouble> readDocumentTroubles(const json& doc, const std::st
 std::string valueText(const json& value) {
     if (value.is_string()) return value.get<std::string>();
     if (value.is_null()) return "";
+    // As torvin's table and MOF write a list: "{10, 11}".
+    if (value.is_array()) {
+        std::string text = "{";
+        for (const json& element : value) {
+            if (text.size() > 1) text.append(", ");
+            text.append(element.dump());
+        }
+        return text + "}";
+    }
     return value.dump(-1, ' ', false, json::error_handler_t::replace);
 }
 

@@ -53,10 +53,33 @@ void appendText(std::string& out, std::string_view text) {
     out += '"';
 }
 
-void appendValue(std::string& out, const TCIMValue& value) {
+void appendNumber(std::string& out, unsigned long long number) {
+    char digits[24];
+    out.append(digits, std::to_chars(digits, digits + sizeof digits, number).ptr);
+}
+
+// A value on a line indented by `indent`; an array's elements go one a line
+// below it, as the dump with an indent of two lays them out.
+void appendValue(std::string& out, const TCIMValue& value, const std::string& indent) {
     switch (value.GetType()) {
+        case ECIMType::UInt16Array: {
+            const std::vector<std::uint16_t>& elements = value.GetUInt16Array();
+            if (elements.empty()) {
+                out += "[]";
+                break;
+            }
+            const char* lead = "[\n";
+            for (const std::uint16_t element : elements) {
+                out.append(lead).append(indent).append("  ");
+                lead = ",\n";
+                appendNumber(out, element);
+            }
+            out.append("\n").append(indent).append("]");
+            break;
+        }
         case ECIMType::UInt8:
         case ECIMType::UInt16:
+        case ECIMType::UInt32:
         case ECIMType::UInt64: {
             char digits[24];
             const auto end = std::to_chars(digits, digits + sizeof digits, value.GetUnsigned()).ptr;
@@ -96,7 +119,7 @@ void appendInstance(std::string& out, const DeliveredInstance& instance, int dep
             appendText(out, NVeltroTorvin20::cimTypeName(value.GetType()));
             out += ",\n";
             out.append(indent).append("      \"value\": ");
-            appendValue(out, value);
+            appendValue(out, value, indent + "      ");
             out += "\n";
             out.append(indent).append("    }");
         }

@@ -70,11 +70,13 @@ void appendMofValue(std::string& out, const TCIMValue& value) {
         case ECIMType::Boolean: out += value.GetBoolean() ? "TRUE" : "FALSE"; return;
         case ECIMType::UInt8:
         case ECIMType::UInt16:
+        case ECIMType::UInt32:
         case ECIMType::UInt64: {
             char digits[24];
             out.append(digits, std::to_chars(digits, digits + sizeof digits, value.GetUnsigned()).ptr);
             return;
         }
+        case ECIMType::UInt16Array: out += value.ToString(); return;
         case ECIMType::DateTime: out.append(1, '"').append(value.ToString()).append(1, '"'); return;
         case ECIMType::String: break;
     }

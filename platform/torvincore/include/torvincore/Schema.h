@@ -42,7 +42,7 @@ struct TORVINCORE_API ClassDecl {
 };
 
 // The classes the host knows, read from MOF files: a subset of the DMTF MOF
-// syntax, "class Name : Super { type Prop; };" with qualifiers in brackets,
+// syntax, "class Name : Super { type Prop; uint16 List[]; };" with qualifiers in brackets,
 // qualifier type declarations and C and C++ comments.
 class TORVINCORE_API Schema {
 public:
