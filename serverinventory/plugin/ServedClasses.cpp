@@ -2,6 +2,7 @@
 
 #include "firmware/FirmwareSources.h"
 #include "firmware/SoftwareIdentityRows.h"
+#include "physical/PhysicalAssets.h"
 
 namespace serverinventory {
 
@@ -25,6 +26,12 @@ std::span<const ServedClass> servedClasses() {
     // and maps their records.
     static const ServedClass kClasses[] = {
         {kSoftwareIdentityClass, collectSoftwareIdentities},
+        {"Torvin_ComputerSystemPackage", collectSystems},
+        {"Torvin_Card", collectBoards},
+        {"Torvin_Chassis", collectChassis},
+        {"Torvin_Chip", collectProcessors},
+        {"Torvin_PhysicalMemory", collectMemory},
+        {"Torvin_PowerSupplyPackage", collectPowerSupplies},
     };
     return kClasses;
 }

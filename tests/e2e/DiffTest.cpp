@@ -115,7 +115,7 @@ TEST_F(Diff, NamesWhatChangedWasAddedAndRemoved) {
     EXPECT_NE(table.out.find("680D353A -> 680D9999"), std::string::npos) << table.out;
     EXPECT_NE(table.out.find("BuildNumber"), std::string::npos) << table.out;
     EXPECT_NE(table.out.find("removed  VeltroSG_Vpd"), std::string::npos) << table.out;
-    EXPECT_NE(table.out.find("2 changed, 1 added, 1 removed, 13 unchanged\n"), std::string::npos) << table.out;
+    EXPECT_NE(table.out.find("2 changed, 1 added, 1 removed, 14 unchanged\n"), std::string::npos) << table.out;
 }
 
 // Two instances of one identity (node 2 of this profile has two DASD

@@ -246,9 +246,12 @@ TEST(ProfileCapture, SanitizedCaptureHoldsNoSerialNumberAndNoUuid) {
     EXPECT_EQ(usbId.substr(usbId.rfind('\\')), tapeId.substr(tapeId.rfind('\\'))) << usbId << " " << tapeId;
     EXPECT_EQ(usbId.rfind("USB\\VID_0BC2&PID_0001\\SERIAL", 0), 0u) << usbId;
 
-    // What the plug-in delivers does not change.
-    const auto fromPlain = runTorvin({"query", "--format", "json", "--profile", plain.string()});
-    const auto fromSanitized = runTorvin({"query", "--format", "json", "--profile", sanitized.string()});
+    // What spfirmwarevpd delivers does not change (serverinventory reports
+    // the serial numbers and UUID themselves, which the capture replaced).
+    const std::string plugin = spfirmwarevpdPlugin().string();
+    const auto fromPlain = runTorvin({"query", "--format", "json", "--profile", plain.string(), "--plugin", plugin});
+    const auto fromSanitized =
+        runTorvin({"query", "--format", "json", "--profile", sanitized.string(), "--plugin", plugin});
     ASSERT_EQ(fromSanitized.exitCode, 0) << fromSanitized.err;
     EXPECT_EQ(instancesOf(fromSanitized.json()), instancesOf(fromPlain.json()));
 }

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <iostream>
 #include <map>
 #include <regex>
 #include <sstream>
@@ -41,6 +42,68 @@ const std::vector<ClassMap>& classMaps() {
           {"Release Date", "ReleaseDateText"},
           {"BIOS Revision", "BIOSRevision"},
           {"Firmware Revision", "EmbeddedControllerRevision"}}},
+        {"Torvin_ComputerSystemPackage",
+         1,
+         "Tag",
+         {{"Manufacturer", "Manufacturer"},
+          {"Product Name", "Model"},
+          {"Version", "Version"},
+          {"Serial Number", "SerialNumber"},
+          {"UUID", "UUID"},
+          {"SKU Number", "SKU"},
+          {"Family", "Family"}}},
+        {"Torvin_Card",
+         2,
+         "Tag",
+         {{"Manufacturer", "Manufacturer"},
+          {"Product Name", "Model"},
+          {"Version", "Version"},
+          {"Serial Number", "SerialNumber"},
+          {"Asset Tag", "AssetTag"},
+          {"Location In Chassis", "LocationInChassis"}}},
+        {"Torvin_Chassis",
+         3,
+         "Tag",
+         {{"Manufacturer", "Manufacturer"},
+          {"Type", "ChassisType"},
+          {"Version", "Version"},
+          {"Serial Number", "SerialNumber"},
+          {"Asset Tag", "AssetTag"},
+          {"SKU Number", "SKU"}}},
+        {"Torvin_Chip",
+         4,
+         "Tag",
+         {{"Socket Designation", "ElementName"},
+          {"Manufacturer", "Manufacturer"},
+          {"Version", "Version"},
+          {"Max Speed", "MaxSpeed"},
+          {"Current Speed", "CurrentSpeed"},
+          {"Serial Number", "SerialNumber"},
+          {"Asset Tag", "AssetTag"},
+          {"Part Number", "PartNumber"}}},
+        {"Torvin_PhysicalMemory",
+         17,
+         "Tag",
+         {{"Locator", "ElementName"},
+          {"Bank Locator", "BankLabel"},
+          {"Size", "Size"},
+          {"Type", "MemoryTypeText"},
+          {"Speed", "SpeedText"},
+          {"Manufacturer", "Manufacturer"},
+          {"Serial Number", "SerialNumber"},
+          {"Asset Tag", "AssetTag"},
+          {"Part Number", "PartNumber"}}},
+        {"Torvin_PowerSupplyPackage",
+         39,
+         "Tag",
+         {{"Name", "ElementName"},
+          {"Location", "Location"},
+          {"Manufacturer", "Manufacturer"},
+          {"Serial Number", "SerialNumber"},
+          {"Asset Tag", "AssetTag"},
+          {"Model Part Number", "PartNumber"},
+          {"Revision", "Version"},
+          {"Max Power Capacity", "MaxPowerCapacity"}}},
     };
     return maps;
 }
@@ -120,6 +183,7 @@ TEST_P(DmidecodeAgreement, EveryTextIsDmidecodes) {
             }
         }
     }
+    std::cout << "[ compared ] " << compared << " fields with dmidecode's\n";
     // A comparison of two empty sides would prove nothing: every table has a BIOS.
     EXPECT_GT(compared, 0u) << "no field of this table was compared";
 }
