@@ -1,7 +1,7 @@
 # The install tree has the layout of the build tree (tools/torvin/run/InstallLayout.h):
 #   bin/torvin
-#   lib/torvin/libtorvincore.so, libsmbios.so, libspdriver.so, libspdriver_freeipmi.so (not on Windows),
-#     the private libraries (cmake/PrivateLibrary.cmake)
+#   lib/torvin/libspdriver_freeipmi.so, the private library (cmake/PrivateLibrary.cmake); torvin carries
+#     the platform libraries, which Windows installs as DLLs beside torvin.exe
 #   lib/torvin/plugins/spfirmwarevpd.pi.so
 #   share/torvin/schema, share/torvin/profiles, share/man/man1/torvin.1.gz
 #   what a fleet needs (cmake/FleetFiles.cmake; not on Windows)

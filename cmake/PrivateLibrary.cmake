@@ -26,22 +26,62 @@ endfunction()
 # built into and installed to the private folder. Libraries it links and
 # modules it dlopen()s by their bare name are found beside it.
 function(spfw_private_library target)
+  spfw_private_library_in_build_tree(${target})
+  if(WIN32)
+    install(TARGETS ${target} RUNTIME DESTINATION bin LIBRARY DESTINATION bin)
+  else()
+    install(TARGETS ${target} LIBRARY DESTINATION ${SPFW_PRIVATE_LIBRARY_DIR})
+  endif()
+endfunction()
+
+function(spfw_private_library_in_build_tree target)
   spfw_bind_own_functions(${target})
   if(WIN32)
     set_target_properties(${target} PROPERTIES LIBRARY_OUTPUT_DIRECTORY ${CMAKE_RUNTIME_OUTPUT_DIRECTORY})
-    install(TARGETS ${target} RUNTIME DESTINATION bin LIBRARY DESTINATION bin)
   else()
     set_target_properties(${target} PROPERTIES
       LIBRARY_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/${SPFW_PRIVATE_LIBRARY_DIR}
       BUILD_WITH_INSTALL_RPATH ON
       INSTALL_RPATH "$ORIGIN")
-    install(TARGETS ${target} LIBRARY DESTINATION ${SPFW_PRIVATE_LIBRARY_DIR})
+  endif()
+endfunction()
+
+# spfw_platform_library(<name>): the platform libraries torvincore, smbios and
+# spdriver. <name> is what the rest of the project links: an INTERFACE target
+# that carries the library's headers and, for most targets, the shared library
+# <name>_shared (lib<name>.so, <name>.dll) built from its sources.
+#
+# Most of a run's start-up is the dynamic loader's, and every shared object
+# costs it an open, mappings, page faults and symbol look-ups. So on Linux
+# torvin carries the platform libraries' code itself (spfw_carry_platform),
+# and the modules it loads (the plug-ins, the SP library's FreeIPMI module)
+# link none of them: the dynamic loader binds their calls to the symbols
+# torvin exports (SPFW_PLATFORM "host"). The shared libraries remain for the
+# tests and benchmarks of the build tree, which link them as before; an
+# install has none of them. Windows keeps a DLL each: a DLL's imports name
+# the DLL that provides them.
+function(spfw_platform_library name)
+  set_target_properties(${name}_shared PROPERTIES OUTPUT_NAME ${name})
+  target_link_libraries(${name} INTERFACE "$<$<NOT:$<STREQUAL:$<TARGET_PROPERTY:SPFW_PLATFORM>,host>>:${name}_shared>")
+  if(WIN32)
+    spfw_private_library(${name}_shared)
+  else()
+    spfw_private_library_in_build_tree(${name}_shared)
+  endif()
+endfunction()
+
+# spfw_module_of_host(<target>): a module loaded into torvin, which on Linux
+# finds the platform libraries' symbols in torvin (see above).
+function(spfw_module_of_host target)
+  if(NOT WIN32)
+    set_target_properties(${target} PROPERTIES SPFW_PLATFORM host)
   endif()
 endfunction()
 
 # spfw_plugin(<target>): a plug-in torvin loads from lib/torvin/plugins/.
 function(spfw_plugin target)
   spfw_bind_own_functions(${target})
+  spfw_module_of_host(${target})
   set_target_properties(${target} PROPERTIES
     PREFIX ""
     LIBRARY_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/${SPFW_PLUGIN_DIR})

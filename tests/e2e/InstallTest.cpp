@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include <iostream>
-#include <sstream>
 
 #include "UxSupport.h"
 
@@ -10,30 +9,21 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// The project's own shared libraries: private to torvin, in its folder
-// lib/torvin/, never straight in lib/ where another package's libsmbios.so
-// may be.
-const char* const kPrivateLibraries[] = {"libtorvincore.so", "libsmbios.so", "libspdriver.so"};
+// The platform libraries: torvin carries their code and the modules it loads
+// find their symbols in it, so an install holds none of them, neither in
+// torvin's folder lib/torvin/ nor in lib/, where another package's
+// libsmbios.so may be.
+const char* const kPlatformLibraries[] = {"libtorvincore.so", "libsmbios.so", "libspdriver.so"};
 
-// Every private library the binary needs resolves, and from the tree's private
-// folder.
-void expectPrivateLibrariesFrom(const fs::path& binary, const fs::path& privateDir) {
+// Every library the binary needs resolves, and none of them is a platform
+// library.
+void expectNoPlatformLibraryNeeded(const fs::path& binary) {
     const auto ldd = runProgram({"ldd", binary.string()});
     ASSERT_EQ(ldd.exitCode, 0) << binary << ldd.err;
     EXPECT_EQ(ldd.out.find("not found"), std::string::npos) << binary << ":\n" << ldd.out;
-    int resolved = 0;
-    std::istringstream lines(ldd.out);
-    for (std::string line; std::getline(lines, line);) {
-        for (const char* library : kPrivateLibraries) {
-            if (line.find(library) == std::string::npos) continue;
-            const auto arrow = line.find("=> ");
-            ASSERT_NE(arrow, std::string::npos) << line;
-            const fs::path path = fs::canonical(line.substr(arrow + 3, line.find(" (") - arrow - 3));
-            EXPECT_EQ(path.parent_path(), fs::canonical(privateDir)) << binary << ": " << line;
-            ++resolved;
-        }
+    for (const char* library : kPlatformLibraries) {
+        EXPECT_EQ(ldd.out.find(library), std::string::npos) << binary << " needs " << library << ":\n" << ldd.out;
     }
-    EXPECT_GT(resolved, 0) << binary << " links none of the private libraries:\n" << ldd.out;
 }
 
 // The SP library's FreeIPMI module, wherever the tree keeps it.
@@ -118,9 +108,8 @@ void expectWorkingTree(const fs::path& prefix) {
 
     const fs::path module = freeIpmiModule(prefix);
     EXPECT_EQ(module.parent_path(), prefix / "lib/torvin");
-    for (const fs::path& binary : {prefix / "bin/torvin", prefix / "lib/torvin/plugins/spfirmwarevpd.pi.so",
-                                   prefix / "lib/torvin/libspdriver.so", module}) {
-        expectPrivateLibrariesFrom(binary, prefix / "lib/torvin");
+    for (const fs::path& binary : {prefix / "bin/torvin", prefix / "lib/torvin/plugins/spfirmwarevpd.pi.so", module}) {
+        expectNoPlatformLibraryNeeded(binary);
     }
 }
 
@@ -136,10 +125,12 @@ void expectInstalledForAPerson(const fs::path& prefix, const std::string& instal
     }
 }
 
-// An installed tree has nothing of the project straight in lib/.
+// An installed tree has nothing of the project straight in lib/, and no
+// platform library, which nothing it holds would load.
 void expectNoPublicLibraries(const fs::path& prefix) {
-    for (const char* library : kPrivateLibraries) {
+    for (const char* library : kPlatformLibraries) {
         EXPECT_FALSE(fs::exists(prefix / "lib" / library)) << library << " lies in the public library folder";
+        EXPECT_FALSE(fs::exists(prefix / "lib/torvin" / library)) << library << " is installed, and nothing loads it";
     }
     EXPECT_FALSE(fs::exists(prefix / "lib/libspdriver_freeipmi.so"));
 }

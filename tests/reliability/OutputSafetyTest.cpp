@@ -35,7 +35,6 @@ TEST(OutputSafety, LogRefusesEveryInputOfTheRunAndLeavesItWhole) {
     fs::create_directories(tables);
     fs::copy(fs::path(SPFW_TEST_DATA_DIR) / "smbios/sysfs/jcreek-lenovo-2347a49", tables);
     const std::string machine = "TORVIN_ROOT=" + root.string();
-    const fs::path library = install.root() / "lib/torvin/libtorvincore.so";
     const fs::path ipmiModule = install.root() / "lib/torvin/libspdriver_freeipmi.so";
     // The built-in schema has no files; a folder the user names has.
     const std::string userSchema = "TORVIN_SCHEMA_DIR=" + install.schemaDir().string();
@@ -59,7 +58,6 @@ TEST(OutputSafety, LogRefusesEveryInputOfTheRunAndLeavesItWhole) {
          password.string()},
         {tables / "DMI", {"--live"}, (tables / "DMI").string(), machine},
         {tables / "smbios_entry_point", {"--live"}, (tables / "smbios_entry_point").string(), machine},
-        {library, {"--profile", profile.string()}, library.string()},
         {ipmiModule, {"--profile", profile.string()}, ipmiModule.string()},
         {install.torvin(), {"--profile", profile.string()}, install.torvin().string()},
     };

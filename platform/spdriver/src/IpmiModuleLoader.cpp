@@ -1,6 +1,7 @@
 #include "IpmiModuleLoader.h"
 
 #include <dlfcn.h>
+#include <sys/auxv.h>
 
 #include <filesystem>
 #include <string>
@@ -9,17 +10,31 @@ namespace torvin::spdriver {
 
 namespace {
 
-std::filesystem::path moduleBesideThisLibrary() {
-    Dl_info info{};
-    if (dladdr(reinterpret_cast<const void*>(&ipmiModule), &info) == 0 || info.dli_fname == nullptr) {
+// The folder that holds the module: the SP library's own, or, where a
+// program carries the library's code (torvin on Linux), the program's folder
+// of private libraries.
+std::filesystem::path moduleFolder() {
+    Dl_info ours{};
+    if (dladdr(reinterpret_cast<const void*>(&ipmiModule), &ours) == 0 || ours.dli_fname == nullptr) {
         throw IpmiModuleMissing("IPMI: cannot tell where the SP library was loaded from, so not where " +
                                 std::string(kIpmiModuleFile) + " is");
     }
-    return (std::filesystem::path(info.dli_fname).parent_path() / kIpmiModuleFile).lexically_normal();
+    Dl_info program{};
+    const void* programHeaders = reinterpret_cast<const void*>(getauxval(AT_PHDR));
+    if (dladdr(programHeaders, &program) == 0 || program.dli_fbase != ours.dli_fbase) {
+        return std::filesystem::path(ours.dli_fname).parent_path();
+    }
+    std::error_code ec;
+    const std::filesystem::path executable = std::filesystem::read_symlink("/proc/self/exe", ec);
+    if (ec) {
+        throw IpmiModuleMissing("IPMI: cannot tell where this program lies, so not where " +
+                                std::string(kIpmiModuleFile) + " is: " + ec.message());
+    }
+    return executable.parent_path() / SPDRIVER_PROGRAM_LIBRARY_DIR;
 }
 
 const IpmiModule& load() {
-    const std::filesystem::path file = moduleBesideThisLibrary();
+    const std::filesystem::path file = (moduleFolder() / kIpmiModuleFile).lexically_normal();
     std::error_code ignored;
     if (!std::filesystem::exists(file, ignored)) {
         throw IpmiModuleMissing("IPMI: the SP library's FreeIPMI module " + file.string() + " is missing");

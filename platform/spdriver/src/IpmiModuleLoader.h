@@ -12,7 +12,8 @@ public:
     using std::runtime_error::runtime_error;
 };
 
-// The FreeIPMI module from the folder this library was loaded from, loaded on
+// The FreeIPMI module from the folder this library was loaded from (or the
+// private library folder of a program that carries the library), loaded on
 // the first call; never from a path the environment or the working folder
 // names. Throws IpmiModuleMissing.
 const IpmiModule& ipmiModule();
