@@ -58,7 +58,7 @@ void CommandLine::addQueryCommand() {
         "error, in the JSON document's problems, and makes the exit code 4; so is a Vexa version that is "
         "the plug-in's default because the card's answer was not read. On a terminal, a long first "
         "query shows its progress on standard error.");
-    if (named("query")) addQueryOptions(*queryCommand_, query_);
+    if (named("query")) addQueryOptions(*queryCommand_, query_, GivenOptions(arguments_, end_));
 }
 
 void CommandLine::addDiffCommand() {

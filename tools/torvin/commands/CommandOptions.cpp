@@ -1,12 +1,24 @@
 #include "commands/CommandOptions.h"
 
+#include <algorithm>
 #include <limits>
 
 #include "commands/BmcOptions.h"
 
 namespace torvin::cli {
 
-void addQueryOptions(CLI::App& command, QueryOptions& options) {
+bool GivenOptions::any(std::initializer_list<std::string_view> names) const {
+    return std::any_of(begin_, end_, [&names](std::string_view argument) {
+        if (argument == "-h" || argument == "--help") return true;
+        return std::any_of(names.begin(), names.end(), [argument](std::string_view name) {
+            return argument.starts_with(name);
+        });
+    });
+}
+
+namespace {
+
+void addSourceOptions(CLI::App& command, QueryOptions& options) {
     auto* profileOption = command
                               .add_option("--profile", options.profile,
                                           "The server the plug-in sees, described in a profile (JSON). "
@@ -26,6 +38,9 @@ void addQueryOptions(CLI::App& command, QueryOptions& options) {
                            ->check(CLI::ExistingFile);
     profileOption->excludes(liveOption)->excludes(dumpOption);
     liveOption->excludes(dumpOption);
+}
+
+void addBmcOptions(CLI::App& command, QueryOptions& options) {
     auto* bmcOption = command
                           .add_option("--bmc", options.bmc,
                                       "Send the SP library's IPMI requests to this BMC over IPMI 2.0 LAN "
@@ -50,35 +65,52 @@ void addQueryOptions(CLI::App& command, QueryOptions& options) {
         ->option_text("3|17")
         ->check(CLI::IsMember({3u, 17u}))
         ->needs(bmcOption);
-    command
-        .add_option("--plugin", options.plugins,
-                    "A plug-in library to load; give it again to load several. Default: the "
-                    "spfirmwarevpd plug-in installed with torvin.")
-        ->option_text("PATH")
-        ->allow_extra_args(false);
-    command
-        .add_option("--format", options.format,
-                    "table (default): for a person, one section per class. json: one document for "
-                    "programs, with the log. mof: MOF instance declarations. prometheus: info metrics in "
-                    "the Prometheus text format, for node_exporter's textfile collector.")
-        ->option_text("FORMAT")
-        ->check(CLI::IsMember({"table", "json", "mof", "prometheus"}));
-    command
-        .add_option("--repeat", options.repeat,
-                    "Run the same query N times on the same plug-in object and print every run "
-                    "as it ends (default 1).")
-        ->option_text("N")
-        ->check(CLI::Range(1, std::numeric_limits<int>::max()));
-    command
-        .add_option("--log-level", options.logLevel,
-                    "Copy log messages of severity N or less to standard error: 0 errors only "
-                    "(default), 3 every step.")
-        ->option_text("N");
-    command
-        .add_option("--log", options.logFile,
-                    "Write every log message to FILE, one a line: severity, channel (core or fdr) "
-                    "and text, separated by tabs.")
-        ->option_text("FILE");
+}
+
+}  // namespace
+
+// In the order the help lists them. The options that refer to each other
+// (the sources exclude each other, the BMC's need --bmc) are built together.
+void addQueryOptions(CLI::App& command, QueryOptions& options, const GivenOptions& given) {
+    if (given.any({"--profile", "--live", "--smbios-dump"})) addSourceOptions(command, options);
+    if (given.any({"--bmc"})) addBmcOptions(command, options);
+    if (given.any({"--plugin"})) {
+        command
+            .add_option("--plugin", options.plugins,
+                        "A plug-in library to load; give it again to load several. Default: the "
+                        "spfirmwarevpd plug-in installed with torvin.")
+            ->option_text("PATH")
+            ->allow_extra_args(false);
+    }
+    if (given.any({"--format"})) {
+        command
+            .add_option("--format", options.format,
+                        "table (default): for a person, one section per class. json: one document for "
+                        "programs, with the log. mof: MOF instance declarations. prometheus: info metrics in "
+                        "the Prometheus text format, for node_exporter's textfile collector.")
+            ->option_text("FORMAT")
+            ->check(CLI::IsMember({"table", "json", "mof", "prometheus"}));
+    }
+    if (given.any({"--repeat"})) {
+        command
+            .add_option("--repeat", options.repeat,
+                        "Run the same query N times on the same plug-in object and print every run "
+                        "as it ends (default 1).")
+            ->option_text("N")
+            ->check(CLI::Range(1, std::numeric_limits<int>::max()));
+    }
+    if (given.any({"--log"})) {
+        command
+            .add_option("--log-level", options.logLevel,
+                        "Copy log messages of severity N or less to standard error: 0 errors only "
+                        "(default), 3 every step.")
+            ->option_text("N");
+        command
+            .add_option("--log", options.logFile,
+                        "Write every log message to FILE, one a line: severity, channel (core or fdr) "
+                        "and text, separated by tabs.")
+            ->option_text("FILE");
+    }
     command
         .add_option("CLASS", options.classes,
                     "The classes to ask for, in this order, in one query: names in any case, or "
