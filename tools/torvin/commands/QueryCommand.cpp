@@ -156,14 +156,33 @@ struct QueryInputs {
     RunInputs read;
 };
 
+// The shipped plug-ins a query loads when none is named: every one for every
+// class; for the classes asked for, the first, which rejects a class no
+// plug-in serves, and each other that serves one of them. A plug-in's load
+// is a tenth of a dump query's CPU time.
+std::vector<std::string> defaultPluginsFor(const InstallLayout& layout, const std::vector<std::string>& requested) {
+    const core::Schema& schema = core::ObjectManager::instance().schema();
+    std::vector<std::string> libraries;
+    for (ShippedPlugin& plugin : layout.shippedPlugins()) {
+        const bool serves = std::any_of(requested.begin(), requested.end(), [&](const std::string& name) {
+            const core::ClassDecl* decl = schema.find(name);
+            return decl != nullptr && decl->provider == plugin.provider;
+        });
+        if (requested.empty() || libraries.empty() || serves) libraries.push_back(std::move(plugin.library));
+    }
+    return libraries;
+}
+
 // The inputs the options name; nullopt, with the reason on standard error,
 // when the profile cannot be read.
-std::optional<QueryInputs> queryInputs(const QueryOptions& options, const InstallLayout& layout) {
+std::optional<QueryInputs> queryInputs(const QueryOptions& options, const InstallLayout& layout,
+                                       const std::vector<std::string>& requested) {
     QueryInputs inputs;
-    inputs.libraries = options.plugins;
-    if (inputs.libraries.empty()) inputs.libraries = layout.defaultPlugins();
+    inputs.libraries = options.plugins.empty() ? defaultPluginsFor(layout, requested) : options.plugins;
     inputs.read.files = schemaFiles();
-    inputs.read.files.insert(inputs.read.files.end(), inputs.libraries.begin(), inputs.libraries.end());
+    for (const std::string& library : options.plugins.empty() ? layout.defaultPlugins() : options.plugins) {
+        inputs.read.files.emplace_back(library);
+    }
     if (!options.bmcPasswordFile.empty()) inputs.read.files.emplace_back(options.bmcPasswordFile);
 
     // A run on no named source reads the machine it runs on, as dmidecode
@@ -354,7 +373,7 @@ int runQuery(const QueryOptions& options) {
     if (!requested) return kExitUsage;
 
     const auto started = std::chrono::steady_clock::now();
-    std::optional<QueryInputs> inputs = queryInputs(options, layout);
+    std::optional<QueryInputs> inputs = queryInputs(options, layout, *requested);
     if (!inputs) return kExitUsage;
     std::unique_ptr<LogOutput> log = openLog(options, inputs->read);
     if (!log) return kExitUsage;

@@ -32,14 +32,20 @@ std::filesystem::path executablePath() {
 }
 #endif
 
-std::vector<std::string> InstallLayout::defaultPlugins() const {
+std::vector<ShippedPlugin> InstallLayout::shippedPlugins() const {
 #if defined(_WIN32)
     const char* const suffix = ".pi.dll";
 #else
     const char* const suffix = ".pi.so";
 #endif
-    return {(pluginDir / (std::string("spfirmwarevpd") + suffix)).string(),
-            (pluginDir / (std::string("serverinventory") + suffix)).string()};
+    return {{(pluginDir / (std::string("spfirmwarevpd") + suffix)).string(), "SPFirmwareVPD"},
+            {(pluginDir / (std::string("serverinventory") + suffix)).string(), "ServerInventory"}};
+}
+
+std::vector<std::string> InstallLayout::defaultPlugins() const {
+    std::vector<std::string> libraries;
+    for (ShippedPlugin& plugin : shippedPlugins()) libraries.push_back(std::move(plugin.library));
+    return libraries;
 }
 
 InstallLayout findInstallLayout() {
