@@ -7,7 +7,9 @@
 
 #include <chrono>
 #include <cstdint>
+#include <memory>
 #include <optional>
+#include <thread>
 #include <vector>
 
 #include "PacketGuard.h"
@@ -152,8 +154,12 @@ TEST(PacketGuard, HoldsTheRetransmissionsOfAnUnansweredRequestToItsBound) {
 
 // The relay waits for packets without a timeout; the guard's end wakes it.
 TEST(PacketGuard, EndsWithoutWaiting) {
+    auto guarded = std::make_unique<GuardedPath>();
+    // The relay is waiting for packets by now; only the guard's end is timed,
+    // so that a slow start on a busy machine does not count.
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
     const auto start = std::chrono::steady_clock::now();
-    { GuardedPath path; }
+    guarded.reset();
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(50));
 }
 
