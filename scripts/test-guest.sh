@@ -1,17 +1,20 @@
 #!/usr/bin/env bash
 # scripts/test-guest.sh [BUILD_DIR]: torvin on a real kernel. Boots a QEMU
 # guest (TCG; Debian's kernel, a busybox initramfs carrying torvin's install
-# tree) with the SMBIOS tables of a server, an in-band BMC (KCS, served by
-# OpenIPMI's ipmi_sim with the tests' Vexa module and two FRU devices, on
-# loopback), a USB device, a SCSI tape, an NVMe controller, two SCSI disks
-# and an e1000e network adapter; runs torvin, dmidecode, ipmitool, nvme-cli,
-# sg_inq and ethtool inside and checks torvin against them
-# (tests/guest/check.py).
+# tree) with the SMBIOS tables of a server (a 64-bit entry point), an in-band
+# BMC (KCS, served by OpenIPMI's ipmi_sim with the tests' Vexa module, its own
+# FRU device 0 and three located FRU devices, on loopback), a USB device, a
+# SCSI tape, an NVMe controller, two SCSI disks and an e1000e network adapter;
+# runs torvin, dmidecode, ipmitool, nvme-cli, sg_inq and ethtool inside and
+# checks torvin against them (tests/guest/check.py), then the failure modes
+# the guest asks the host for (the BMC refusing the Vexa card's request, the
+# BMC stopped) and those it makes itself (a user who is not root, no IPMI
+# device).
 # Installs the Debian packages it needs; in CI (CI=true) a package that cannot
 # be installed fails the run, elsewhere it skips the test. Reading the kernel
 # in /boot takes root.
 # Env: OUT (the results, default: a temporary folder removed afterwards),
-#      GUEST_TIMEOUT (seconds, default 150).
+#      GUEST_TIMEOUT (seconds, default 300).
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
 build=$(cd "${1:-$here/build/default}" && pwd)
@@ -58,11 +61,15 @@ stop() { # PID: ends one process this script started
 cleanup() { stop "$qemu_pid"; exec 3>&- || true; stop "$sim_pid"; rm -rf "$work"; }
 trap cleanup EXIT
 
-# --- the BMC: ipmi_sim with two FRU devices that locator records name, the
-# Vexa card's controller (its answer file: completion code, then the text),
-# and a VM interface on a loopback TCP port for QEMU's ipmi-bmc-extern.
+# --- the BMC: ipmi_sim with its own FRU device 0 (the system's serial, no
+# locator record, as most BMCs have it), three FRU devices that locator
+# records name, the Vexa card's controller (its answer file: completion code,
+# then the text) and a VM interface on a loopback TCP port for QEMU's
+# ipmi-bmc-extern.
+"$fruwriter" "$work/fru0.bin" board Veltro "Q400 System Board" KQ7X2L9B 00D4300 product Veltro "System Q400 M2" 5301AC1 KQ7X2L9
 "$fruwriter" "$work/fru1.bin" board Veltro "System Planar" Y010UF98A01 00D4321
 "$fruwriter" "$work/fru2.bin" board "Acme Power" "PSU board" S2B BP-1 product Acme "PSU 750W" PP-750 K1A0B3
+"$fruwriter" "$work/fru3.bin" product Acme "PSU 750W" PP-750 K1A0C7
 printf '\x001.2.3-A' >"$work/vexa-answer.bin"
 port=""
 for p in $(shuf -i 20000-60000 -n 50); do
@@ -77,12 +84,13 @@ locator() { # ID NAME: a FRU Device Locator record for a logical FRU device on t
 }
 {
   echo 'mc_setbmc 0x20'
-  # Device support 97h: sensors, SDR repository, SEL, event receiver, chassis;
-  # no FRU device 0 of its own, so only the two located devices exist.
-  echo 'mc_add 0x20 0 no-device-sdrs 0x23 9 8 0x97 0x1291 0xf02'
-  for i in 1 2; do echo "mc_add_fru_data 0x20 $i $(stat -c %s "$work/fru$i.bin") file 0 \"$work/fru$i.bin\""; done
+  # Device support 9Fh: sensors, SDR repository, SEL, FRU inventory (device
+  # 0), event receiver, chassis.
+  echo 'mc_add 0x20 0 no-device-sdrs 0x23 9 8 0x9f 0x1291 0xf02'
+  for i in 0 1 2 3; do echo "mc_add_fru_data 0x20 $i $(stat -c %s "$work/fru$i.bin") file 0 \"$work/fru$i.bin\""; done
   locator 1 Planar
   locator 2 PSU1
+  locator 3 PSU2
   echo 'mc_enable 0x20'
 } >"$work/bmc.emu"
 cat >"$work/sim.conf" <<EOF
@@ -159,7 +167,7 @@ devices=(
   -netdev user,id=net0,restrict=on -device e1000e,netdev=net0
 )
 t_boot=$(date +%s.%N)
-qemu-system-x86_64 -accel tcg -machine pc,smbios-entry-point-type=32 -m 512 -smp 1 \
+qemu-system-x86_64 -accel tcg -machine pc,smbios-entry-point-type=64 -m 512 -smp 1 \
   -display none -monitor none -serial "file:$work/console.log" -no-reboot -nic none \
   -kernel "$kernel" -initrd "$work/initrd.gz" -append "console=ttyS0 quiet panic=-1" "${smbios[@]}" \
   -chardev "socket,id=ipmi0,host=127.0.0.1,port=$port,reconnect=1" \
@@ -167,8 +175,19 @@ qemu-system-x86_64 -accel tcg -machine pc,smbios-entry-point-type=32 -m 512 -smp
   -device qemu-xhci,id=xhci -drive if=none,id=usbdisk,format=raw,file="$work/usb.img" \
   -device usb-storage,bus=xhci.0,drive=usbdisk,serial=QM00042 "${devices[@]}" >"$work/qemu.log" 2>&1 &
 qemu_pid=$!
-deadline=$(($(date +%s) + ${GUEST_TIMEOUT:-150}))
-while kill -0 "$qemu_pid" 2>/dev/null && [ "$(date +%s)" -lt "$deadline" ]; do sleep 0.2; done
+deadline=$(($(date +%s) + ${GUEST_TIMEOUT:-300}))
+refused="" stopped=""
+# The failure modes the guest asks for with "@@ host WHAT", each made once:
+# the BMC refusing the card's request (completion code C1h), the BMC stopped.
+act_for_guest() {
+  if [ -z "$refused" ] && grep -q '@@ host refuse-vexa' "$work/console.log" 2>/dev/null; then
+    printf '\xc1' >"$work/vexa-answer.bin"; refused=1
+  fi
+  if [ -z "$stopped" ] && grep -q '@@ host stop-bmc' "$work/console.log" 2>/dev/null; then
+    stop "$sim_pid"; sim_pid=""; stopped=1
+  fi
+}
+while kill -0 "$qemu_pid" 2>/dev/null && [ "$(date +%s)" -lt "$deadline" ]; do act_for_guest; sleep 0.2; done
 timed_out=""
 kill -0 "$qemu_pid" 2>/dev/null && timed_out=1
 t_end=$(date +%s.%N)
@@ -185,7 +204,7 @@ awk -v dir="$out" '/^@@BEGIN /{f=dir "/" $2; printf "" > f; next} /^@@END /{clos
 for f in "$out"/*.b64; do [ -e "$f" ] && base64 -d "$f" >"${f%.b64}"; done
 awk -v a="$t_start" -v b="$t_initrd" -v c="$t_boot" -v d="$t_end" 'BEGIN {
   printf "test-guest: BMC and initramfs %.1f s, guest %.1f s\n", b - a, d - c }'
-[ -z "$timed_out" ] || { tail -20 "$out/console.log" >&2; fail "the guest did not finish in ${GUEST_TIMEOUT:-150} s"; }
+[ -z "$timed_out" ] || { tail -20 "$out/console.log" >&2; fail "the guest did not finish in ${GUEST_TIMEOUT:-300} s"; }
 grep -q '^@@ uptime-done' "$out/console.log" || { tail -20 "$out/console.log" >&2; fail "the guest did not finish its run"; }
 awk '/^@@ time / { t[$3] = ($6 - $5) / $4 }
   END { if ("torvin-live" in t) printf "test-guest: a live inventory %.2f s a run (both plug-ins, every class); its peers %.2f s (dmidecode, ipmitool mc info and fru print, nvme id-ctrl, sg_inq, ethtool -i)\n", t["torvin-live"], t["peers"] }' "$out/console.log"

@@ -37,10 +37,20 @@ def document(name):
 
 def instances(doc, cls=None):
     """The first query's instances as (class, {property: value}), in order."""
+    return [(c, dict(properties)) for c, properties in ordered_instances(doc, cls)]
+
+
+def ordered_instances(doc, cls=None):
+    """The first query's instances as (class, [(property, value), ...]), both in delivery order."""
     if doc is None:
         return []
-    found = [(i["class"], {p["name"]: p["value"] for p in i["properties"]}) for i in doc["queries"][0]["instances"]]
+    found = [(i["class"], [(p["name"], p["value"]) for p in i["properties"]]) for i in doc["queries"][0]["instances"]]
     return [i for i in found if cls is None or i[0] == cls]
+
+
+def same(what, got, want):
+    """got equals want, and neither is empty: two empty sides prove nothing."""
+    check(what, bool(want) and got == want, f"{got} vs {want}")
 
 
 def dmidecode_fields(name):
@@ -107,7 +117,10 @@ check("the Vexa version is the card's answer", [v[1].get("Version") for v in vex
 neighbours = document("live-neighbours.json")
 frus = {i[1].get("FRUDeviceID"): i[1] for i in instances(neighbours, "VeltroSG_IPMIFRU")}
 expected_frus = ipmitool_frus(text("ipmitool-fru"))
-check("the FRU devices are ipmitool's", sorted(frus) == sorted(expected_frus), f"{sorted(frus)} vs {sorted(expected_frus)}")
+same("the FRU devices are ipmitool's", sorted(frus), sorted(expected_frus))
+check("FRU device 0, the BMC's own, is among them", 0 in frus, str(sorted(frus)))
+same("the default live query carries the FRU devices", instances(live, "VeltroSG_IPMIFRU"),
+     instances(neighbours, "VeltroSG_IPMIFRU"))
 for device, (name, fields) in expected_frus.items():
     fru = frus.get(device, {})
     want = {
@@ -126,13 +139,13 @@ got_usb = [i[1] for i in instances(neighbours, "VeltroSG_USBDevice")]
 want_usb = [{"DeviceID": f"USB\\VID_{v.upper()}&PID_{p.upper()}\\{serial or name}",
              "Description": product or f"USB device {v}:{p}", "Manufacturer": maker}
             for name, v, p, serial, maker, product in usb]
-check("the USB devices are sysfs's", got_usb == want_usb, f"{got_usb} vs {want_usb}")
+same("the USB devices are sysfs's", got_usb, want_usb)
 tapes = [line.split("|") for line in text("tape-sysfs").splitlines() if re.match(r"st\d+\|", line)]
 got_tapes = [i[1] for i in instances(neighbours, "VeltroSG_TapeDrive")]
 want_tapes = [{"DeviceID": f"SCSI\\SEQUENTIAL&VEN_{vendor.rstrip()}&PROD_{model.rstrip()}&REV_{rev.rstrip()}\\{scsi}",
                "Name": f"/dev/{st}", "Description": f"{vendor.strip()} {model.strip()}"}
               for st, scsi, vendor, model, rev in tapes]
-check("the tape drives are sysfs's", bool(want_tapes) and got_tapes == want_tapes, f"{got_tapes} vs {want_tapes}")
+same("the tape drives are sysfs's", got_tapes, want_tapes)
 
 # The firmware the second plug-in reports (Torvin_SoftwareIdentity), each
 # source against the peer an engineer runs for it. Every check needs the
@@ -220,15 +233,16 @@ check_nic_firmware(live)
 
 # The capture: its replay delivers what the live run delivered; its dump is
 # read by dmidecode with the guest's entry point.
-check("the replay delivers the live run's instances", instances(document("replay.json")) == instances(live),
-      f"{instances(document('replay.json'))} vs {instances(live)}")
-check("the replay delivers the live run's neighbours",
-      bool(instances(neighbours)) and instances(document("replay-neighbours.json")) == instances(neighbours),
-      f"{instances(document('replay-neighbours.json'))} vs {instances(neighbours)}")
+same("the replay delivers the live run's instances, in order", ordered_instances(document("replay.json")),
+     ordered_instances(live))
+same("the replay delivers the live run's neighbours, in order", ordered_instances(document("replay-neighbours.json")),
+     ordered_instances(neighbours))
+check("the live run names no host: the guest's kernel has none", live is not None and live["source"]["hostName"] is None,
+      str(live and live["source"]))
 dump = results / "cap.smbios.bin"
 dump_version = subprocess.run(["dmidecode", "--from-dump", str(dump), "-t", "0"], capture_output=True, text=True).stdout
 live_version = re.search(r"^SMBIOS .* present\.$", text("dmidecode-bios"), re.M)
-check("the capture keeps the 32-bit entry point", dump.read_bytes()[:4] == b"_SM_" and live_version is not None and
+check("the capture keeps the 64-bit entry point", dump.read_bytes()[:5] == b"_SM3_" and live_version is not None and
       live_version.group(0) in dump_version, dump_version[:200])
 
 # The sanitized capture: no serial number and no UUID of the machine is left.
@@ -250,6 +264,58 @@ for secret in sorted(secrets):
     check(f"the sanitized capture holds no {secret!r}",
           secret not in text("sanitized.json") and secret not in sanitized_dump and secret not in text("sanitized-replay.json"))
 check("the sanitized capture replays", exit_code("sanitized-replay.json") == 0, text("sanitized-replay.json.stderr"))
+
+
+# The failure modes: each live run exits 4 and names what it could not read;
+# its capture says and records the same, and the replay ends as the live run.
+VEXA_DEFAULT = "the version 1.3.11.37 is the plug-in's default, not the card's: "
+
+
+def problems_of(name):
+    doc = document(name)
+    return doc.get("problems") if isinstance(doc, dict) else None
+
+
+def check_failure_mode(prefix, expected):
+    """expected: (source, reason or None for any, or a callable) pairs the live run's problems must hold."""
+    live_run = f"{prefix}-live.json"
+    problems = problems_of(live_run) or []
+    check(f"{prefix}: the live run exits 4", exit_code(live_run) == 4, text(live_run + ".stderr").strip())
+    for source, reason in expected:
+        found = [p for p in problems if p["source"] == source and
+                 (reason is None or (reason(p["reason"]) if callable(reason) else p["reason"] == reason))]
+        check(f"{prefix}: the live run names {source}", bool(found), str(problems))
+    for p in problems:
+        line = f"torvin: {p['source']}: {p['reason']}"
+        check(f"{prefix}: standard error names {p['source']}", line in text(live_run + ".stderr"), text(live_run + ".stderr"))
+    captured = document(f"{prefix}-cap.json") or {}
+    check(f"{prefix}: the capture exits 4", exit_code(f"{prefix}-capture") == 4, text(f"{prefix}-capture.stderr").strip())
+    same(f"{prefix}: the capture records the live run's problems", captured.get("problems"), problems)
+    replay_run = f"{prefix}-replay.json"
+    check(f"{prefix}: the replay exits as the live run", exit_code(replay_run) == exit_code(live_run),
+          f"{exit_code(replay_run)} vs {exit_code(live_run)}")
+    same(f"{prefix}: the replay has the live run's problems", problems_of(replay_run), problems)
+    same(f"{prefix}: the replay delivers the live run's instances, in order", ordered_instances(document(replay_run)),
+         ordered_instances(document(live_run)))
+
+
+check("non-root: the run exits 4", exit_code("nonroot-live.json") == 4, text("nonroot-live.json.stderr"))
+nonroot = problems_of("nonroot-live.json") or []
+check("non-root: reading the SMBIOS table takes root",
+      any(p["reason"].startswith("reading the SMBIOS table takes root") for p in nonroot), str(nonroot))
+check("non-root: the IPMI device cannot be opened",
+      any(p["source"] == "IPMI device /dev/ipmi0" and p["reason"].startswith("cannot open") for p in nonroot), str(nonroot))
+
+check("refusing: ipmitool sees the BMC refuse the card's request", "rsp=0xc1" in text("refusing-mwr.stderr"),
+      text("refusing-mwr.stderr"))
+check_failure_mode("refusing", [("VeltroSG_Vexa", VEXA_DEFAULT + "the BMC answered with completion code C1h: invalid command")])
+check_failure_mode("stopped", [("VeltroSG_Vexa", lambda r: r.startswith(VEXA_DEFAULT)),
+                               ("IPMI device /dev/ipmi0", None)])
+check("no BMC: the kernel shows no IPMI device", "/dev/ipmi0" not in text("no-ipmi-device"), text("no-ipmi-device"))
+check_failure_mode("nobmc", [("VeltroSG_Vexa", VEXA_DEFAULT + "this machine shows no IPMI device")])
+check("no BMC: the default query leaves the FRU class out",
+      "VeltroSG_IPMIFRU" not in ((document("nobmc-live.json") or {}).get("queries") or [{}])[0].get("classes", ["?"]),
+      text("nobmc-live.json")[:300])
 
 print(f"{len(failures)} of the checks failed" if failures else "every check passed")
 sys.exit(1 if failures else 0)
