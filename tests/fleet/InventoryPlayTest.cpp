@@ -261,6 +261,85 @@ TEST_F(InventoryPlay, DriftHoldsTheHostsToAGivenBaseline) {
     EXPECT_EQ(report["hosts_behind"].get<std::set<std::string>>(), expected);
 }
 
+// The second plug-in's BIOS identity ("BIOS", InstanceID bios) is a
+// component of its own, compared by its VersionString: held to the most
+// common release or to a baseline given by its name, which leaves the first
+// plug-in's "System BIOS" to its own; the export has its row on every host.
+TEST_F(InventoryPlay, TheBiosIdentityOfTheSecondPluginDriftsAndIsExported) {
+    // The whole BIOS text; built piece by piece for GCC 12's -Wrestrict.
+    const auto identity = [](const std::string& release) {
+        std::string text = "-[D6E150AUS-";
+        text += release;
+        text += "]-";
+        return text;
+    };
+    struct Case {
+        const char* what;
+        std::vector<std::string> extraVars;
+        std::string baseline;
+        const char* baselineFrom;
+        const char* release;  // the baseline's release
+    };
+    const std::vector<Case> cases{
+        {"most common", {}, identity(kCurrentBios), "most common", kCurrentBios},
+        {"given by name",
+         {"-e", json{{"torvin_baseline", json{{"BIOS", identity(kNewBios)}}}}.dump()},
+         identity(kNewBios),
+         "given",
+         kNewBios},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const json report = drift(c.extraVars, "drift-identity");
+        // The releases in order; twotapes is host001's server.
+        const auto rank = [](const std::string& release) {
+            return release == kOldBios ? 0 : release == kCurrentBios ? 1 : 2;
+        };
+        std::set<std::string> behind, ahead;
+        for (int i = 0; i <= kHosts; ++i) {
+            const std::string host = i == 0 ? "twotapes" : fleetServer(i).host;
+            const std::string bios = fleetServer(i == 0 ? 1 : i).bios;
+            if (rank(bios) < rank(c.release)) behind.insert(host);
+            if (rank(bios) > rank(c.release)) ahead.insert(host);
+        }
+        std::size_t seen = 0;
+        for (const json& component : report["components"]) {
+            if (component["name"] == "System BIOS") {
+                EXPECT_EQ(component["baseline_from"], "most common");
+            }
+            if (component["class"] != "Torvin_SoftwareIdentity" || component["name"] != "BIOS") continue;
+            ++seen;
+            EXPECT_EQ(component["node"], "");
+            EXPECT_EQ(component["baseline"], c.baseline);
+            EXPECT_EQ(component["baseline_from"], c.baselineFrom);
+            EXPECT_EQ(component["behind"].get<std::set<std::string>>(), behind);
+            EXPECT_EQ(component["ahead"].get<std::set<std::string>>(), ahead);
+            EXPECT_EQ(component["instances"].size(), static_cast<std::size_t>(kHosts) + 1);
+            for (const json& instance : component["instances"]) EXPECT_EQ(instance["id"], "bios") << instance;
+        }
+        EXPECT_EQ(seen, 1u);
+    }
+
+    // The export: the identity's row on every host that delivered, its
+    // version (a text that begins with '-', so quoted for spreadsheets).
+    std::istringstream csv(readFile(*workspace / "out.csv"));
+    std::set<std::string> exported;
+    for (std::string line; std::getline(csv, line);) {
+        const auto at = line.find(",Torvin_SoftwareIdentity,,BIOS,bios,firmware,'-[D6E150AUS-");
+        if (at == std::string::npos) continue;
+        const std::string host = line.substr(0, at);
+        exported.insert(host);
+        const FleetServer server = host == "twotapes" ? fleetServer(1) : fleetServer(std::stoi(host.substr(4)));
+        std::string cells = "'";
+        cells += identity(server.bios);
+        cells += ",,Veltro,2010-03-29T00:00:00+00:00,";
+        EXPECT_NE(line.find(cells), std::string::npos) << line;
+    }
+    EXPECT_EQ(exported.size(), static_cast<std::size_t>(kHosts) + 1);
+    EXPECT_TRUE(exported.count("twotapes"));
+    EXPECT_FALSE(exported.count("broken"));
+}
+
 TEST_F(InventoryPlay, AnsibleDocShowsTheModules) {
     for (const char* module :
          {"torvin.fleet.torvin_facts", "torvin.fleet.firmware_drift", "torvin.fleet.firmware_export"}) {

@@ -19,6 +19,7 @@
 #include <sstream>
 #include <thread>
 
+#include "FleetProfiles.h"
 #include "LoopbackPort.h"
 #include "RunTorvin.h"
 #include "TempDir.h"
@@ -206,6 +207,59 @@ std::string sampleOf(const std::string& metrics, const std::string& metric) {
         if (line.rfind(metric + " ", 0) == 0) return line.substr(metric.size() + 1);
     }
     return "(none)";
+}
+
+// The second plug-in's firmware identities are series of their own, told
+// apart by the identity's InstanceID: servers on three BIOS releases each
+// give one series with id bios (the same on every server and run) that
+// carries the server's version, as node_exporter serves it.
+TEST(MetricsScrape, EachServersBiosIdentityIsOneSeriesWithItsVersion) {
+    const TempDir dir("spfw-identity");
+    std::filesystem::create_directories(dir / "textfile");
+    const NodeExporter exporter(dir / "textfile", freeLoopbackPort(SOCK_STREAM));
+    std::set<std::string> versionsSeen;
+    for (const int index : {1, 3, 7}) {  // current, behind and ahead (FleetProfiles.cpp)
+        const FleetServer server = fleetServer(index);
+        SCOPED_TRACE(server.host);
+        const auto profile = dir / (server.host + ".json");
+        std::ofstream(profile) << server.profile.dump();
+        const auto run = runTorvin({"query", "--profile", profile.string(), "--format", "prometheus"});
+        ASSERT_EQ(run.exitCode, 0) << run.err;
+        std::ofstream(dir / "textfile/torvin.prom.tmp") << run.out;
+        std::filesystem::rename(dir / "textfile/torvin.prom.tmp", dir / "textfile/torvin.prom");
+
+        const auto scraped = exporter.scrapeWhenUp();
+        ASSERT_TRUE(scraped) << readFile(dir / "exporter.log");
+        const std::string version = std::string("version=\"-[D6E150AUS-") + server.bios + "]-\"";
+        // Each identity torvin writes has an id of its own (a set of series
+        // would hide a repeated one); node_exporter writes the labels in its
+        // own order.
+        std::multiset<std::string> ids;
+        std::istringstream written(run.out);
+        for (std::string line; std::getline(written, line);) {
+            if (line.rfind("torvin_firmware_info{class=\"Torvin_SoftwareIdentity\"", 0) != 0) continue;
+            for (const std::string& label : seriesOf(line)) {
+                if (label.rfind("id=", 0) == 0) ids.insert(label);
+            }
+        }
+        EXPECT_EQ(std::set<std::string>(ids.begin(), ids.end()).size(), ids.size()) << run.out;
+        std::set<Series> biosSeries;
+        for (const Series& series : seriesStartingWith(*scraped, "torvin_firmware_info{")) {
+            if (series.count("class=\"Torvin_SoftwareIdentity\"") && series.count("id=\"bios\"")) {
+                biosSeries.insert(series);
+            }
+        }
+        ASSERT_EQ(biosSeries.size(), 1u) << *scraped;
+        const Series& bios = *biosSeries.begin();
+        for (const std::string label : {"name=\"BIOS\"", "node=\"\"", "manufacturer=\"Veltro\""}) {
+            EXPECT_EQ(bios.count(label), 1u) << label;
+        }
+        EXPECT_EQ(bios.count(version), 1u) << version;
+        versionsSeen.insert(version);
+        EXPECT_EQ(sampleOf(*scraped, "torvin_problems"), "0") << *scraped;
+        EXPECT_EQ(sampleOf(*scraped, "node_textfile_scrape_error"), "0") << *scraped;
+    }
+    EXPECT_EQ(versionsSeen.size(), 3u);
 }
 
 // The installed service and timer are what systemd accepts and name the
