@@ -3,7 +3,7 @@
 #   scripts/fleet-scale.sh [HOSTS] [FORKS] [BUILD]      (default 1000 30 build/default)
 # Each host is the sample server (ansible_connection=local, a profile); the
 # floor is a play of `command: /bin/true` on the same hosts and forks. Prints
-# both walls and their ratio.
+# the walls and the inventory's ratios to the warm floor.
 set -euo pipefail
 hosts=${1:-1000}
 forks=${2:-30}
@@ -47,9 +47,17 @@ cat >"$work/floor.yml" <<'PLAY'
 PLAY
 
 seconds() { local s; s=$(date +%s.%N); "$@" >/dev/null 2>&1 || true; echo "$(date +%s.%N) - $s" | bc; }
+ratio() { echo "scale=2; $1 / $2" | bc; }
+# The first play after the collection's install pays for Ansible's caches
+# (Python's bytecode, the modules' payloads): the cold floor is timed first,
+# then both plays run once untimed (the inventory into a folder of its own),
+# and the warm floor and plays are what the ratio compares.
+cold=$(seconds ansible-playbook -i "$work/hosts.ini" "$work/floor.yml")
+ansible-playbook -i "$work/hosts.ini" torvin.fleet.inventory -e "torvin_out=$work/warm-up" >/dev/null 2>&1 || true
 floor=$(seconds ansible-playbook -i "$work/hosts.ini" "$work/floor.yml")
 play=$(seconds ansible-playbook -i "$work/hosts.ini" torvin.fleet.inventory -e "torvin_out=$work/out")
 again=$(seconds ansible-playbook -i "$work/hosts.ini" torvin.fleet.inventory -e "torvin_out=$work/out")
 files=$(find "$work/out" -name '*.json' | wc -l)
-echo "hosts $hosts, forks $forks: floor (/bin/true) ${floor} s; inventory ${play} s, again ${again} s" \
-  "(ratio $(echo "scale=2; $play / $floor" | bc)); $files host files, $(($(wc -l <"$work/out.csv") - 1)) CSV rows"
+echo "hosts $hosts, forks $forks: floor (/bin/true) cold ${cold} s, warm ${floor} s;" \
+  "inventory ${play} s (ratio $(ratio "$play" "$floor")), again ${again} s (ratio $(ratio "$again" "$floor"));" \
+  "$files host files, $(($(wc -l <"$work/out.csv") - 1)) CSV rows"
