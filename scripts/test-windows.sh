@@ -71,6 +71,8 @@ cmake --preset windows-release > /dev/null
 cmake --build --preset windows-release -j"$(nproc)"
 
 linux=build/default/bin/torvin
+emptyMachine="$work/empty-machine"
+mkdir -p "$emptyMachine"
 windows=build/windows-release/bin/torvin.exe
 runs=0
 differ=0
@@ -81,7 +83,9 @@ compare() {
   local name="$1"
   shift
   local l="$work/linux" w="$work/windows" lrc=0 wrc=0
-  "$linux" query --format json "$@" > "$l.out" 2> "$l.err" || lrc=$?
+  # The Linux side sees a machine without devices: this machine's microcode,
+  # disks and NICs come from Linux sources that the Windows build has not.
+  TORVIN_ROOT="$emptyMachine" "$linux" query --format json "$@" > "$l.out" 2> "$l.err" || lrc=$?
   "$wine" "$windows" query --format json "$@" > "$w.out" 2> "$w.err" || wrc=$?
   if grep -q '^wine client error' "$w.err"; then
     echo "test-windows: Wine lost its server during $name; running it again"
