@@ -103,9 +103,9 @@ TEST(PrometheusOutput, FailedQueryIsAFailedCollection) {
 // The label set of a series: the line up to its closing brace.
 std::string labelSet(const std::string& series) { return series.substr(0, series.rfind('}') + 1); }
 
-// The sample server with what used to give twin series: two tape drives of
-// one model that differ only in serial, two USB devices and two
-// FRU devices with no name, one FRU with its numbers.
+// The sample server with instances that only the id label tells apart: two
+// tape drives of one model that differ only in serial, two USB devices and
+// two FRU devices with no name, one FRU with its numbers.
 std::string twinsProfile() {
     json profile = json::parse(readFile(std::string(SPFW_PROFILES_DIR) + "/default.json"));
     profile["host"]["classes"] = json::parse(R"({

@@ -1,6 +1,8 @@
 #include "torvincore/MachineSource.h"
 
 #include <gtest/gtest.h>
+
+#include <cstdlib>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -138,7 +140,12 @@ TEST_F(MachineSourceTest, RecordedNetworkDriversAnswerByName) {
 TEST_F(MachineSourceTest, AnAttributeWithoutAValueIsAbsent) {
     // /proc/self/clear_refs is a regular file that refuses every read with
     // EINVAL; only root may open it for reading (CI runs as root).
-    if (::geteuid() != 0) GTEST_SKIP() << "opening /proc/self/clear_refs for reading takes root";
+    if (::geteuid() != 0) {
+        // CI runs as root: there the case must run, never be passed over.
+        const char* ci = std::getenv("CI");
+        ASSERT_FALSE(ci != nullptr && std::string(ci) == "true") << "CI must run this test as root";
+        GTEST_SKIP() << "opening /proc/self/clear_refs for reading takes root";
+    }
     torvin::core::serveLiveMachine("/");
     EXPECT_EQ(TMachine::ReadFile("proc/self/clear_refs", 64).status, EMachineStatus::absent);
     EXPECT_TRUE(problems.empty());
