@@ -118,6 +118,19 @@ TEST_F(Diff, NamesWhatChangedWasAddedAndRemoved) {
     EXPECT_NE(table.out.find("2 changed, 1 added, 1 removed, 14 unchanged\n"), std::string::npos) << table.out;
 }
 
+// A cell of the delta is escaped as the query's table escapes it: a literal
+// backslash sequence and the byte it spells stay apart, and no byte reaches
+// the terminal.
+TEST_F(Diff, CellsAreEscapedAsTheQueryTableEscapesThem) {
+    json doc = before;
+    setProperty(instanceNamed(doc, "DIMM 2"), "SerialNumber", "\\x1B[2J or \x1B[2J");
+    const std::filesystem::path escaped = dir.writeText("escaped.json", doc.dump(2));
+    const TorvinResult table = runTorvin({"diff", a.string(), escaped.string()});
+    EXPECT_EQ(table.exitCode, 1) << table.err;
+    EXPECT_NE(table.out.find("680D353A -> \\\\x1B[2J or \\x1B[2J"), std::string::npos) << table.out;
+    EXPECT_EQ(table.out.find('\x1B'), std::string::npos) << table.out;
+}
+
 // Two instances of one identity (node 2 of this profile has two DASD
 // backplanes of one name) are matched in order: swapping them is two changes.
 TEST_F(Diff, InstancesOfOneIdentityAreMatchedInOrder) {

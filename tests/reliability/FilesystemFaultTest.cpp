@@ -41,7 +41,7 @@ void expectTapeSkipped(const Run& r, const std::string& reason) {
     EXPECT_NE(r.capture.err.find(skipped), std::string::npos) << r.capture.err;
     EXPECT_NE(r.capture.err.find(reason + "; skipped\n"), std::string::npos) << r.capture.err;
     // The USB device itself is still read.
-    EXPECT_NE(r.capture.out.find("1 USB devices, 0 tape drives"), std::string::npos) << r.capture.out;
+    EXPECT_NE(r.capture.out.find("1 USB device, 0 tape drives"), std::string::npos) << r.capture.out;
 
     EXPECT_EQ(r.query.exitCode, 4) << r.query.err;
     EXPECT_NE(r.query.err.find(skipped), std::string::npos) << r.query.err;

@@ -8,6 +8,7 @@
 #include <nlohmann/json.hpp>
 
 #include "capture/CaptureSanitizer.h"
+#include "capture/CaptureSummary.h"
 #include "capture/FilePair.h"
 #include "capture/SmbiosDumpImage.h"
 #include "commands/Commands.h"
@@ -330,17 +331,19 @@ std::optional<int> placeCapture(const CaptureOptions& options, const fs::path& p
 void writeCaptureSummary(std::ostream& out, const CaptureOptions& options, const fs::path& profilePath,
                          const fs::path& dumpPath, std::size_t structureCount, const NeighbourClasses& neighbours,
                          const ordered_json& profile) {
-    out << profilePath.string() << ": " << structureCount << " SMBIOS structures in " << dumpPath.string() << ", "
-        << neighbours.at("VeltroSG_USBDevice").size() << " USB devices, " << neighbours.at("VeltroSG_TapeDrive").size()
-        << " tape drives";
+    CaptureCounts counts;
+    counts.structures = structureCount;
+    counts.usbDevices = neighbours.at("VeltroSG_USBDevice").size();
+    counts.tapeDrives = neighbours.at("VeltroSG_TapeDrive").size();
     if (const auto frus = neighbours.find("VeltroSG_IPMIFRU"); frus != neighbours.end()) {
-        out << ", " << frus->second.size() << " BMC FRU devices";
+        counts.fruDevices = frus->second.size();
     }
-    if (profile["sp"].contains("ipmi")) out << ", " << profile["sp"]["ipmi"].size() << " IPMI answers";
+    if (profile["sp"].contains("ipmi")) counts.ipmiAnswers = profile["sp"]["ipmi"].size();
     if (profile.contains("machine") && profile["machine"].contains("files")) {
-        out << ", " << profile["machine"]["files"].size() << " files of the machine";
+        counts.machineFiles = profile["machine"]["files"].size();
     }
-    out << (options.sanitize ? ", serial numbers replaced" : "") << '\n';
+    counts.sanitized = options.sanitize;
+    out << captureSummary(profilePath.string(), dumpPath.string(), counts);
 }
 
 }  // namespace

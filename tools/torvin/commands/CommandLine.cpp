@@ -108,8 +108,9 @@ void CommandLine::addProfileCommands() {
 void CommandLine::addFooters() {
     const std::string footer =
         "Exit codes: 0 success; 1 a query failed (what it delivered before is still printed), or there "
-        "was nothing to capture; 2 bad usage or a bad profile; 3 a plug-in could not be loaded; 4 a "
-        "source could not be read (what was read is still printed).\n"
+        "was nothing to capture; 2 bad usage or a bad profile; 3 a plug-in could not be loaded, or the "
+        "class schema could not be read (a TORVIN_SCHEMA_DIR folder that is missing or holds a MOF file "
+        "that does not parse); 4 a source could not be read (what was read is still printed).\n"
         "Environment: TORVIN_ROOT, the folder read as / (its sys and dev) by --live, --smbios-dump and "
         "capture (default /); TORVIN_SCHEMA_DIR, a folder whose MOF files (*.mof) declare the classes in place of "
         "the schema built into torvin; TORVIN_BMC_PASSWORD, the password for --bmc without --bmc-password-file; "

@@ -78,7 +78,8 @@ void addQueryOptions(CLI::App& command, QueryOptions& options, const GivenOption
         command
             .add_option("--plugin", options.plugins,
                         "A plug-in library to load; give it again to load several. Default: the "
-                        "spfirmwarevpd plug-in installed with torvin.")
+                        "plug-ins installed with torvin (spfirmwarevpd and serverinventory), each loaded "
+                        "where it serves a class asked for.")
             ->option_text("PATH")
             ->allow_extra_args(false);
     }

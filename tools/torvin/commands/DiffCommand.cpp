@@ -173,7 +173,7 @@ std::string cell(const DocumentInstance& instance, const char* property) {
     const nlohmann::json* value = instance.find(property);
     if (value == nullptr) return "-";
     const std::string text = valueText(*value);
-    return text.empty() ? "\"\"" : escapedText(text);
+    return text.empty() ? "\"\"" : tableCellText(text);
 }
 
 std::string cell(const ChangedInstance& change, const char* property) {
@@ -189,7 +189,8 @@ using Row = std::vector<std::string>;
 // terminal.
 Row rowOf(const char* change, const DocumentInstance& instance) {
     const InstanceIdentity id = identityOf(instance);
-    return {change, escapedText(id.className), id.node.empty() ? "-" : escapedText(id.node), escapedText(id.name)};
+    return {change, tableCellText(id.className), id.node.empty() ? "-" : tableCellText(id.node),
+            tableCellText(id.name)};
 }
 
 // An input's troubles, a line each, before the rows they make unsure.
@@ -215,7 +216,7 @@ void writeTableDelta(std::ostream& out, const FirmwareDelta& delta, const Unsure
         std::string others;
         for (const std::string& name : change.properties) {
             if (name == kVersion || name == kSerialNumber || name == kPartNumber) continue;
-            others += (others.empty() ? "" : ", ") + escapedText(name);
+            others += (others.empty() ? "" : ", ") + tableCellText(name);
         }
         row.push_back(others);
         mark(row);

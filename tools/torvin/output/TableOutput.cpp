@@ -7,6 +7,7 @@
 
 #include "output/TerminalEscapes.h"
 #include "output/TerminalWidth.h"
+#include "text/CountedNoun.h"
 #include "text/EscapedText.h"
 #include "text/Utf8Text.h"
 
@@ -28,10 +29,10 @@ using Properties = std::vector<std::pair<std::string, TCIMValue>>;
 
 // Datetimes as a date, with the time of day when it is not midnight.
 std::string cellText(const TCIMValue& value) {
-    if (value.GetType() == ECIMType::String) return escapedText(value.GetString());
-    if (value.GetType() != ECIMType::DateTime) return escapedText(value.ToString());
+    if (value.GetType() == ECIMType::String) return tableCellText(value.GetString());
+    if (value.GetType() != ECIMType::DateTime) return tableCellText(value.ToString());
     const std::string cim = value.ToString();
-    if (cim.size() < 14) return escapedText(cim);
+    if (cim.size() < 14) return tableCellText(cim);
     std::string text;
     text.append(cim, 0, 4).append("-").append(cim, 4, 2).append("-").append(cim, 6, 2);
     if (cim.compare(8, 6, "000000") != 0) {
@@ -181,7 +182,7 @@ void writeSection(std::ostream& out, const std::string& className, const std::ve
     const Layout layout = layOut(rows, style);
     const char* bold = style.terminal ? "\033[1m" : "";
     const char* plain = style.terminal ? "\033[0m" : "";
-    out << bold << className << plain << " (" << rows.size() << (rows.size() == 1 ? " instance)\n" : " instances)\n");
+    out << bold << className << plain << " (" << counted(rows.size(), "instance", "instances") << ")\n";
 
     std::vector<Cell> headings;
     headings.reserve(layout.columns.size());

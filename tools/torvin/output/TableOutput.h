@@ -28,8 +28,8 @@ TableStyle tableStyleFor(int fd);
 //     table wider than the width goes on in further blocks of columns, each
 //     led by the first column.
 // A property an instance does not have shows as "-"; control characters and
-// bytes that are not UTF-8 as \xNN. Then, under "No instances of:", the
-// classes asked for that delivered nothing.
+// bytes that are not UTF-8 as \xNN, a backslash as \\. Then, under "No
+// instances of:", the classes asked for that delivered nothing.
 void writeTable(std::ostream& out, const std::vector<QueryAnswer>& runs, const TableStyle& style);
 // Run `index` (from 0) of `count` runs, under "Query N of M" when there are several.
 void writeTableRun(std::ostream& out, const QueryAnswer& run, std::size_t index, std::size_t count,

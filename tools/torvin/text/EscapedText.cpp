@@ -70,11 +70,20 @@ bool appendShortEscape(std::string& out, char c) {
     }
 }
 
-std::string escapedText(const std::string& bytes) {
+namespace {
+
+enum class Backslash { AsItIs, Doubled };
+
+std::string escaped(const std::string& bytes, Backslash backslash) {
     std::string out;
     out.reserve(bytes.size());
     std::size_t kept = 0;  // bytes[kept, i) need no escape and are not yet in out
     for (std::size_t i = 0; i < bytes.size();) {
+        if (bytes[i] == '\\' && backslash == Backslash::Doubled) {
+            out.append(bytes, kept, i - kept).append("\\\\");
+            kept = ++i;
+            continue;
+        }
         if (isPrintableAscii(bytes[i])) {
             ++i;
             continue;
@@ -94,5 +103,11 @@ std::string escapedText(const std::string& bytes) {
     out.append(bytes, kept, bytes.size() - kept);
     return out;
 }
+
+}  // namespace
+
+std::string escapedText(const std::string& bytes) { return escaped(bytes, Backslash::AsItIs); }
+
+std::string tableCellText(const std::string& bytes) { return escaped(bytes, Backslash::Doubled); }
 
 }  // namespace torvin::cli

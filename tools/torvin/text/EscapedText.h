@@ -8,8 +8,13 @@ namespace torvin::cli {
 // A text from SMBIOS, the SP or sysfs as a person can read it on one line:
 // printable UTF-8 as it is, every other byte (C0 and C1 control characters,
 // the bidirectional marks and overrides, bytes that are not UTF-8) as \xNN,
-// so that different bytes never look the same.
+// so that different bytes never look the same in a message.
 std::string escapedText(const std::string& bytes);
+// The same for a cell of a table, whose texts come from the machine alone:
+// the backslash too is escaped, as \\, so that a literal text `\x02` reads
+// `\\x02` and never like the byte 0x02. Messages keep their backslashes,
+// which name Windows paths.
+std::string tableCellText(const std::string& bytes);
 
 // The UTF-8 at text[i]: the `length` bytes from there that keep to the rules
 // of one sequence, `complete` when they make a whole character. A byte that

@@ -93,11 +93,14 @@ TEST(TableFormat, LongTextsAreCutVisiblyAndMissingValuesShown) {
     QueryAnswer run;
     run.classes = {"VeltroSG_Vpd", "VeltroSG_PostBIOSVPD"};
     run.instances = {{"VeltroSG_Vpd", {{"Name", "DIMM 1"}, {"Vendor", longVendor}, {"SlotNumber", ""}}},
-                     {"VeltroSG_Vpd", {{"Name", "Planar\nline two"}, {"Vendor", "Acme"}}}};
+                     {"VeltroSG_Vpd", {{"Name", "Planar\nline two"}, {"Vendor", "Acme"}}},
+                     {"VeltroSG_Vpd", {{"Name", "Card"}, {"Vendor", "\\x02 or \x02"}}}};
     const std::string text = table({run});
     EXPECT_NE(text.find(std::string(37, 'V') + "..."), std::string::npos) << text;
     EXPECT_EQ(text.find(std::string(38, 'V')), std::string::npos) << text;
     EXPECT_NE(text.find("Planar\\x0Aline two"), std::string::npos) << "a control character broke the row:\n" << text;
+    // The literal text and the byte it spells must not look alike.
+    EXPECT_NE(text.find("\\\\x02 or \\x02"), std::string::npos) << text;
     const auto lines = linesOf(text);
     ASSERT_GE(lines.size(), 4u);
     EXPECT_EQ(lines[3].substr(lines[3].size() - 1), "-") << "the planar has no SlotNumber:\n" << text;
