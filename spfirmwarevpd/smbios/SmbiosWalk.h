@@ -1,11 +1,12 @@
 #pragma once
-#include <algorithm>
-#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <span>
 #include <string>
+
+#include "smbios/FormattedArea.h"
 
 namespace spfirmwarevpd {
 
@@ -40,19 +41,14 @@ using WalkEndVisitor = std::function<void()>;
 unsigned walkStructures(int type, const WalkMessages& messages, const StructureVisitor& visit,
                         const WalkEndVisitor& ended);
 
-// A structure's formatted area starts with its type and its length byte;
-// anything shorter than the 4-byte header is not a structure.
-constexpr std::size_t kHeaderSize = 4;
+using FormattedArea = NVeltroTorvin20::SmbiosFormattedArea;
+
 inline std::uint8_t formattedLength(const std::uint8_t* structure) { return structure[1]; }
 
-// The first N bytes of a structure's formatted area. Bytes at or past the
-// length byte belong to the string set, not to the formatted area, so they
-// read as 0: a field that the structure is too short to hold is absent.
-template <std::size_t N>
-std::array<std::uint8_t, N> leadingBytes(const std::uint8_t* structure) {
-    std::array<std::uint8_t, N> bytes{};
-    std::copy_n(structure, std::min<std::size_t>(N, formattedLength(structure)), bytes.begin());
-    return bytes;
+// The formatted area of the structure a walk hands on; nullopt when it is not
+// even the 4-byte header (a failed read leaves the buffer zeroed).
+inline std::optional<FormattedArea> formattedArea(const std::uint8_t* structure) {
+    return FormattedArea::at(std::span<const std::uint8_t>(structure, kStructureBufferSize));
 }
 
 // The `Size` bytes after the formatted area, where they lie in the structure

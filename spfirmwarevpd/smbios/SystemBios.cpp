@@ -1,9 +1,12 @@
 #include <algorithm>
 #include <array>
+#include <optional>
+#include <string_view>
 
 #include "plugin/Nodes.h"
 #include "plugin/Products.h"
 #include "plugin/SPFirmwareVpd.h"
+#include "smbios/BiosInformation.h"
 #include "smbios/FirmwareVpdRecord.h"
 #include "smbios/SmbiosWalk.h"
 #include "torvin/TOSSpecific.h"
@@ -18,27 +21,6 @@ using NVeltroTorvin20::TTorvinException;
 
 constexpr int kBiosType = 0;
 
-// Fields of the BIOS structure's formatted area.
-constexpr std::size_t kCopySize = 26;
-constexpr std::size_t kVendorOffset = 4;
-constexpr std::size_t kVersionOffset = 5;
-constexpr std::size_t kSegmentOffset = 6;
-constexpr std::size_t kReleaseDateOffset = 8;
-constexpr std::size_t kRomSizeOffset = 9;
-constexpr std::size_t kExtendedRomSizeOffset = 0x18;  // SMBIOS 3.1, a word
-using BiosFields = std::array<std::uint8_t, kCopySize>;
-
-// Strings are read from the 100 bytes after the formatted area; one that does
-// not end inside them reads as empty, like a string number of 0.
-constexpr std::size_t kWindowSize = 100;
-constexpr int kStringBufferSize = 100;
-
-std::string biosString(std::span<const std::uint8_t, kWindowSize> window, std::uint8_t number) {
-    char text[kStringBufferSize] = {};
-    TOSSpecific::getBIDString(window.data(), text, static_cast<int>(kWindowSize), number, kStringBufferSize);
-    return text;
-}
-
 // The BIOS is loaded at its starting segment (the address is segment x 16, as
 // dmidecode prints it) and spans its ROM size, (n + 1) x 64 KiB. A byte of FFh
 // means "16 MiB or more": SMBIOS 3.1 then gives the size in the extended word,
@@ -46,21 +28,43 @@ std::string biosString(std::span<const std::uint8_t, kWindowSize> window, std::u
 // that word is missing (a shorter structure), zero or in a unit the standard
 // does not define, the byte's 16 MiB stands. A segment of 0 means the
 // firmware has no legacy load address (UEFI only): both addresses are then 0.
+// A structure too short for the segment gives neither address, one too short
+// for the ROM size no end.
 struct LoadedRange {
-    unsigned long long start = 0;
-    unsigned long long end = 0;
+    std::optional<unsigned long long> start;
+    std::optional<unsigned long long> end;
 };
-LoadedRange loadedRange(const BiosFields& bios) {
-    const unsigned long long segment = bios[kSegmentOffset] | (bios[kSegmentOffset + 1] << 8);
-    if (segment == 0) return {};
-    const unsigned long long start = segment * 16;
-    unsigned long long size = (bios[kRomSizeOffset] + 1ULL) * 64 * 1024;
-    const unsigned extended = bios[kExtendedRomSizeOffset] | (bios[kExtendedRomSizeOffset + 1] << 8);
+LoadedRange loadedRange(const BiosInformation& bios) {
+    if (!bios.startingSegment) return {};
+    if (*bios.startingSegment == 0) return {0, 0};
+    const unsigned long long start = *bios.startingSegment * 16ULL;
+    if (!bios.romSize) return {start, std::nullopt};
+    unsigned long long size = (*bios.romSize + 1ULL) * 64 * 1024;
+    const unsigned extended = bios.extendedRomSize.value_or(0);
     const unsigned unit = extended >> 14;
-    if (bios[kRomSizeOffset] == 0xFF && (extended & 0x3FFF) != 0 && unit <= 1) {
+    if (*bios.romSize == 0xFF && (extended & 0x3FFF) != 0 && unit <= 1) {
         size = static_cast<unsigned long long>(extended & 0x3FFF) << (unit == 0 ? 20 : 30);
     }
     return {start, start + size - 1};
+}
+
+// What every element of one BIOS structure shows, whatever its node. A
+// string field the structure is too short for reads as empty, like a string
+// number of 0: either way the structure names no string.
+struct BiosElementValues {
+    LoadedRange range;
+    std::string releaseDate;
+    std::string manufacturer;
+    std::string version;
+    std::string build;
+};
+BiosElementValues biosElementValues(const BiosInformation& bios) {
+    BiosElementValues values{loadedRange(bios), bios.releaseDate.value_or(""), bios.vendor.value_or(""),
+                             bios.version.value_or(""), {}};
+    TOSSpecific::removeNonAlpaNumeric(values.version);
+    // breakApartVersion sets the build whether or not the version splits.
+    TOSSpecific::breakApartVersion(values.version, values.build);
+    return values;
 }
 
 std::string elementName(int nodes, int node, bool uefi) {
@@ -68,10 +72,37 @@ std::string elementName(int nodes, int node, bool uefi) {
     return nodes > 1 ? nodeElementName(std::to_string(node), firmware) : firmware;
 }
 
+// Sets an address the structure gives; an absent one is left out.
+bool setAddress(SPFirmwareVpd& plugin, const InstancePtr& instance, std::string_view name,
+                std::optional<unsigned long long> address, std::string_view failureMessage) {
+    if (!address) return true;
+    const PropertyRow row[] = {{name, TCIMValue(*address), failureMessage}};
+    return plugin.setProperties(instance, row);
+}
+
+// The SP's record of node `node` (counted from 1) added to its element; false
+// when a host step failed. An SP that does not answer adds nothing.
+bool addSPRecord(SPFirmwareVpd& plugin, const InstancePtr& instance, SPLibrary* library, int node) {
+    if (library == nullptr || !library->isDotcommand() || !library->checkSPComm()) return true;
+    std::array<std::uint8_t, kAnswerSize> answer{};
+    unsigned sent = kStatusOk;
+    plugin.sendBiosVpdCommand(sent, library, answer.data(), node - 1);
+    if (sent != kStatusOk) return true;
+    const FirmwareVpdRecord record(answer.data());
+    const PropertyRow sp[] = {
+        {"FileName", TCIMValue(record.text(FirmwareVpdRecord::kFileName)), "Error adding FileName"},
+        {"UniqueID", TCIMValue(record.text(FirmwareVpdRecord::kUniqueId)), "Error adding UniqueID"},
+        {"MachineTypeModel", TCIMValue(record.text(FirmwareVpdRecord::kMachineTypeModel)),
+         "Error adding MachineTypeModel"},
+        {"SerialNumber", TCIMValue(record.text(FirmwareVpdRecord::kSerialNumber)), "Error adding SerialNumber"},
+    };
+    return plugin.setProperties(instance, sp);
+}
+
 // One element for node `node` (counted from 1) of `nodes`; false when a host
 // step failed.
-bool buildElement(SPFirmwareVpd& plugin, const NamespacePtr& ns, SPLibrary* library, const BiosFields& bios,
-                  const std::uint8_t* structure, int nodes, int node) {
+bool buildElement(SPFirmwareVpd& plugin, const NamespacePtr& ns, SPLibrary* library, const BiosElementValues& bios,
+                  int nodes, int node) {
     InstancePtr instance;
     try {
         instance = plugin.newInstance(ns, plugin.classNames[kSystemBIOSElement]);
@@ -80,7 +111,6 @@ bool buildElement(SPFirmwareVpd& plugin, const NamespacePtr& ns, SPLibrary* libr
         return false;
     }
     const bool uefi = library != nullptr && library->IsQBMCMachine();
-    const LoadedRange range = loadedRange(bios);
     const PropertyRow identity[] = {
         {"SourceNode", TCIMValue(static_cast<unsigned char>(node)), "Error adding SourceNode"},
         {"Name", TCIMValue(elementName(nodes, node, uefi)), "Error adding Name"},
@@ -92,48 +122,22 @@ bool buildElement(SPFirmwareVpd& plugin, const NamespacePtr& ns, SPLibrary* libr
         {"TargetOperatingSystem", TCIMValue(kTargetOsNotApplicable), "Error adding TargetOperatingSystem"},
         {"PrimaryBIOS", TCIMValue(true), "Error adding PrimaryBIOS"},
     };
-    const PropertyRow addresses[] = {
-        {"LoadedStartingAddress", TCIMValue(range.start), "Error adding LoadedStartingAddress"},
-        {"LoadedEndingAddress", TCIMValue(range.end), "Error adding LoadedEndingAddress"},
-    };
     if (!plugin.setProperties(instance, identity) || !plugin.setProperties(instance, kFixed) ||
-        !plugin.setProperties(instance, addresses))
+        !setAddress(plugin, instance, "LoadedStartingAddress", bios.range.start, "Error adding LoadedStartingAddress") ||
+        !setAddress(plugin, instance, "LoadedEndingAddress", bios.range.end, "Error adding LoadedEndingAddress"))
         return false;
 
-    const auto window = stringWindow<kWindowSize>(structure);
     TCIMDateTime releaseDate;
     unsigned dateStatus = kStatusOk;
-    plugin.setDateTimeProperty(dateStatus, instance, "ReleaseDate", biosString(window, bios[kReleaseDateOffset]),
-                               &releaseDate, false);
+    plugin.setDateTimeProperty(dateStatus, instance, "ReleaseDate", bios.releaseDate, &releaseDate, false);
     if (dateStatus == kStatusFailed) SPFirmwareVpd::log(0, "failed to create CIMDateTime");
 
-    std::string version = biosString(window, bios[kVersionOffset]);
-    TOSSpecific::removeNonAlpaNumeric(version);
-    std::string build;  // breakApartVersion sets it whether or not the version splits
-    TOSSpecific::breakApartVersion(version, build);
     const PropertyRow strings[] = {
-        {"Manufacturer", TCIMValue(biosString(window, bios[kVendorOffset])), "Error adding Manufacturer"},
-        {"Version", TCIMValue(std::move(version)), "Error adding Version"},
-        {"BuildNumber", TCIMValue(std::move(build)), "Error adding Build Number"},
+        {"Manufacturer", TCIMValue(bios.manufacturer), "Error adding Manufacturer"},
+        {"Version", TCIMValue(bios.version), "Error adding Version"},
+        {"BuildNumber", TCIMValue(bios.build), "Error adding Build Number"},
     };
-    if (!plugin.setProperties(instance, strings)) return false;
-
-    if (library != nullptr && library->isDotcommand() && library->checkSPComm()) {
-        std::array<std::uint8_t, kAnswerSize> answer{};
-        unsigned sent = kStatusOk;
-        plugin.sendBiosVpdCommand(sent, library, answer.data(), node - 1);
-        if (sent == kStatusOk) {
-            const FirmwareVpdRecord record(answer.data());
-            const PropertyRow sp[] = {
-                {"FileName", TCIMValue(record.text(FirmwareVpdRecord::kFileName)), "Error adding FileName"},
-                {"UniqueID", TCIMValue(record.text(FirmwareVpdRecord::kUniqueId)), "Error adding UniqueID"},
-                {"MachineTypeModel", TCIMValue(record.text(FirmwareVpdRecord::kMachineTypeModel)),
-                 "Error adding MachineTypeModel"},
-                {"SerialNumber", TCIMValue(record.text(FirmwareVpdRecord::kSerialNumber)), "Error adding SerialNumber"},
-            };
-            if (!plugin.setProperties(instance, sp)) return false;
-        }
-    }
+    if (!plugin.setProperties(instance, strings) || !addSPRecord(plugin, instance, library, node)) return false;
     plugin.addInstance(listOf(kSystemBIOSElement), instance);
     return true;
 }
@@ -169,12 +173,13 @@ void SPFirmwareVpd::getBIOSstructure(unsigned& status, SPLibrary* library, Names
                                        "SMBIOSInfo::getSMBIOSInfo - read all smbios structures available for type 0",
                                        "Exiting SPFirmwareVpd::getBIOSstructure()"};
     const auto visit = [&](unsigned code, const std::uint8_t* structure) {
-        if (code == 0 && formattedLength(structure) >= kHeaderSize) {
-            const BiosFields bios = leadingBytes<kCopySize>(structure);
+        const std::optional<BiosInformation> read = code == 0 ? readBiosInformation(structure) : std::nullopt;
+        if (read) {
+            const BiosElementValues bios = biosElementValues(*read);
             // No library, or one that reports no node, still has the one BIOS.
             const int nodes = std::clamp(library != nullptr ? library->GetNumberBMCNode() : 1, 1, kMaxNodes);
             for (int node = 1; node <= nodes; ++node) {
-                if (!buildElement(*this, ns, library, bios, structure, nodes, node)) return WalkNext::Abort;
+                if (!buildElement(*this, ns, library, bios, nodes, node)) return WalkNext::Abort;
             }
         }
         return endsAfterFirstStructure(type) ? WalkNext::Stop : WalkNext::Read;

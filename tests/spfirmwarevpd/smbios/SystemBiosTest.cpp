@@ -1,5 +1,7 @@
 // The system BIOS elements: their properties, one per node and structure, the
 // service processor's record, and what a refused host step leaves behind.
+#include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -21,6 +23,11 @@ std::vector<std::string> texts(const std::vector<Delivered>& delivered, const st
     std::vector<std::string> out;
     for (const Delivered& d : delivered) out.push_back(d.text(property));
     return out;
+}
+
+std::optional<std::string> textIfSet(const Delivered& delivered, const std::string& property) {
+    if (!delivered.has(property)) return std::nullopt;
+    return delivered.text(property);
 }
 
 // Nodes whose BIOS dot command was sent, in order.
@@ -205,9 +212,8 @@ TEST(SystemBios, WalkOutcomes) {
     }
 }
 
-// Fields a structure is too short to hold, strings past the 100-byte window,
-// and load addresses.
-TEST(SystemBios, FieldsAndStringsOutsideTheStructureReadAsAbsent) {
+// Strings past the 100-byte window or the string set, and load addresses.
+TEST(SystemBios, StringsOutsideTheStructureReadAsEmpty) {
     const std::string long99(99, 'V');
     const std::string long100(100, 'V');
     struct Case {
@@ -219,14 +225,6 @@ TEST(SystemBios, FieldsAndStringsOutsideTheStructureReadAsAbsent) {
         {"segment 0: no load address", biosStructure({{"startingSegment", 0}}), "Veltro", "1.05", "0", "0", true},
         {"largest ROM size byte", biosStructure({{"romSize", 255}}), "Veltro", "1.05", std::to_string(0xF0000),
          std::to_string(0xF0000 + 0x1000000 - 1), true},
-        // Length 8: the date string number (8) and the ROM size (9) lie past it.
-        {"short formatted area",
-         {{"hex", "00 08 00 00 01 02 00 E0 41 00 31 2E 30 00 00"}},
-         "A",
-         "1.0",
-         std::to_string(0xE0000),
-         std::to_string(0xE0000 + 0x10000 - 1),
-         false},
         {"vendor fills the window exactly", biosStructure({{"vendor", long99}, {"version", nullptr}}), long99, "",
          std::to_string(0xF0000), std::to_string(0xF0000 + 64 * 0x10000 - 1), false},
         {"vendor ends past the window, the later strings too", biosStructure({{"vendor", long100}}), "", "",
@@ -249,6 +247,73 @@ TEST(SystemBios, FieldsAndStringsOutsideTheStructureReadAsAbsent) {
         EXPECT_EQ(delivered[0].text("LoadedStartingAddress"), c.start);
         EXPECT_EQ(delivered[0].text("LoadedEndingAddress"), c.end);
         EXPECT_EQ(delivered[0].has("ReleaseDate"), c.releaseDate);
+    }
+}
+
+// A BIOS structure whose formatted area is cut to `length` bytes, its length
+// byte saying so, followed by the strings "A", "1.0" and "03/29/2010". The
+// full area: vendor 1, version 2, segment F000h, date 3, the ROM size byte,
+// and at 18h the extended ROM size word.
+json cutBiosStructure(std::size_t length, std::uint8_t romSize, std::uint16_t extendedRomSize = 0) {
+    std::vector<std::uint8_t> area(0x1A, 0);
+    area[4] = 1;
+    area[5] = 2;
+    area[6] = 0x00;
+    area[7] = 0xF0;
+    area[8] = 3;
+    area[9] = romSize;
+    area[0x18] = static_cast<std::uint8_t>(extendedRomSize);
+    area[0x19] = static_cast<std::uint8_t>(extendedRomSize >> 8);
+    area.resize(length);
+    area[1] = static_cast<std::uint8_t>(length);
+    std::string hex;
+    static const char kDigits[] = "0123456789ABCDEF";
+    for (const std::uint8_t byte : area) hex += {kDigits[byte >> 4], kDigits[byte & 0xF], ' '};
+    hex += "41 00 31 2E 30 00 30 33 2F 32 39 2F 32 30 31 30 00 00";
+    return {{"hex", hex}};
+}
+
+// Each case is one byte short of a field, or just long enough: a field the
+// structure cannot hold is absent, never read from the strings that follow
+// nor made up as 0. An absent string number names no string, like 0; absent
+// addresses are left out.
+TEST(SystemBios, FieldsAStructureIsTooShortForAreAbsent) {
+    const std::string start = std::to_string(0xF0000);
+    const std::string end64k = std::to_string(0xF0000 + 0x10000 - 1);
+    const std::string end4m = std::to_string(0xF0000 + 64 * 0x10000 - 1);
+    struct Case {
+        const char* what;
+        json structure;
+        std::string manufacturer, version;
+        std::optional<std::string> start, end;
+        bool releaseDate;
+    } const cases[] = {
+        {"header only: no field", cutBiosStructure(4, 0), "", "", {}, {}, false},
+        {"vendor only", cutBiosStructure(5, 0), "A", "", {}, {}, false},
+        {"one byte short of the segment", cutBiosStructure(7, 0), "A", "1.0", {}, {}, false},
+        {"segment, short of the date and the ROM size", cutBiosStructure(8, 0), "A", "1.0", start, {}, false},
+        {"one byte short of the ROM size", cutBiosStructure(9, 0), "A", "1.0", start, {}, true},
+        {"ROM size byte 0: 64 KiB", cutBiosStructure(10, 0), "A", "1.0", start, end64k, true},
+        {"ROM size byte 63", cutBiosStructure(0x12, 63), "A", "1.0", start, end4m, true},
+        {"16 MiB or more, one byte short of the extended size", cutBiosStructure(0x19, 0xFF, 0x0020), "A", "1.0",
+         start, std::to_string(0xF0000 + 0x1000000 - 1), true},
+        {"extended size 32 MiB", cutBiosStructure(0x1A, 0xFF, 0x0020), "A", "1.0", start,
+         std::to_string(0xF0000 + 0x2000000 - 1), true},
+        {"extended size 2 GiB", cutBiosStructure(0x1A, 0xFF, 0x4002), "A", "1.0", start,
+         std::to_string(0xF0000 + 0x80000000ULL - 1), true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TestHost host(profileText("5301", structures({c.structure})));
+        const auto delivered = host.query({kBios});
+        ASSERT_EQ(delivered.size(), 1u) << host.logText();
+        const Delivered& bios = delivered[0];
+        EXPECT_EQ(bios.text("Manufacturer"), c.manufacturer);
+        EXPECT_EQ(bios.text("Version"), c.version);
+        EXPECT_EQ(textIfSet(bios, "LoadedStartingAddress"), c.start);
+        EXPECT_EQ(textIfSet(bios, "LoadedEndingAddress"), c.end);
+        EXPECT_EQ(bios.has("ReleaseDate"), c.releaseDate);
+        EXPECT_FALSE(host.logged(0, kCollectFailed));
     }
 }
 
