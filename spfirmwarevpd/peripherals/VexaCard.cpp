@@ -5,6 +5,7 @@
 #include "bytes/AnswerBytes.h"
 #include "plugin/NeighbourInstances.h"
 #include "plugin/SPFirmwareVpd.h"
+#include "sp/SpCommands.h"
 
 namespace spfirmwarevpd {
 
@@ -65,25 +66,23 @@ void SPFirmwareVpd::checkVexa(NamespacePtr ns) {
 unsigned SPFirmwareVpd::getVexaFirmware(NamespacePtr ns) {
     vexaFirmwareVersion.clear();
     std::array<std::uint8_t, kIpmiBufferSize> buffer{};
-    std::copy(kVersionRequest.begin(), kVersionRequest.end(), buffer.begin());
-    int length = kIpmiBufferSize;
     log(3, "Vexa - 0x01, 0x20, 0x06, 0x00, 0x52, 0x06, 0x00, 0x00, 0x00, 0xF5, 0x68, 0x10, 0x1D, 0x01, 0x00");
 
     // Without a library there is nobody to send the command: it failed.
     SPLibrary* library = SPLibrary::GetSplibraryInstance(0);
-    if (library == nullptr || !library->sendIPMICommand(buffer.data(), &length, kIpmiBufferSize, true)) {
+    const AnsweredLength length =
+        library != nullptr ? sendIpmiCommand(*library, kVersionRequest, buffer) : AnsweredLength();
+    if (!length) {
         log(3, "Vexa - IPMI command failed to send successfully.");
         return kStatusFailed;
     }
     log(3, "Vexa - IPMI command was sent successfully.");
 
-    // A length the library should never report (negative) counts as wrong;
-    // one beyond the buffer is cut to it.
-    if (length <= 0) {
+    if (*length == 0) {
         log(0, "Vexa - Incorrect IPMI response length.");
         return kStatusFailed;
     }
-    const auto responseLength = static_cast<std::size_t>(std::min(length, kIpmiBufferSize));
+    const std::size_t responseLength = *length;
     if (buffer[kBusCompletionCode.offset] != 0) {
         log(0, "Vexa - Incorrect completion code.");
         return kStatusFailed;

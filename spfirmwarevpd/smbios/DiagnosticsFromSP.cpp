@@ -4,6 +4,7 @@
 #include "plugin/Nodes.h"
 #include "plugin/SPFirmwareVpd.h"
 #include "smbios/FirmwareVpdRecord.h"
+#include "sp/SpCommands.h"
 
 namespace spfirmwarevpd {
 
@@ -51,11 +52,8 @@ void SPFirmwareVpd::getDiagsVpdFromSP(unsigned& status, NamespacePtr ns, SPLibra
 }
 
 void SPFirmwareVpd::sendDiagVpdCommand(unsigned& status, SPLibrary* library, std::uint8_t* answer, int node) {
-    const std::uint8_t path[] = {4, 3, 5, 1, 1};
-    const std::uint8_t noData = 0;
-    NVeltroTorvin20::dotCmd request(2, sizeof path, 0, path, &noData);
-    int length = 0;
-    const bool sent = library->sendDotCommand(&request, answer, &length, node, kAnswerSize);
+    static constexpr std::uint8_t kPath[] = {4, 3, 5, 1, 1};
+    const AnsweredLength sent = sendDotCommand(*library, kPath, {}, node, std::span(answer, kAnswerSize));
     status = sent && !FirmwareVpdRecord(answer).isEmpty() ? kStatusOk : kStatusFailed;
 }
 

@@ -9,6 +9,7 @@
 #include "smbios/BiosInformation.h"
 #include "smbios/FirmwareVpdRecord.h"
 #include "smbios/SmbiosWalk.h"
+#include "sp/SpCommands.h"
 #include "torvin/TOSSpecific.h"
 #include "torvin/TTorvinException.h"
 
@@ -188,11 +189,9 @@ void SPFirmwareVpd::getBIOSstructure(unsigned& status, SPLibrary* library, Names
 }
 
 void SPFirmwareVpd::sendBiosVpdCommand(unsigned& status, SPLibrary* library, std::uint8_t* answer, int node) {
-    const std::uint8_t path[] = {4, 3, 5, 1};
-    const std::uint8_t noData = 0;
-    NVeltroTorvin20::dotCmd request(2, sizeof path, 0, path, &noData);
-    int length = 0;
-    status = library->sendDotCommand(&request, answer, &length, node, kAnswerSize) ? kStatusOk : kStatusFailed;
+    static constexpr std::uint8_t kPath[] = {4, 3, 5, 1};
+    const AnsweredLength sent = sendDotCommand(*library, kPath, {}, node, std::span(answer, kAnswerSize));
+    status = sent ? kStatusOk : kStatusFailed;
 }
 
 }  // namespace spfirmwarevpd

@@ -3,27 +3,27 @@
 #include "bytes/AnswerBytes.h"
 #include "plugin/Products.h"
 #include "plugin/SPFirmwareVpd.h"
+#include "sp/SpCommands.h"
 
 namespace spfirmwarevpd {
 
 namespace {
 
+constexpr std::array<std::uint8_t, 4> kFirmwareCommand = {1, 0xF1, 0xF1, 0x0F};
 // The build text follows three leading bytes of the 255-byte answer.
 constexpr int kTextOffset = 3;
 
 }  // namespace
 
 TTorvinStatusCode SPFirmwareVpd::getQuellFirmware(SPLibrary& library, NamespacePtr ns) {
-    int length = 0;
     std::array<std::uint8_t, SPLibrary::kOsricAnswerSize> answer{};
-    NVeltroTorvin20::OsricCmd command(1, 0xF1, 0xF1, 0x0F, nullptr, 0, false, true);
-    if (!library.sendOsricCommand(&command, &length, answer.data())) {
+    const AnsweredLength length = sendOsricCommand(library, kFirmwareCommand, answer);
+    if (!length) {
         log(0, "Command Failed..while getting SP Firmware data");
         return NVeltroTorvin20::eTorvinFailure;
     }
-    // The library's length is not trusted: answerText reads a negative one as
-    // no text and cuts a longer one at the end of the answer (252 bytes).
-    const std::string build = answerText(answer, kTextOffset, length);
+    // The text runs to the end of the answer at most (252 bytes).
+    const std::string build = answerText(answer, kTextOffset, static_cast<std::int64_t>(*length));
     const unsigned status = buildInstance(
         ns, kSPROMFirmwareVPDMain, "Error adding SP Firmware VPD data",
         {

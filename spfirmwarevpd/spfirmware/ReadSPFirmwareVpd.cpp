@@ -11,21 +11,16 @@
 #include "plugin/Nodes.h"
 #include "plugin/SPFirmwareRecord.h"
 #include "plugin/SPFirmwareVpd.h"
+#include "sp/SpCommands.h"
 
 namespace spfirmwarevpd {
 namespace {
 
 // Sends the layout's command to one node, once more at once when the first
-// send fails. The answer buffer is zeroed first, so bytes the SP does not
-// send read as zero.
+// send fails.
 bool sendLayoutCommand(SPLibrary& library, const DotCommandLayout& layout, int node,
                        std::array<std::uint8_t, kAnswerSize>& answer) {
-    answer.fill(0);
-    int length = 0;
-    const std::uint8_t noData = 0;
-    NVeltroTorvin20::dotCmd command(2, static_cast<int>(layout.path.size()), 0, layout.path.data(), &noData);
-    return library.sendDotCommand(&command, answer.data(), &length, node, kAnswerSize) ||
-           library.sendDotCommand(&command, answer.data(), &length, node, kAnswerSize);
+    return sendDotCommand(library, layout.path, {}, node, answer) || sendDotCommand(library, layout.path, {}, node, answer);
 }
 
 // Messages logged for every path element, field or layout, made once rather

@@ -5,6 +5,7 @@
 
 #include "plugin/Nodes.h"
 #include "plugin/SPFirmwareVpd.h"
+#include "sp/SpCommands.h"
 #include "vpd/ComponentVpdRequest.h"
 
 namespace spfirmwarevpd {
@@ -22,18 +23,12 @@ struct DotCommandList {
 
 enum class SendResult { Answered, SendFailed, NotPopulated };
 
-// The buffer is cleared first, so that no byte of an earlier, longer answer
-// stays behind in a field a shorter one does not cover.
+// A component that is not populated answers with no bytes.
 SendResult sendRequest(SPLibrary& library, const std::array<std::uint8_t, 5>& path,
                        const std::array<std::uint8_t, 4>& data, Buffer& answer, int node) {
-    std::fill(answer.begin(), answer.end(), std::uint8_t{0});
-    int length = 0;
-    NVeltroTorvin20::dotCmd command(2, static_cast<int>(path.size()), static_cast<int>(data.size()), path.data(),
-                                    data.data());
-    if (!library.sendDotCommand(&command, answer.data(), &length, node, kAnswerSize)) {
-        return SendResult::SendFailed;
-    }
-    return length > 0 ? SendResult::Answered : SendResult::NotPopulated;
+    const AnsweredLength answered = sendDotCommand(library, path, data, node, answer);
+    if (!answered) return SendResult::SendFailed;
+    return *answered > 0 ? SendResult::Answered : SendResult::NotPopulated;
 }
 
 // text: the caller's buffer, reused for every message of a node's requests.
