@@ -31,11 +31,14 @@ set(SPFW_FUZZ_TARGETS
   bmc_device_id
   cpuinfo_microcode
   tpm_caps
+  smbios_structure
+  physical_readers
 )
 # Seeds that live elsewhere in the tree, besides fuzz/corpus/<name>.
 set(SPFW_FUZZ_SEEDS_vpd_builders ${CMAKE_SOURCE_DIR}/tests/data/spd)
 set(SPFW_FUZZ_SEEDS_profile ${CMAKE_SOURCE_DIR}/profiles)
 set(SPFW_FUZZ_SEEDS_schema ${CMAKE_SOURCE_DIR}/schema)
+set(SPFW_FUZZ_SEEDS_physical_readers ${SPFW_FUZZ_DIR}/corpus/smbios_structure)
 # What a target reaches beyond the plug-in and the platform libraries.
 set(SPFW_FUZZ_LIBRARIES_dump_writer torvin_cli)
 set(SPFW_FUZZ_LIBRARIES_writers torvin_cli spfw_mof_instances)
@@ -47,7 +50,7 @@ set(SPFW_FUZZ_LIBRARIES_fru_areas spdriver_freeipmi_input)
 set(SPFW_FUZZ_LIBRARIES_sdr_records spdriver_freeipmi_input)
 set(SPFW_FUZZ_LIBRARIES_diff_documents torvin_cli)
 set(SPFW_FUZZ_LIBRARIES_capture_pair torvin_cli)
-foreach(name vpd_serial_page bmc_device_id cpuinfo_microcode tpm_caps)
+foreach(name vpd_serial_page bmc_device_id cpuinfo_microcode tpm_caps smbios_structure physical_readers)
   set(SPFW_FUZZ_LIBRARIES_${name} serverinventory_core)
 endforeach()
 set(SPFW_FUZZ_LIBRARIES_bmc_answers spdriver_freeipmi_input spdriver_ipmi_layout)
