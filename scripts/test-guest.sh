@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # scripts/test-guest.sh [BUILD_DIR]: torvin on a real kernel. Boots a QEMU
 # guest (TCG; Debian's kernel, a busybox initramfs carrying torvin's install
-# tree) with the SMBIOS tables of a server (a 64-bit entry point), an in-band
-# BMC (KCS, served by OpenIPMI's ipmi_sim with the tests' Vexa module, its own
-# FRU device 0 and three located FRU devices, on loopback), a USB device, a
+# tree) with the SMBIOS tables of a server (a 64-bit entry point, three
+# memory slots), an in-band BMC (KCS, served by OpenIPMI's ipmi_sim with the
+# tests' Vexa module, its own FRU device 0 and three located FRU devices, on
+# loopback), a USB device, a
 # SCSI tape, an NVMe controller, two SCSI disks and an e1000e network adapter;
 # runs torvin, dmidecode, ipmitool, nvme-cli, sg_inq and ethtool inside and
 # checks torvin against them (tests/guest/check.py), then the failure modes
@@ -154,8 +155,15 @@ smbios=(
   -smbios "type=3,manufacturer=Veltro,version=N/A,serial=KQ7X2L9,asset=ASSET-0042,sku=CHASSIS-Q400"
   -smbios "type=4,sock_pfx=CPU,manufacturer=Veltro Silicon,version=Q400 Processor,serial=CPU0SN4411,asset=CPU-ASSET,part=Q400-P"
   -smbios "type=11,value=Veltro Tessal System Management Processor -[TSP155A-1.12]-,value=Veltro Preboot Diagnostics (DSA) 4.12 -[DSYT83D-4.12]-,value=Veltro ServerGuide 9.63"
-  -smbios "type=17,loc_pfx=DIMM,bank=Bank,manufacturer=Samsung,serial=7638D307,asset=DIMM-ASSET,part=M393T3253FZ0-CCC,speed=667"
 )
+# Three memory slots in three layouts: a DDR4 module of SMBIOS 3.2 (its part
+# number padded with blanks, as SPD data has it), a DDR5 module of 3.3 whose
+# size and speed are in the extended fields, an empty slot of 2.8. QEMU makes
+# one slot per 16 GB; its own type 17 gives way to these.
+dimm() { "$here/tests/guest/memory-device.py" "$work/dimm$1.bin" "${@:2}"; smbios+=(-smbios "file=$work/dimm$1.bin"); }
+dimm 0 0x1100 0x54 0x100 0x1A 3200 "DIMM 0" "P0 CHANNEL A" Samsung 7638D307 DIMM-ASSET0 "M393A2K40DB3-CWE    "
+dimm 1 0x1101 0x5C 0x7FFF/256 0x22 0xFFFF/4800 "DIMM 1" "P0 CHANNEL B" "SK Hynix" 2F1A3B4C DIMM-ASSET1 HMCG78AEBRA107N
+dimm 2 0x1102 0x28 0 0x02 0 "DIMM 2" "P0 CHANNEL C" "NO DIMM" "NO DIMM" "NO DIMM" "NO DIMM"
 for img in usb nvme disk1 disk2; do truncate -s 16M "$work/$img.img"; done
 devices=(
   -drive if=none,id=nvme0,format=raw,file="$work/nvme.img" -device nvme,drive=nvme0,serial=NVME0042

@@ -231,6 +231,63 @@ check_nvme_firmware(live)
 check_disk_firmware(live)
 check_nic_firmware(live)
 
+
+# Every memory slot (Torvin_PhysicalMemory, SMBIOS type 17) against dmidecode
+# -t 17: each field torvin has is dmidecode's line for it, and each line
+# dmidecode prints for those fields torvin has (an empty slot has no speed,
+# maker or numbers on either side).
+MEMORY_FIELDS = {"ElementName": "Locator", "BankLabel": "Bank Locator", "Size": "Size", "MemoryTypeText": "Type",
+                 "SpeedText": "Speed", "Manufacturer": "Manufacturer", "SerialNumber": "Serial Number",
+                 "AssetTag": "Asset Tag", "PartNumber": "Part Number"}
+SIZE_UNITS = {"kB": 10, "MB": 20, "GB": 30, "TB": 40}
+
+
+def dmidecode_records(name):
+    """dmidecode's records as {handle: {field: value}}."""
+    records = {}
+    for block in re.split(r"^(?=Handle 0x)", text(name), flags=re.M):
+        found = re.match(r"Handle (0x[0-9A-F]{4}), DMI type \d+", block)
+        if found:
+            records[found.group(1)] = dict(re.findall(r"^\t([^:\t]+): (.*)$", block, re.M))
+    return records
+
+
+def check_memory(live):
+    slots = dmidecode_records("dmidecode-memory")
+    modules = {i[1].get("Tag"): i[1] for i in instances(live, "Torvin_PhysicalMemory")}
+    same("the memory slots are dmidecode's", sorted(modules), sorted(slots))
+    check("the guest has the three slots it was given", len(slots) == 3, str(sorted(slots)))
+    for handle, fields in slots.items():
+        module = modules.get(handle, {})
+        want = {p: fields[f] for p, f in MEMORY_FIELDS.items() if f in fields}
+        got = {p: module[p] for p in MEMORY_FIELDS if p in module}
+        check(f"memory {handle} ({fields.get('Locator')}) is dmidecode's", bool(want) and got == want,
+              f"{got} vs {want}")
+        count, _, unit = fields.get("Size", "").partition(" ")
+        capacity = int(count) << SIZE_UNITS[unit] if count.isdigit() and unit in SIZE_UNITS else None
+        check(f"memory {handle}'s Capacity is its size in bytes", module.get("Capacity") == capacity,
+              f"{module.get('Capacity')} vs {fields.get('Size')!r}")
+    return slots
+
+
+memory_slots = check_memory(live)
+
+# What an engineer asks the guest for: one live query shows spfirmwarevpd's
+# classes and, beside them, the BMC, disk, NVMe and NIC firmware and every
+# memory slot; its table shows each module's locator, maker, part and serial
+# number on the module's own line.
+live_classes = {c for c, _ in instances(live)}
+check("the live query delivers both plug-ins' classes",
+      "VeltroSG_SystemBIOSElement" in live_classes and "Torvin_SoftwareIdentity" in live_classes, str(live_classes))
+kinds = {key.split(":")[0] for key in firmware(live)}
+check("the live query shows the BMC, disk, NVMe and NIC firmware", {"bmc", "disk", "nvme", "net"} <= kinds, str(kinds))
+check("the table run exits 0", exit_code("live.table") == 0, text("live.table.stderr").strip())
+table_lines = text("live.table").splitlines()
+for handle, fields in memory_slots.items():
+    wanted = [fields.get(f, "").strip() for f in ("Locator", "Manufacturer", "Part Number", "Serial Number")]
+    check(f"the table shows memory {handle}'s locator, maker, part and serial number on one line",
+          any(all(w in line for w in wanted) for line in table_lines), f"{wanted} in\n" + text("live.table")[:3000])
+
 # The capture: its replay delivers what the live run delivered; its dump is
 # read by dmidecode with the guest's entry point.
 same("the replay delivers the live run's instances, in order", ordered_instances(document("replay.json")),
