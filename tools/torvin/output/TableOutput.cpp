@@ -5,6 +5,7 @@
 #include <optional>
 #include <utility>
 
+#include "output/LeadingColumns.h"
 #include "output/TerminalEscapes.h"
 #include "output/TerminalWidth.h"
 #include "text/CountedNoun.h"
@@ -18,7 +19,6 @@ using NVeltroTorvin20::TCIMValue;
 
 namespace {
 
-const char* const kLeadingColumns[] = {"Name", "Version", "BuildNumber", "Manufacturer", "ReleaseDate", "SourceNode"};
 constexpr std::size_t kIndent = 2;
 constexpr std::size_t kGap = 2;
 constexpr std::size_t kMinColumnWidth = 8;
@@ -91,10 +91,6 @@ void appendShortened(std::string& line, const std::string& text, std::size_t cha
     }
 }
 
-bool isLeading(const std::string& name) {
-    return std::find(std::begin(kLeadingColumns), std::end(kLeadingColumns), name) != std::end(kLeadingColumns);
-}
-
 struct Layout {
     std::vector<std::string> columns;
     std::vector<std::size_t> widths;
@@ -111,13 +107,18 @@ std::size_t blockWidth(const Layout& layout, const std::vector<std::size_t>& blo
     return sum - kGap;
 }
 
-Layout layOut(const std::vector<Row>& rows, const TableStyle& style) {
+Layout layOut(const std::string& className, const std::vector<Row>& rows, const TableStyle& style) {
     Layout layout;
-    for (const char* lead : kLeadingColumns) {
-        if (std::any_of(rows.begin(), rows.end(), [lead](const Row& row) { return has(row, lead); })) {
-            layout.columns.emplace_back(lead);
+    const std::span<const std::string_view> leads = leadingColumnsOf(className);
+    for (const std::string_view lead : leads) {
+        const std::string name(lead);
+        if (std::any_of(rows.begin(), rows.end(), [&name](const Row& row) { return has(row, name); })) {
+            layout.columns.push_back(name);
         }
     }
+    const auto isLeading = [&leads](const std::string& name) {
+        return std::find(leads.begin(), leads.end(), name) != leads.end();
+    };
     const std::size_t leading = layout.columns.size();
     std::vector<std::string> names;
     names.reserve(rows.front().properties->size());
@@ -179,7 +180,7 @@ void writeSection(std::ostream& out, const std::string& className, const std::ve
     std::vector<Row> rows;
     rows.reserve(instances.size());
     for (const Properties* properties : instances) rows.push_back(rowOf(*properties));
-    const Layout layout = layOut(rows, style);
+    const Layout layout = layOut(className, rows, style);
     const char* bold = style.terminal ? "\033[1m" : "";
     const char* plain = style.terminal ? "\033[0m" : "";
     out << bold << className << plain << " (" << counted(rows.size(), "instance", "instances") << ")\n";

@@ -19,9 +19,9 @@ struct TableStyle {
 TableStyle tableStyleFor(int fd);
 
 // For a person, one section per class in delivery order:
-//   - one row per instance with the columns a reader looks for first (Name,
-//     Version, BuildNumber, Manufacturer, ReleaseDate, SourceNode) and then
-//     every property whose value differs between the instances;
+//   - one row per instance with the columns a reader looks for first (the
+//     class's, output/LeadingColumns.h) and then every property whose value
+//     differs between the instances;
 //   - below it, once, each other property with the value all instances share;
 //   - texts cut with "..." beyond maxCellWidth; the first column, which tells
 //     the rows apart, is cut only where the width leaves no room for it; a

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <sstream>
 
@@ -121,6 +122,66 @@ TEST(TableFormat, TheFirstColumnIsWholeWhereTheWidthAllows) {
     EXPECT_EQ(narrow.find(name), std::string::npos) << narrow;
     for (const std::string& line : linesOf(narrow)) EXPECT_LE(torvin::cli::characterCount(line), 60u) << line;
     EXPECT_NE(narrow.find("  Node 1 : Veltro Marrow Adapter II Ma...  4"), std::string::npos) << narrow;
+}
+
+// Each class leads with what an engineer reads first, in that order and on
+// each instance's own line, whatever order the plug-in delivered its
+// properties in: firmware by name and version, a part by what names it, its
+// maker and its part and serial numbers. Classes without their own leads keep
+// Name, Version, BuildNumber, ...
+TEST(TableFormat, EachClassLeadsWithWhatNamesItsInstances) {
+    using Properties = std::vector<std::pair<std::string, TCIMValue>>;
+    struct Case {
+        std::string className;
+        Properties first, second;
+        std::vector<std::string> leads;
+    };
+    const std::vector<Case> cases = {
+        {"Torvin_PhysicalMemory",
+         {{"Tag", "0x1100"}, {"CreationClassName", "Torvin_PhysicalMemory"}, {"ElementName", "DIMM 0"},
+          {"BankLabel", "P0 CHANNEL A"}, {"Size", "16 GB"}, {"Manufacturer", "Samsung"}, {"SerialNumber", "7638D307"},
+          {"PartNumber", "M393A2K40DB3-CWE"}},
+         {{"Tag", "0x1101"}, {"CreationClassName", "Torvin_PhysicalMemory"}, {"ElementName", "DIMM 1"},
+          {"BankLabel", "P0 CHANNEL B"}, {"Size", "No Module Installed"}},
+         {"ElementName", "Size", "Manufacturer", "PartNumber", "SerialNumber"}},
+        {"Torvin_SoftwareIdentity",
+         {{"InstanceID", "bmc"}, {"Manufacturer", "Veltro"}, {"VersionString", "9.08"}, {"ElementName", "BMC firmware"},
+          {"MajorVersion", TCIMValue(static_cast<unsigned short>(9))}},
+         {{"InstanceID", "nvme:NVME0042"}, {"Manufacturer", "QEMU"}, {"VersionString", "8.2.0"},
+          {"ElementName", "QEMU NVMe Ctrl firmware"}, {"MajorVersion", TCIMValue(static_cast<unsigned short>(8))}},
+         {"ElementName", "VersionString", "Manufacturer"}},
+        {"Torvin_Card",
+         {{"Tag", "0x0200"}, {"CreationClassName", "Torvin_Card"}, {"Version", "A1"}, {"SerialNumber", "Y010UF98A01"},
+          {"Model", "00D4321"}, {"Manufacturer", "Veltro"}},
+         {{"Tag", "0x0201"}, {"CreationClassName", "Torvin_Card"}, {"Version", "A2"}, {"SerialNumber", "Y010UF98A02"},
+          {"Model", "00D4322"}, {"Manufacturer", "Acme"}},
+         {"Tag", "Manufacturer", "Model", "SerialNumber", "Version"}},
+        {"VeltroSG_IPMIFRU",
+         {{"SerialNumber", "KQ7X2L9"}, {"Manufacturer", "Veltro"}, {"Name", "Builtin FRU Device"}},
+         {{"SerialNumber", "K1A0B3"}, {"Manufacturer", "Acme"}, {"Name", "PSU1"}},
+         {"Name", "Manufacturer", "SerialNumber"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.className);
+        QueryAnswer run;
+        run.instances = {{c.className, c.first}, {c.className, c.second}};
+        const std::string text = table({run}, TableStyle{false, 120, 40});
+        const auto lines = linesOf(text);
+        ASSERT_GE(lines.size(), 4u) << text;
+        std::istringstream heading(lines[1]);
+        std::vector<std::string> columns;
+        for (std::string word; heading >> word;) columns.push_back(word);
+        columns.resize(std::min(columns.size(), c.leads.size()));
+        EXPECT_EQ(columns, c.leads) << text;
+        // The first instance's leading values, in that order, on its line.
+        std::size_t at = 0;
+        for (const std::string& lead : c.leads) {
+            const auto value = std::find_if(c.first.begin(), c.first.end(), [&](const auto& p) { return p.first == lead; });
+            ASSERT_NE(value, c.first.end());
+            at = lines[2].find(value->second.GetString(), at);
+            EXPECT_NE(at, std::string::npos) << lead << " out of order in: " << lines[2];
+        }
+    }
 }
 
 TEST(TableFormat, DecorationOnlyOnATerminal) {
