@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <iostream>
+#include <sstream>
 
 #include "UxSupport.h"
 
@@ -40,7 +41,7 @@ void expectManualPage(const fs::path& page, const std::string& installedPrefix) 
     const auto text = runProgram({"gzip", "-dc", page.string()});
     ASSERT_EQ(text.exitCode, 0) << text.err;
     for (const char* section :
-         {".SH NAME\n", ".SH SYNOPSIS\n", ".SH DESCRIPTION\n", ".SH OPTIONS\n", ".SH \"EXIT STATUS\"\n",
+         {".SH NAME\n", ".SH SYNOPSIS\n", ".SH DESCRIPTION\n", ".SH OPTIONS\n", ".SH CLASSES\n", ".SH \"EXIT STATUS\"\n",
           ".SH ENVIRONMENT\n", ".SH FILES\n", ".SH EXAMPLES\n", ".SH \"SEE ALSO\"\n"}) {
         const auto at = text.out.find(section);
         EXPECT_NE(at, std::string::npos) << section;
@@ -51,6 +52,25 @@ void expectManualPage(const fs::path& page, const std::string& installedPrefix) 
     for (char c : installedPrefix) escapedPrefix += c == '-' ? std::string("\\-") : std::string(1, c);
     EXPECT_NE(text.out.find("\\fI" + escapedPrefix + "/share/torvin/profiles/*.json\\fR"), std::string::npos)
         << text.out;
+    // CLASSES: every class a query can name, with its alias, as `torvin classes` has them.
+    const fs::path prefix = page.parent_path().parent_path().parent_path().parent_path();  // share/man/man1
+    const auto classes = runProgram({(prefix / "bin/torvin").string(), "classes"});
+    ASSERT_EQ(classes.exitCode, 0) << classes.err;
+    const auto section = text.out.find(".SH CLASSES\n");
+    ASSERT_NE(section, std::string::npos);
+    std::istringstream lines(classes.out);
+    std::size_t listed = 0;
+    for (std::string line; std::getline(lines, line); ++listed) {
+        std::istringstream words(line);
+        std::string name, alias;
+        words >> name >> alias;
+        std::string escapedAlias;
+        for (char c : alias) escapedAlias += c == '-' ? std::string("\\-") : std::string(1, c);
+        const auto at = text.out.find("\n" + name + " ", section);
+        EXPECT_TRUE(at != std::string::npos && text.out.find(escapedAlias, at) < text.out.find('\n', at + 1))
+            << name << " " << alias;
+    }
+    EXPECT_GE(listed, 20u) << classes.out;
     const auto rendered = runProgram({"man", "--warnings", "-l", page.string()});
     EXPECT_EQ(rendered.exitCode, 0);
     EXPECT_EQ(rendered.err, "");
@@ -77,6 +97,8 @@ printf '%s\n' "${COMPREPLY[@]}")";
         {{torvin, "query", "--format", "m"}, "mof\n"},
         {{torvin, "query", "--live", "sp"}, "sp\nsp-bootrom\n"},
         {{torvin, "query", "VeltroSG_V"}, "VeltroSG_Vpd\nVeltroSG_Vexa\n"},
+        {{torvin, "query", "--live", "power-"}, "power-supply\n"},
+        {{torvin, "query", "Torvin_P"}, "Torvin_PhysicalMemory\nTorvin_PowerSupplyPackage\n"},
         {{torvin, "profile", "ca"}, "capture\n"},
     };
     for (const Case& c : cases) {
