@@ -32,17 +32,9 @@ struct AnswerField {
 };
 
 // The text of a field: its bytes up to the first zero byte, at most its length.
-// `answer` holds AnswerSize bytes.
 template <std::size_t AnswerSize>
-std::string answerText(const std::uint8_t* answer, AnswerField<AnswerSize> field) {
-    return answerText(std::span<const std::uint8_t>(answer, AnswerSize), static_cast<std::int64_t>(field.offset),
-                      static_cast<std::int64_t>(field.length));
-}
-
-// The first byte of a field.
-template <std::size_t AnswerSize>
-const std::uint8_t* answerBytes(const std::uint8_t* answer, AnswerField<AnswerSize> field) {
-    return answer + field.offset;
+std::string answerText(std::span<const std::uint8_t> answer, AnswerField<AnswerSize> field) {
+    return answerText(answer, static_cast<std::int64_t>(field.offset), static_cast<std::int64_t>(field.length));
 }
 
 }  // namespace spfirmwarevpd

@@ -1,8 +1,6 @@
-#include <algorithm>
 #include <array>
-#include <cctype>
 
-#include "bytes/AnswerBytes.h"
+#include "peripherals/VexaAnswer.h"
 #include "plugin/NeighbourInstances.h"
 #include "plugin/SPFirmwareVpd.h"
 #include "sp/SpCommands.h"
@@ -13,24 +11,27 @@ using NVeltroTorvin20::TTorvinException;
 
 namespace {
 
-constexpr int kIpmiBufferSize = 256;
-using IpmiAnswerField = AnswerField<kIpmiBufferSize>;
-
-// The answer as the SP library lays it out: the BMC's completion code, the
-// completion of the Master Write-Read on the private bus, then the bytes read
-// from the card.
-constexpr IpmiAnswerField kCompletionCode{4, 1};
-constexpr IpmiAnswerField kBusCompletionCode{8, 1};
-constexpr IpmiAnswerField kDeviceData{9, kIpmiBufferSize - 9};
+constexpr std::size_t kIpmiBufferSize = 256;
 
 // Master Write-Read to the card's controller on private bus 2, slave 68h:
 // write 1D 01 00, read 16 bytes.
 constexpr std::array<std::uint8_t, 15> kVersionRequest = {0x01, 0x20, 0x06, 0x00, 0x52, 0x06, 0x00, 0x00,
                                                           0x00, 0xF5, 0x68, 0x10, 0x1D, 0x01, 0x00};
 
-bool keptInVersion(std::uint8_t byte) {
-    return byte == '.' || byte == '(' || byte == ')' || byte == '[' || byte == ']' ||
-           (byte < 0x80 && std::isalnum(byte));
+const char* faultMessage(VexaAnswer::Fault fault) {
+    switch (fault) {
+        case VexaAnswer::Fault::Length:
+            return "Vexa - Incorrect IPMI response length.";
+        case VexaAnswer::Fault::BusCompletion:
+            return "Vexa - Incorrect completion code.";
+        case VexaAnswer::Fault::Completion:
+            return "Vexa - Bad IPMI completion code.";
+        case VexaAnswer::Fault::Data:
+            return "Vexa - Ineffective response data.";
+        case VexaAnswer::Fault::None:
+            break;
+    }
+    return "";
 }
 
 }  // namespace
@@ -78,27 +79,12 @@ unsigned SPFirmwareVpd::getVexaFirmware(NamespacePtr ns) {
     }
     log(3, "Vexa - IPMI command was sent successfully.");
 
-    if (*length == 0) {
-        log(0, "Vexa - Incorrect IPMI response length.");
+    const VexaAnswer answer = readVexaAnswer(buffer, *length);
+    if (answer.fault != VexaAnswer::Fault::None) {
+        log(0, faultMessage(answer.fault));
         return kStatusFailed;
     }
-    const std::size_t responseLength = *length;
-    if (buffer[kBusCompletionCode.offset] != 0) {
-        log(0, "Vexa - Incorrect completion code.");
-        return kStatusFailed;
-    }
-    if (buffer[kCompletionCode.offset] != 0) {
-        log(0, "Vexa - Bad IPMI completion code.");
-        return kStatusFailed;
-    }
-    const std::uint8_t firstDataByte = buffer[kDeviceData.offset];
-    if (firstDataByte < 0x20 || firstDataByte > 0x7E) {
-        log(0, "Vexa - Ineffective response data.");
-        return kStatusFailed;
-    }
-    for (std::size_t i = kDeviceData.offset; i < responseLength; ++i) {
-        if (keptInVersion(buffer[i])) vexaFirmwareVersion += static_cast<char>(buffer[i]);
-    }
+    vexaFirmwareVersion = answer.version;
     // A response with no version character left builds nothing here: the
     // query then stores the default version and builds the one instance.
     if (vexaFirmwareVersion.empty()) return kStatusFailed;

@@ -22,21 +22,20 @@ void SPFirmwareVpd::getDiagsVpdFromSP(unsigned& status, NamespacePtr ns, SPLibra
         unsigned sent = kStatusOk;
         sendDiagVpdCommand(sent, library, answer.data(), index);
         if (sent != kStatusOk) continue;
-        const FirmwareVpdRecord record(answer.data());
-        const auto text = [&record](FirmwareVpdRecord::Field field) { return TCIMValue(record.text(field)); };
+        const FirmwareVpdRecord record = readFirmwareVpdRecord(answer).value_or(FirmwareVpdRecord{});
         status = buildInstance(
             ns, kDiagnosticVPD, kCreationFailure,
             {
-                {"Header", text(FirmwareVpdRecord::kHeader), "VeltroSG_DiagnosticVPD: Error adding Header"},
-                {"Signature", text(FirmwareVpdRecord::kSignature), "VeltroSG_DiagnosticVPD: Error adding Signature"},
-                {"Length", text(FirmwareVpdRecord::kLength), "VeltroSG_DiagnosticVPD: Error adding Length"},
-                {"BuildNumber", text(FirmwareVpdRecord::kBuildNumber),
+                {"Header", TCIMValue(record.header), "VeltroSG_DiagnosticVPD: Error adding Header"},
+                {"Signature", TCIMValue(record.signature), "VeltroSG_DiagnosticVPD: Error adding Signature"},
+                {"Length", TCIMValue(record.length), "VeltroSG_DiagnosticVPD: Error adding Length"},
+                {"BuildNumber", TCIMValue(record.buildNumber),
                  "VeltroSG_DiagnosticVPD: Error adding Build Number"},
-                {"SerialNumber", text(FirmwareVpdRecord::kSerialNumber), "Error adding SerialNumber"},
-                {"UniqueID", text(FirmwareVpdRecord::kUniqueId), "Error adding UniqueID"},
-                {"MachineTypeModel", text(FirmwareVpdRecord::kMachineTypeModel), "Error adding MachineTypeModel"},
-                {"FileName", text(FirmwareVpdRecord::kFileName), "Error adding FileName"},
-                {"Version", text(FirmwareVpdRecord::kVersion), "VeltroSG_DiagnosticVPD: Error adding Version"},
+                {"SerialNumber", TCIMValue(record.serialNumber), "Error adding SerialNumber"},
+                {"UniqueID", TCIMValue(record.uniqueId), "Error adding UniqueID"},
+                {"MachineTypeModel", TCIMValue(record.machineTypeModel), "Error adding MachineTypeModel"},
+                {"FileName", TCIMValue(record.fileName), "Error adding FileName"},
+                {"Version", TCIMValue(record.version), "VeltroSG_DiagnosticVPD: Error adding Version"},
                 {"SoftwareElementID", TCIMValue(std::to_string(node)),
                  "VeltroSG_DiagnosticVPD: Error adding SoftwareElementID"},
                 {"SoftwareElementState", TCIMValue(kSoftwareElementRunning),
@@ -54,7 +53,7 @@ void SPFirmwareVpd::getDiagsVpdFromSP(unsigned& status, NamespacePtr ns, SPLibra
 void SPFirmwareVpd::sendDiagVpdCommand(unsigned& status, SPLibrary* library, std::uint8_t* answer, int node) {
     static constexpr std::uint8_t kPath[] = {4, 3, 5, 1, 1};
     const AnsweredLength sent = sendDotCommand(*library, kPath, {}, node, std::span(answer, kAnswerSize));
-    status = sent && !FirmwareVpdRecord(answer).isEmpty() ? kStatusOk : kStatusFailed;
+    status = sent && readFirmwareVpdRecord(std::span(answer, kAnswerSize)) ? kStatusOk : kStatusFailed;
 }
 
 }  // namespace spfirmwarevpd

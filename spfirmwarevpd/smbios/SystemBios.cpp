@@ -89,13 +89,12 @@ bool addSPRecord(SPFirmwareVpd& plugin, const InstancePtr& instance, SPLibrary* 
     unsigned sent = kStatusOk;
     plugin.sendBiosVpdCommand(sent, library, answer.data(), node - 1);
     if (sent != kStatusOk) return true;
-    const FirmwareVpdRecord record(answer.data());
+    const FirmwareVpdRecord record = readFirmwareVpdRecord(answer).value_or(FirmwareVpdRecord{});
     const PropertyRow sp[] = {
-        {"FileName", TCIMValue(record.text(FirmwareVpdRecord::kFileName)), "Error adding FileName"},
-        {"UniqueID", TCIMValue(record.text(FirmwareVpdRecord::kUniqueId)), "Error adding UniqueID"},
-        {"MachineTypeModel", TCIMValue(record.text(FirmwareVpdRecord::kMachineTypeModel)),
-         "Error adding MachineTypeModel"},
-        {"SerialNumber", TCIMValue(record.text(FirmwareVpdRecord::kSerialNumber)), "Error adding SerialNumber"},
+        {"FileName", TCIMValue(record.fileName), "Error adding FileName"},
+        {"UniqueID", TCIMValue(record.uniqueId), "Error adding UniqueID"},
+        {"MachineTypeModel", TCIMValue(record.machineTypeModel), "Error adding MachineTypeModel"},
+        {"SerialNumber", TCIMValue(record.serialNumber), "Error adding SerialNumber"},
     };
     return plugin.setProperties(instance, sp);
 }
