@@ -2,18 +2,14 @@
 
 #include <algorithm>
 #include <cstring>
-#include <stdexcept>
 
 namespace serverinventory {
 
-namespace {
-constexpr std::size_t kHeaderSize = 4;
-}  // namespace
-
 std::optional<SmbiosStructure> SmbiosStructure::parse(std::span<const std::uint8_t> buffer) {
-    if (buffer.size() < kHeaderSize || buffer[1] < kHeaderSize || buffer[1] > buffer.size()) return std::nullopt;
+    const auto area = NVeltroTorvin20::SmbiosFormattedArea::at(buffer);
+    if (!area) return std::nullopt;
     SmbiosStructure structure;
-    structure.formatted_.assign(buffer.begin(), buffer.begin() + buffer[1]);
+    structure.formatted_.assign(buffer.begin(), buffer.begin() + area->length());
     // Strings follow one another, each ended by a NUL; an empty one (a NUL
     // right after the last) ends the set. No strings: two NULs.
     std::size_t at = buffer[1];
@@ -33,23 +29,6 @@ std::string SmbiosStructure::handleText() const {
     static const char kDigits[] = "0123456789ABCDEF";
     const unsigned h = handle();
     return std::string{'0', 'x', kDigits[h >> 12 & 0xF], kDigits[h >> 8 & 0xF], kDigits[h >> 4 & 0xF], kDigits[h & 0xF]};
-}
-
-std::uint16_t SmbiosStructure::wordAt(std::size_t offset) const {
-    return static_cast<std::uint16_t>(byteAt(offset) | byteAt(offset + 1) << 8);
-}
-
-std::uint32_t SmbiosStructure::dwordAt(std::size_t offset) const {
-    return static_cast<std::uint32_t>(wordAt(offset)) | static_cast<std::uint32_t>(wordAt(offset + 2)) << 16;
-}
-
-std::uint64_t SmbiosStructure::qwordAt(std::size_t offset) const {
-    return static_cast<std::uint64_t>(dwordAt(offset)) | static_cast<std::uint64_t>(dwordAt(offset + 4)) << 32;
-}
-
-std::span<const std::uint8_t> SmbiosStructure::bytesAt(std::size_t offset, std::size_t count) const {
-    if (offset > formatted_.size() || count > formatted_.size() - offset) throw std::out_of_range("SMBIOS field");
-    return std::span<const std::uint8_t>(formatted_).subspan(offset, count);
 }
 
 std::string SmbiosStructure::text(std::uint8_t number) const {

@@ -3,8 +3,11 @@
 #include <cstdint>
 #include <optional>
 #include <span>
+#include <stdexcept>
 #include <string>
 #include <vector>
+
+#include "smbios/FormattedArea.h"
 
 namespace serverinventory {
 
@@ -28,15 +31,17 @@ public:
 
     // Whether the formatted area reaches `end` (one past the last byte a
     // field group needs), as dmidecode decides which groups to print.
-    bool holds(std::size_t end) const { return length() >= end; }
+    bool holds(std::size_t end) const { return area().holds(end); }
 
     // Little-endian fields inside the formatted area; the caller has checked
-    // holds(offset + width).
-    std::uint8_t byteAt(std::size_t offset) const { return formatted_.at(offset); }
-    std::uint16_t wordAt(std::size_t offset) const;
-    std::uint32_t dwordAt(std::size_t offset) const;
-    std::uint64_t qwordAt(std::size_t offset) const;
-    std::span<const std::uint8_t> bytesAt(std::size_t offset, std::size_t count) const;
+    // holds(offset + width). A field past the area throws std::out_of_range.
+    std::uint8_t byteAt(std::size_t offset) const { return present(area().byteAt(offset)); }
+    std::uint16_t wordAt(std::size_t offset) const { return present(area().wordAt(offset)); }
+    std::uint32_t dwordAt(std::size_t offset) const { return present(area().dwordAt(offset)); }
+    std::uint64_t qwordAt(std::size_t offset) const { return present(area().qwordAt(offset)); }
+    std::span<const std::uint8_t> bytesAt(std::size_t offset, std::size_t count) const {
+        return present(area().bytesAt(offset, count));
+    }
 
     // String number `number` of the set as dmidecode prints it: 0 is "Not
     // Specified", a number past the last string "<BAD INDEX>", and every byte
@@ -46,6 +51,14 @@ public:
     std::string textAt(std::size_t offset) const { return text(byteAt(offset)); }
 
 private:
+    // The gated reads of the formatted area, which parse() has checked.
+    NVeltroTorvin20::SmbiosFormattedArea area() const { return *NVeltroTorvin20::SmbiosFormattedArea::at(formatted_); }
+    template <class Field>
+    static Field present(std::optional<Field> field) {
+        if (!field) throw std::out_of_range("SMBIOS field");
+        return *field;
+    }
+
     std::vector<std::uint8_t> formatted_;
     std::vector<std::string> strings_;  // as stored, numbered from 1
 };
