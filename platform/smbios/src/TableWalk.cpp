@@ -31,12 +31,19 @@ ETorvinStatusCode TableWalk::next(unsigned char* buffer, int capacity) {
     return readOn(buffer, static_cast<std::size_t>(capacity));
 }
 
+// A read writes the structure it delivers and nothing more: the structure
+// ends with its closing NULs, and a caller's buffer may be far larger than any
+// structure (clearing a 64 KiB buffer on every read was most of a dump query's
+// own work). A failed read zeroes the buffer; the walk's end leaves it as it is.
 ETorvinStatusCode TableWalk::readOn(unsigned char* buffer, std::size_t capacity) {
-    std::memset(buffer, 0, capacity);
+    const auto failed = [&](ETorvinStatusCode code) {
+        std::memset(buffer, 0, capacity);
+        return code;
+    };
     while (position_ < table_->entries.size()) {
         const TableEntry& entry = table_->entries[position_++];
         if (const auto* forced = std::get_if<ReadCode>(&entry)) {
-            return static_cast<ETorvinStatusCode>(forced->code);
+            return failed(static_cast<ETorvinStatusCode>(forced->code));
         }
         const auto structure = table_->bytesOf(std::get<StructureExtent>(entry));
         if (structure[0] != *type_) continue;
@@ -47,7 +54,7 @@ ETorvinStatusCode TableWalk::readOn(unsigned char* buffer, std::size_t capacity)
                                         hexText(handle, 4) + " is " + std::to_string(structure.size()) +
                                         " bytes, more than the buffer's " + std::to_string(capacity) +
                                         "; that read fails");
-            return NVeltroTorvin20::eTorvinFailure;
+            return failed(NVeltroTorvin20::eTorvinFailure);
         }
         std::copy(structure.begin(), structure.end(), buffer);
         return NVeltroTorvin20::eTorvinSuccess;
@@ -57,7 +64,7 @@ ETorvinStatusCode TableWalk::readOn(unsigned char* buffer, std::size_t capacity)
     if (!table_->problem.empty() && !brokenReported_) {
         brokenReported_ = true;
         core::logLibraryMessage("SMBIOS library", kSeverityDegraded, table_->problem + "; the walk ends there");
-        return NVeltroTorvin20::eTorvinFailure;
+        return failed(NVeltroTorvin20::eTorvinFailure);
     }
     return NVeltroTorvin20::eTorvinNoMoreData;
 }

@@ -87,6 +87,22 @@ TEST_F(SmbiosWalkTest, ShorterEarlierStructureDoesNotFailALaterRead) {
     EXPECT_EQ(Bytes(buffer.begin(), buffer.begin() + longOne.size()), longOne);
 }
 
+// A read after a longer structure delivers the shorter one whole, its closing
+// NULs included, so a reader stops there whatever the buffer held before.
+TEST_F(SmbiosWalkTest, ShorterLaterStructureEndsWithItsOwnNuls) {
+    const Bytes longOne = oemStructure(1, {std::string(300, 'x'), std::string(200, 'y')});
+    const Bytes shortOne = oemStructure(2, {"A"});
+    const OpenTable table(sm::Structures{{longOne, shortOne}});
+    std::vector<unsigned char> buffer(4096);
+    int length = 4096;
+    ASSERT_EQ(codeOf(NVeltroTorvin20::smBiosGetFirst(table.handle(), 11, buffer.data(), &length)), 0u);
+    ASSERT_EQ(codeOf(NVeltroTorvin20::smBiosGetNext(table.handle(), buffer.data(), &length)), 0u);
+    ASSERT_GE(shortOne.size(), 2u);
+    EXPECT_EQ(Bytes(buffer.begin(), buffer.begin() + shortOne.size()), shortOne);
+    EXPECT_EQ(buffer[shortOne.size() - 2], 0);
+    EXPECT_EQ(buffer[shortOne.size() - 1], 0);
+}
+
 // The structure is copied whole into a buffer of exactly its size; one byte
 // less fails that read alone, writes nothing past the capacity, and the walk
 // goes on to the next structure.

@@ -25,7 +25,8 @@ std::vector<Read> OpenTable::walk(int type, int capacity, int limit) const {
         const auto status = i == 0 ? NVeltroTorvin20::smBiosGetFirst(handle_, type, buffer.data(), &length)
                                    : NVeltroTorvin20::smBiosGetNext(handle_, buffer.data(), &length);
         EXPECT_EQ(length, capacity) << "the length variable changed";
-        const auto handle = static_cast<std::uint16_t>(capacity >= 4 ? buffer[2] | buffer[3] << 8 : 0);
+        const bool delivered = status.GetNumericCode() == 0 && capacity >= 4;
+        const auto handle = static_cast<std::uint16_t>(delivered ? buffer[2] | buffer[3] << 8 : 0);
         reads.push_back({status.GetNumericCode(), handle});
         if (status.GetNumericCode() != 0) break;
     }
