@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
-#include <cstring>
 #include <set>
 #include <string>
 
@@ -21,8 +20,11 @@ using Bytes = std::vector<std::uint8_t>;
 void checkWalk(void* handle, int type, Bytes& buffer, std::size_t bound,
                std::span<const torvin::smbios::StructureView> table) {
     const std::size_t capacity = buffer.size();
-    // What an earlier walk left must not pass for a read of this one.
-    std::fill(buffer.begin(), buffer.end(), std::uint8_t{0xA5});
+    // Refilled before every read: what an earlier read left must not pass for
+    // this one, and a read writes nothing behind the structure it delivers.
+    constexpr std::uint8_t kUnwritten = 0xA5;
+    const auto refill = [&] { std::fill(buffer.begin(), buffer.end(), kUnwritten); };
+    refill();
     int length = static_cast<int>(capacity);
     auto wanted = table.begin();
     const auto nextWanted = [&] {
@@ -41,15 +43,14 @@ void checkWalk(void* handle, int type, Bytes& buffer, std::size_t bound,
             });
             const std::span<const std::uint8_t> want = wanted->bytes;
             expect(std::equal(want.begin(), want.end(), buffer.begin()), "a read differs from its structure");
-            // The rest is zero when its first byte is and every byte equals the next.
-            const std::size_t rest = capacity - want.size();
-            expect(rest == 0 || (buffer[want.size()] == 0 &&
-                                 std::memcmp(&buffer[want.size()], &buffer[want.size() + 1], rest - 1) == 0),
-                   "a read left bytes behind its structure");
+            expect(std::all_of(buffer.begin() + static_cast<std::ptrdiff_t>(want.size()), buffer.end(),
+                               [](std::uint8_t b) { return b == kUnwritten; }),
+                   "a read wrote behind its structure");
             ++reads;
             ++wanted;
             nextWanted();
         }
+        refill();
         code = NVeltroTorvin20::smBiosGetNext(handle, buffer.data(), &length).GetNumericCode();
     }
     expect(wanted == table.end(), [&] {

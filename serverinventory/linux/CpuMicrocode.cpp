@@ -30,11 +30,14 @@ std::vector<CpuMicrocode> cpuinfoMicrocode(std::string_view cpuinfo) {
         cpuinfo.remove_prefix(std::min(end + 1, cpuinfo.size()));
         const std::size_t colon = line.find(':');
         if (colon == std::string_view::npos) {
-            if (trimmed(std::string(line)).empty()) processor = kNone;
+            if (trimmed(line).empty()) processor = kNone;
             continue;
         }
-        const std::string key = trimmed(std::string(line.substr(0, colon)));
-        const std::string value = trimmed(std::string(line.substr(colon + 1)));
+        // A CPU's block has some 27 lines, a few of them long (flags, bugs):
+        // only the two that matter are copied out.
+        const std::string key = trimmed(line.substr(0, colon));
+        if (key != "processor" && key != "microcode") continue;
+        const std::string value = trimmed(line.substr(colon + 1));
         if (key == "processor") {
             const auto number = cpuNumber(value);
             processor = number ? static_cast<long>(*number) : kNone;

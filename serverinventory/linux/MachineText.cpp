@@ -29,11 +29,11 @@ bool numberedBefore(const std::string& a, const std::string& b) {
 
 }  // namespace
 
-std::string trimmed(const std::string& text) {
+std::string trimmed(std::string_view text) {
     std::size_t begin = 0, end = text.size();
     while (begin < end && isBlank(text[begin])) ++begin;
     while (end > begin && isBlank(text[end - 1])) --end;
-    return text.substr(begin, end - begin);
+    return std::string(text.substr(begin, end - begin));
 }
 
 std::optional<std::string> fileBytes(const std::string& path, std::size_t maxBytes) {

@@ -1,6 +1,7 @@
 #pragma once
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace serverinventory::linux_machine {
@@ -25,6 +26,6 @@ std::optional<std::string> fileBytes(const std::string& path, std::size_t maxByt
 std::vector<std::string> entriesStartingWith(const std::string& folder, const std::string& prefix);
 
 // Blanks (space, tab, line ends) and NULs at both ends removed.
-std::string trimmed(const std::string& text);
+std::string trimmed(std::string_view text);
 
 }  // namespace serverinventory::linux_machine

@@ -30,11 +30,11 @@ std::optional<std::string> unitSerialNumber(std::string_view page) {
     const std::size_t length =
         (static_cast<std::size_t>(static_cast<unsigned char>(page[2])) << 8) | static_cast<unsigned char>(page[3]);
     if (page.size() - kHeader < length) return std::nullopt;
-    return trimmed(std::string(page.substr(kHeader, length)));
+    return trimmed(page.substr(kHeader, length));
 }
 
 std::optional<std::string> worldWideName(std::string_view wwid) {
-    std::string name = trimmed(std::string(wwid));
+    std::string name = trimmed(wwid);
     if (!name.starts_with("naa.") && !name.starts_with("eui.")) return std::nullopt;
     const bool hex = name.size() > 4 && std::all_of(name.begin() + 4, name.end(), [](char c) {
         return std::isxdigit(static_cast<unsigned char>(c)) != 0;

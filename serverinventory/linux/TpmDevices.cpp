@@ -12,7 +12,7 @@ bool readTpmCaps(std::string_view caps, TpmDevice& device) {
         const std::size_t colon = line.find(':');
         if (colon == std::string_view::npos) continue;
         const std::string_view key = line.substr(0, colon);
-        const std::string value = trimmed(std::string(line.substr(colon + 1)));
+        const std::string value = trimmed(line.substr(colon + 1));
         if (key == "Manufacturer") device.manufacturer = value;
         if (key == "TCG version") device.specVersion = value;
         if (key == "Firmware version") device.firmwareVersion = value;
