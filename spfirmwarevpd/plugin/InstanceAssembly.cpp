@@ -7,8 +7,12 @@ namespace spfirmwarevpd {
 using NVeltroTorvin20::TCIMSchemaHelper;
 using NVeltroTorvin20::TTorvinException;
 
+// Made in place: a map built from a braced list copies each entry out of the
+// list, and this context is made anew for every instance of a run.
 CallContext SPFirmwareVpd::makeCallContext() {
-    return CallContext{{TCIMSchemaHelper::kContextName, TCIMValue(TCIMSchemaHelper::kPluginNSPName)}};
+    CallContext context;
+    context.emplace(TCIMSchemaHelper::kContextName, TCIMSchemaHelper::kPluginNSPName);
+    return context;
 }
 
 InstancePtr SPFirmwareVpd::newInstance(const NamespacePtr& ns, const std::string& className) {
