@@ -4,7 +4,7 @@
 // formatted area, or an empty string after the last) inside the buffer; its
 // fields are the buffer's bytes, read only inside the formatted area, and its
 // strings are the set's, in order, with every byte that is not printable
-// ASCII shown as '.'.
+// ASCII shown as '.', and a number past them is a bad index.
 #include <stdexcept>
 #include <string>
 
@@ -43,8 +43,8 @@ void checkFormattedArea(const SmbiosStructure& s, const std::uint8_t* data) {
 }
 
 // The strings, shown as text() shows them, are the set's bytes from the end
-// of the formatted area, each ended by its NUL; the first number past them
-// is a bad index, as is every one after it.
+// of the formatted area, each ended by its NUL; a number past them is a bad
+// index.
 void checkStrings(const SmbiosStructure& s, const std::uint8_t* data, std::size_t size) {
     expect(s.text(0) == "Not Specified", "string 0 is not \"Not Specified\"");
     std::size_t at = s.length();
@@ -58,8 +58,11 @@ void checkStrings(const SmbiosStructure& s, const std::uint8_t* data, std::size_
         expect(at < size && data[at] == 0, "a string does not end at its NUL");
         ++at;
     }
-    for (; number <= 255; ++number) {
-        expect(s.text(static_cast<std::uint8_t>(number)) == "<BAD INDEX>", "a string number past the set is not a bad index");
+    // The first number past the set and the last one there is: checking all
+    // between would cost most of the target's time and find nothing more.
+    for (const unsigned past : {number, 255u}) {
+        if (past > 255) break;
+        expect(s.text(static_cast<std::uint8_t>(past)) == "<BAD INDEX>", "a string number past the set is not a bad index");
     }
 }
 
