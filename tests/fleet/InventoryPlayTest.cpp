@@ -15,6 +15,7 @@ namespace spfw::test {
 namespace {
 
 using nlohmann::json;
+namespace fs = std::filesystem;
 
 constexpr int kHosts = 200;
 constexpr int kForks = 30;
@@ -321,16 +322,16 @@ TEST_F(InventoryPlay, TheBiosIdentityOfTheSecondPluginDriftsAndIsExported) {
     }
 
     // The export: the identity's row on every host that delivered, its
-    // version (a text that begins with '-', so quoted for spreadsheets).
+    // version as the BIOS reports it (a text, no formula: no quote).
     std::istringstream csv(readFile(*workspace / "out.csv"));
     std::set<std::string> exported;
     for (std::string line; std::getline(csv, line);) {
-        const auto at = line.find(",Torvin_SoftwareIdentity,,BIOS,bios,firmware,'-[D6E150AUS-");
+        const auto at = line.find(",Torvin_SoftwareIdentity,,BIOS,bios,firmware,-[D6E150AUS-");
         if (at == std::string::npos) continue;
         const std::string host = line.substr(0, at);
         exported.insert(host);
         const FleetServer server = host == "twotapes" ? fleetServer(1) : fleetServer(std::stoi(host.substr(4)));
-        std::string cells = "'";
+        std::string cells = ",firmware,";
         cells += identity(server.bios);
         cells += ",,Veltro,2010-03-29T00:00:00+00:00,";
         EXPECT_NE(line.find(cells), std::string::npos) << line;
@@ -354,12 +355,16 @@ TEST_F(InventoryPlay, AnsibleDocShowsTheModules) {
     EXPECT_NE(facts.find("timeout"), std::string::npos);
 }
 
-// ansible-lint finds nothing in the installed collection.
+// ansible-lint finds nothing in the collection's folder, galaxy.yml among
+// it (the installed copy has none), with the collection installed so that
+// the playbooks' modules resolve.
 TEST_F(InventoryPlay, AnsibleLintIsCleanOnTheCollection) {
-    const auto lint = workspace->run(
-        {"/usr/bin/env", "ANSIBLE_COLLECTIONS_PATH=" + (*workspace / "collections").string(), "/bin/sh", "-c",
-         "cd " + (*workspace / "collections/ansible_collections/torvin/fleet").string() +
-             " && " SPFW_ANSIBLE_LINT " --offline --nocolor"});
+    const fs::path source = *workspace / "lint/torvin-fleet";
+    fs::create_directories(source.parent_path());
+    fs::copy(SPFW_COLLECTION_DIR, source, fs::copy_options::recursive);
+    ASSERT_TRUE(fs::exists(source / "galaxy.yml"));
+    const auto lint = workspace->run({"/usr/bin/env", "ANSIBLE_COLLECTIONS_PATH=" + (*workspace / "collections").string(),
+                                      "/bin/sh", "-c", "cd " + source.string() + " && " SPFW_ANSIBLE_LINT " --offline --nocolor"});
     EXPECT_EQ(lint.exitCode, 0) << lint.out << lint.err;
 }
 

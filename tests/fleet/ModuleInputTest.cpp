@@ -1,6 +1,7 @@
 // What an inventory's values can do through the modules: nothing a host
 // variable holds becomes an option of torvin, and nothing a host reports
-// becomes a formula in the drift CSV.
+// becomes a formula in the drift CSV or the export, while plain texts reach
+// both as the host reported them.
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -113,6 +114,104 @@ TEST(ModuleInput, DriftCsvWritesFormulaCellsAsText) {
     EXPECT_NE(text.find("\"'=HYPERLINK(\"\"http://x\"\")\""), std::string::npos) << text;
     EXPECT_NE(text.find(",'+1,"), std::string::npos) << text;
     EXPECT_NE(text.find(",'@SUM(1),"), std::string::npos) << text;
+}
+
+// Each cell a host may report, as the export's CSV must write it: what a
+// spreadsheet runs as a formula gets a leading quote, plain text (the BIOS
+// version "-[D6E150AUS-1.07]-" among it) stays as it is; JSON Lines keeps
+// every text.
+TEST(ModuleInput, ExportCsvQuotesFormulasAndKeepsPlainTexts) {
+    const AnsibleWorkspace workspace(1);
+    ASSERT_TRUE(workspace.ready()) << workspace.problem();
+    struct Cell {
+        const char* reported;
+        bool formula;
+    };
+    // No cell holds a comma or a double quote, so each is one CSV field.
+    const std::vector<Cell> cells{
+        {"-[D6E150AUS-1.07]-", false},
+        {"-", false},
+        {"--", false},
+        {"- none -", false},
+        {"-none-", false},
+        {"-foo bar", false},
+        {"-.", false},
+        {"Plain-1.07", false},
+        {"1.07", false},
+        {"=1+2", true},
+        {"+1", true},
+        {"@SUM(A1)", true},
+        {"-1.07", true},
+        {"-.5", true},
+        {"--1", true},
+        {"- 1", true},
+        {"-(1)", true},
+        {"-$A$1", true},
+        {"-A1", true},
+        {"-A1+A2", true},
+        {"-SUM(A1:A9)", true},
+        {"-cmd|' /C calc'!A0", true},
+        {"-2+3+cmd|' /C calc'!A0", true},
+        {"-Sheet1!A1", true},
+        {"-=1", true},
+        {"-@SUM(1)", true},
+    };
+    json instances = json::array();
+    for (const Cell& cell : cells) {
+        instances.push_back(
+            {{"class", "VeltroSG_Vpd"},
+             {"properties", {{{"name", "Name"}, {"type", "string"}, {"value", "DIMM 1"}},
+                             {{"name", "Version"}, {"type", "string"}, {"value", cell.reported}},
+                             {{"name", "SerialNumber"}, {"type", "string"}, {"value", cell.reported}}}}});
+    }
+    fs::create_directories(workspace / "files");
+    std::ofstream(workspace / "files/host1.json") << json{{"queries", {{{"instances", instances}}}}}.dump();
+    const std::string csv = (workspace / "out.csv").string(), jsonl = (workspace / "out.jsonl").string();
+    const json play = {{"hosts", "localhost"},
+                       {"gather_facts", false},
+                       {"tasks",
+                        {{{"name", "export"},
+                          {"torvin.fleet.firmware_export",
+                           {{"src", (workspace / "files").string()},
+                            {"hosts", {"host1"}},
+                            {"csv", csv},
+                            {"jsonl", jsonl}}}}}}};
+    std::ofstream(workspace / "export.yml") << json::array({play}).dump(1);
+    std::ofstream(workspace / "hosts.ini") << "localhost ansible_connection=local\n";
+    const PlaybookRun run = workspace.play((workspace / "export.yml").string(), workspace / "hosts.ini");
+    ASSERT_EQ(run.result.exitCode, 0) << run.result.out << run.result.err;
+
+    // The columns id (the serial number), version and serial_number: the
+    // same cell three times.
+    std::istringstream lines(readFile(csv));
+    std::string line;
+    std::getline(lines, line);
+    std::ifstream jsonLines(jsonl);
+    std::string jsonLine;
+    for (const Cell& cell : cells) {
+        SCOPED_TRACE(cell.reported);
+        ASSERT_TRUE(std::getline(lines, line));
+        ASSERT_TRUE(std::getline(jsonLines, jsonLine));
+        ASSERT_FALSE(line.empty());
+        line.pop_back();  // the CR of CR LF
+        std::vector<std::string> fields{""};
+        for (const char c : line) {
+            if (c == ',') {
+                fields.emplace_back();
+            } else {
+                fields.back() += c;
+            }
+        }
+        ASSERT_EQ(fields.size(), 15u) << line;
+        const std::string expected = (cell.formula ? "'" : "") + std::string(cell.reported);
+        EXPECT_EQ(fields[4], expected) << "id";
+        EXPECT_EQ(fields[6], expected) << "version";
+        EXPECT_EQ(fields[12], expected) << "serial_number";
+        const json object = json::parse(jsonLine);
+        EXPECT_EQ(object["version"], cell.reported);
+        EXPECT_EQ(object["serial_number"], cell.reported);
+    }
+    EXPECT_FALSE(std::getline(lines, line)) << line;
 }
 
 }  // namespace

@@ -186,12 +186,22 @@ def version_key(version):
 # (=HYPERLINK(...), +cmd|...); host names and device fields come from the
 # hosts, so such a cell is written with a leading single quote, which makes
 # it text.
-FORMULA_STARTS = ('=', '+', '-', '@', '\t', '\r')
+FORMULA_STARTS = ('=', '+', '@', '\t', '\r')
+# A leading minus makes a formula only when an expression follows it, after
+# any further signs: a number (-1.07, -.5, --1), a bracket, a quoted text or
+# an absolute reference, a name called or joined to others (-SUM(...),
+# -cmd|' /C calc'!A0, -A1+A2), or a name or cell alone (-A1). Texts such as
+# the BIOS version -[D6E150AUS-1.07]-, "--" or "- none -" are no expression
+# and stay as they are.
+_MINUS_FORMULA = re.compile(
+    r'''-[\s+\-]*(?:\.?\d|[("'$=@]|[A-Za-z_][\w.]*\s*(?:[(|!:]|[-+*/^&<>=%,;]\s*\S|$))''')
 
 
 def csv_cell(value):
     text = '' if value is None else str(value)
-    return "'" + text if text.startswith(FORMULA_STARTS) else text
+    if text.startswith(FORMULA_STARTS) or _MINUS_FORMULA.match(text):
+        return "'" + text
+    return text
 
 
 def replace_if_changed(path, text, check_mode):

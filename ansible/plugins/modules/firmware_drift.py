@@ -23,9 +23,10 @@ description:
   - Writes the report as JSON and as CSV (one row per host and instance) on the host the module
     runs on, normally the controller (a play on C(localhost)); a report is rewritten, and the task
     changed, only when its content changes.
-  - A CSV cell that begins with C(=), C(+), C(-), C(@), a tab or a carriage return, which a
-    spreadsheet would take for a formula, is written with a leading single quote; the JSON
-    report has every text as it is.
+  - A CSV cell that a spreadsheet would take for a formula, one that begins with C(=), C(+),
+    C(@), a tab or a carriage return, or with C(-) and an expression after it (C(-1.07),
+    C(-SUM(A1)), C(-cmd|...)), is written with a leading single quote; other texts, such as
+    C(-[D6E150AUS-1.07]-), are written as they are, and the JSON report has every text as it is.
 version_added: "1.0.0"
 attributes:
   check_mode:

@@ -20,7 +20,10 @@ description:
     C(part_number), C(fru_number), C(serial_number), C(product_name), C(torvin_version).
     An empty cell is a property the instance does not have or left empty.
   - Texts are trimmed of blanks and control characters; a cell that a spreadsheet would take for a
-    formula gets a leading single quote. The CSV is UTF-8 with CR LF line ends (RFC 4180).
+    formula gets a leading single quote (one that begins with C(=), C(+), C(@), or with C(-) and
+    an expression after it, as in C(-1.07) or C(-SUM(A1))); other texts, such as the BIOS version
+    C(-[D6E150AUS-1.07]-), are written as they are, and JSON Lines keeps every text. The CSV is
+    UTF-8 with CR LF line ends (RFC 4180).
   - The files hold the last inventory each host delivered; a host without a file is named in
     C(missing). A file is rewritten, and the task changed, only when its content changes.
 version_added: "1.0.0"
