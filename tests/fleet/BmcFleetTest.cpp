@@ -80,11 +80,13 @@ TEST(BmcFleet, OnePlayWithForksAsksEveryBmcAndTheDownOneFailsWithTheReason) {
 
     const auto profile = workspace.dir() / "vexa-machine.json";
     std::ofstream(profile) << kVexaMachine;
+    // No ansible_connection: the collection's task itself runs BMC hosts on
+    // the controller (SSH to these names would leave every host unreachable).
     std::ostringstream inventory;
     inventory << "[bmcs]\n";
     for (int i = 0; i < kBmcs; ++i) inventory << bmcs[i].host << " torvin_bmc=" << simulators[i]->address() << "\n";
     inventory << kDownHost << " torvin_bmc=127.0.0.1:" << freeLoopbackPort(SOCK_DGRAM) << "\n"
-              << "[bmcs:vars]\nansible_connection=local\ntorvin_source=bmc\ntorvin_profile=" << profile.string()
+              << "[bmcs:vars]\ntorvin_source=bmc\ntorvin_profile=" << profile.string()
               << "\ntorvin_bmc_user=" << kBmcUser << "\ntorvin_bmc_password=" << kBmcPassword
               << "\ntorvin_classes='[\"VeltroSG_Vexa\", \"VeltroSG_IPMIFRU\"]'\n"
               << "torvin_executable=" << SPFW_TORVIN << "\n";
