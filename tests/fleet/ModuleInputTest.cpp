@@ -203,7 +203,9 @@ TEST(ModuleInput, ExportCsvQuotesFormulasAndKeepsPlainTexts) {
             }
         }
         ASSERT_EQ(fields.size(), 15u) << line;
-        const std::string expected = (cell.formula ? "'" : "") + std::string(cell.reported);
+        // Built piece by piece for GCC 12's -Wrestrict.
+        std::string expected = cell.formula ? "'" : "";
+        expected += cell.reported;
         EXPECT_EQ(fields[4], expected) << "id";
         EXPECT_EQ(fields[6], expected) << "version";
         EXPECT_EQ(fields[12], expected) << "serial_number";
