@@ -2,6 +2,7 @@
 
 #include "firmware/ReleaseDate.h"
 #include "plugin/SourceContext.h"
+#include "smbios/GatedFields.h"
 #include "smbios/SmbiosTable.h"
 
 namespace serverinventory {
@@ -16,16 +17,21 @@ std::optional<std::string> revision(const SmbiosStructure& s, std::size_t offset
     return std::to_string(s.byteAt(offset)) + "." + std::to_string(s.byteAt(offset + 1));
 }
 
+constexpr GatedField<BiosRecord> kBiosFields[] = {
+    {&BiosRecord::vendor, 0x04, 0x12},
+    {&BiosRecord::version, 0x05, 0x12},
+    {&BiosRecord::releaseDate, 0x08, 0x12},
+};
+static_assert(fieldsInsideTheirGroups(kBiosFields));
+constexpr std::size_t kRevisionsEnd = 0x18;
+
 }  // namespace
 
 BiosRecord readBiosRecord(const SmbiosStructure& s) {
     BiosRecord record;
     record.handle = s.handleText();
-    if (!s.holds(0x12)) return record;
-    record.vendor = s.textAt(0x04);
-    record.version = s.textAt(0x05);
-    record.releaseDate = s.textAt(0x08);
-    if (!s.holds(0x18)) return record;
+    readGatedFields<BiosRecord>(s, kBiosFields, record);
+    if (!s.holds(kRevisionsEnd)) return record;
     record.biosRevision = revision(s, 0x14);
     record.firmwareRevision = revision(s, 0x16);
     return record;

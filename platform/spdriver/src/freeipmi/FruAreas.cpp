@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <array>
+#include <initializer_list>
+#include <utility>
 #include <vector>
 
 #include "PrintableText.h"
@@ -26,6 +28,12 @@ std::string fieldText(ipmi_fru_ctx_t fru, const ipmi_fru_field_t& field, std::ui
         return {};
     }
     return printableText(std::string_view(text.data(), std::min<std::size_t>(length, IPMI_FRU_AREA_STRING_MAX)));
+}
+
+// Each field's text into its place in an area's record.
+using FieldText = std::pair<const ipmi_fru_field_t&, std::string&>;
+void setTexts(ipmi_fru_ctx_t fru, std::uint8_t language, std::initializer_list<FieldText> fields) {
+    for (const auto& [field, text] : fields) text = fieldText(fru, field, language);
 }
 
 // The custom fields the library filled, up to the first it left empty.
@@ -73,8 +81,7 @@ std::optional<FruChassisArea> chassisArea(ipmi_fru_ctx_t fru, std::span<const st
     FruChassisArea chassis;
     chassis.type = IPMI_FRU_CHASSIS_TYPE_VALID(type) ? std::string(ipmi_fru_chassis_types[type])
                                                      : "Unknown (" + std::to_string(type) + ")";
-    chassis.partNumber = fieldText(fru, part, kEnglish);
-    chassis.serialNumber = fieldText(fru, serial, kEnglish);
+    setTexts(fru, kEnglish, {{part, chassis.partNumber}, {serial, chassis.serialNumber}});
     chassis.extra = customTexts(fru, custom, kEnglish);
     return chassis;
 }
@@ -92,11 +99,12 @@ std::optional<FruBoardArea> boardArea(ipmi_fru_ctx_t fru, std::span<const std::u
     }
     FruBoardArea board;
     if (made != kFruTimeUnspecified) board.manufactured = made;
-    board.manufacturer = fieldText(fru, manufacturer, language);
-    board.productName = fieldText(fru, name, language);
-    board.serialNumber = fieldText(fru, serial, language);
-    board.partNumber = fieldText(fru, part, language);
-    board.fruFileId = fieldText(fru, fileId, language);
+    setTexts(fru, language,
+             {{manufacturer, board.manufacturer},
+              {name, board.productName},
+              {serial, board.serialNumber},
+              {part, board.partNumber},
+              {fileId, board.fruFileId}});
     board.extra = customTexts(fru, custom, language);
     return board;
 }
@@ -112,13 +120,14 @@ std::optional<FruProductArea> productArea(ipmi_fru_ctx_t fru, std::span<const st
         return std::nullopt;
     }
     FruProductArea product;
-    product.manufacturer = fieldText(fru, manufacturer, language);
-    product.name = fieldText(fru, name, language);
-    product.partNumber = fieldText(fru, part, language);
-    product.version = fieldText(fru, version, language);
-    product.serialNumber = fieldText(fru, serial, language);
-    product.assetTag = fieldText(fru, asset, language);
-    product.fruFileId = fieldText(fru, fileId, language);
+    setTexts(fru, language,
+             {{manufacturer, product.manufacturer},
+              {name, product.name},
+              {part, product.partNumber},
+              {version, product.version},
+              {serial, product.serialNumber},
+              {asset, product.assetTag},
+              {fileId, product.fruFileId}});
     product.extra = customTexts(fru, custom, language);
     return product;
 }
