@@ -94,7 +94,7 @@ void CommandLine::addProfileCommands() {
     captureCommand_ = profileCommand_->add_subcommand(
         "capture",
         "Write a profile of this machine, to replay it anywhere.\n"
-        "The plug-in runs once on this machine, as `torvin query --live` runs it. The profile holds the "
+        "The plug-ins run once on this machine, as `torvin query --live` runs them. The profile holds the "
         "machine type, whether the machine shows a BMC, the answers its IPMI requests got (the Vexa "
         "card's version among them), the BMC's FRU devices, the USB devices and tape drives; the SMBIOS "
         "table goes into a `dmidecode --dump-bin` file beside it, named after it (server.json: "

@@ -108,8 +108,9 @@ void addQueryOptions(CLI::App& command, QueryOptions& options, const GivenOption
             ->option_text("N");
         command
             .add_option("--log", options.logFile,
-                        "Write every log message to FILE, one a line: severity, channel (core or fdr) "
-                        "and text, separated by tabs.")
+                        "Append every log message to FILE, one a line: severity, channel (core or fdr) "
+                        "and text, separated by tabs. What FILE held is kept; a missing FILE is created, "
+                        "never through a symbolic link.")
             ->option_text("FILE");
     }
     command
