@@ -83,7 +83,7 @@ void checkWalks(std::span<const torvin::smbios::StructureView> table, std::size_
     // Every entry yields at most one read, a broken table one failed read more.
     const std::size_t bound = entries + 1;
     // Exactly their size on the heap, so that a write past them is caught;
-    // made once, as an allocation of 4 KiB costs more than a walk.
+    // kept for every input, as an allocation of 4 KiB costs more than a walk.
     static std::array<Bytes, 2> buffers{Bytes(4096), Bytes(16)};
     for (const int type : types) {
         for (Bytes& buffer : buffers) checkWalk(handle, type, buffer, bound, table);

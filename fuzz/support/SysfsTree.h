@@ -10,7 +10,7 @@
 
 namespace spfw::fuzz {
 
-// A machine root on tmpfs (/dev/shm, else the temporary folder), made once per
+// A machine root on tmpfs (/dev/shm, else the temporary folder), set up once per
 // process and laid anew for every input, removed with the process.
 //
 // The input is a series of entries, each:

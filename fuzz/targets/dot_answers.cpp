@@ -16,7 +16,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // Read once: getSPFirmwareVpd builds from the records kept here.
     plugin->spFirmwareRecords = plugin->readSPFirmwareVpd(library);
     for (const auto& record : plugin->spFirmwareRecords) {
-        const int node = std::stoi(record.at("SourceNode"));
+        const int node = std::stoi(record.values.at("SourceNode"));
         spfw::fuzz::expect(node >= 1 && node <= dot.nodes, "a record names a node the SP does not have");
     }
     plugin->getSPFirmwareVpd(library, plugin.ns());

@@ -76,7 +76,7 @@ void expectChassisType(const std::string& type) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    // A context without a device: parsing only, made once.
+    // One context without a device for every input: parsing only.
     static const ipmi_fru_ctx_t fru = ipmi_fru_ctx_create(nullptr);
     expect(fru != nullptr, "no FRU context");
     spfw::fuzz::FuzzInput input(data, size);

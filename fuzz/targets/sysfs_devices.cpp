@@ -58,7 +58,7 @@ bool isIdField(const std::string& text) {
                        [](char c) { return c > 0x20 && c < 0x7F && c != ',' && c != '&' && c != '\\'; });
 }
 
-// The paths walked, made once: the tree's root stays.
+// The paths walked, the same for every input: the tree's root stays.
 struct Walked {
     fs::path sysfs;
     fs::path usbDevices = sysfs / "bus" / "usb" / "devices";

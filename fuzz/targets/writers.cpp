@@ -19,7 +19,7 @@ namespace {
 const char* const kClass = "VeltroSG_TapeDrive";
 const char* const kProperties[] = {"DeviceID", "Name", "Description"};
 
-// A stream kept for every input, emptied before each: its buffer is made once.
+// One stream for every input, emptied before each.
 std::ostringstream& emptied(std::ostringstream& stream) {
     stream.str({});
     stream.clear();

@@ -6,8 +6,8 @@
 
 namespace NVeltroTorvin20 {
 
-// Passed by const reference to every call on namespaces, classes, instances
-// and properties: a copy per call cost a map node and its strings each time.
+// The context of every call on namespaces, classes, instances and
+// properties, passed by value as the host's interface declares it.
 using CallContext = std::map<std::string, TCIMValue>;
 
 }  // namespace NVeltroTorvin20

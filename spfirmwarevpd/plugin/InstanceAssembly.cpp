@@ -63,9 +63,8 @@ unsigned SPFirmwareVpd::buildInstance(const NamespacePtr& ns, ClassIndex served,
 
 bool SPFirmwareVpd::setProperties(const InstancePtr& instance, std::span<const PropertyRow> rows) {
     for (const PropertyRow& row : rows) {
-        propertyName_.assign(row.name);
         try {
-            setInstanceProperty(instance, propertyName_, row.value);
+            setInstanceProperty(instance, std::string(row.name), row.value);
         } catch (const TTorvinException&) {
             log(0, std::string(row.failureMessage));
             return false;

@@ -177,9 +177,6 @@ public:
 
 private:
     bool registered_ = false;
-    // One buffer for the property names the host is given, kept for the
-    // object's life rather than a string per property or per instance.
-    std::string propertyName_;
 };
 
 // The library's load handler, with the shape of the Windows entry point.

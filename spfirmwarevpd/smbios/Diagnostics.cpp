@@ -54,17 +54,13 @@ void SPFirmwareVpd::getDiagsFirmware(unsigned& status, NamespacePtr ns, SPLibrar
 }
 
 void SPFirmwareVpd::createDiagInstance(unsigned& status, NamespacePtr ns, std::string text) {
-    // Made once, not once an instance.
-    static const std::string kEntering = "Entering  SPFirmwareVpd::createDiagInstance";
-    static const std::string kLeaving = "Leaving  SPFirmwareVpd::createDiagInstance";
-    static const std::string kCreationFailure = "Error allocating instance VeltroSG_DiagnosticVPD";
-    log(3, kEntering);
+    log(3, "Entering  SPFirmwareVpd::createDiagInstance");
     TOSSpecific::removeNonAlpaNumeric(text);
     std::string build;  // breakApartVersion sets it whether or not the text splits
     TOSSpecific::breakApartVersion(text, build);
     std::string version = isVersionText(text.c_str(), text.size()) ? std::move(text) : std::string(" ");
     status = buildInstance(
-        ns, kDiagnosticVPD, kCreationFailure,
+        ns, kDiagnosticVPD, "Error allocating instance VeltroSG_DiagnosticVPD",
         {
             {"BuildNumber", TCIMValue(std::move(build)), "VeltroSG_DiagnosticVPD: Error adding Build Number"},
             {"Version", TCIMValue(std::move(version)), "VeltroSG_DiagnosticVPD: Error adding Version"},
@@ -75,7 +71,7 @@ void SPFirmwareVpd::createDiagInstance(unsigned& status, NamespacePtr ns, std::s
              "VeltroSG_DiagnosticVPD: Error adding TargetOperatingSystem"},
         });
     if (status != kStatusOk) return;
-    log(3, kLeaving);
+    log(3, "Leaving  SPFirmwareVpd::createDiagInstance");
 }
 
 bool SPFirmwareVpd::isVersionText(const char* text, std::size_t length) {

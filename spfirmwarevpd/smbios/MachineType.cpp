@@ -8,13 +8,10 @@
 namespace spfirmwarevpd {
 
 void SPFirmwareVpd::getMachineType(unsigned& status, std::string& type) {
-    // Made once: every collector asks for the machine type.
-    static const std::string kEntered = "getMachineType() entered.";
-    static const std::string kCompleted = "getMachineType() completed.";
-    log(3, kEntered);
+    log(3, "getMachineType() entered.");
     status = kStatusOk;
     type = NVeltroTorvin20::TOSSpecific::GetMachineTypeFromID();
-    log(3, kCompleted);
+    log(3, "getMachineType() completed.");
 }
 
 bool SPFirmwareVpd::isVexaMachineType(std::string type) {

@@ -19,11 +19,6 @@ using NVeltroTorvin20::smBiosLoad;
 constexpr unsigned kReadFailed = 3;
 constexpr unsigned kNoMoreStructures = 5;
 
-// Logged on every read: made once, not once a read.
-const std::string kFirstReadMessage = "SMBIOSInfo::getSMBIOSInfo - Retrieving first SMBIOS structure";
-const std::string kNextReadMessage = "SMBIOSInfo::getSMBIOSInfo - Retrieving the next SMBIOS structure.";
-const std::string kReadFailedMessage = "SMBIOSInfo::getSMBIOSInfo - smbios read operation failed! ";
-
 // Closes the library handle however the walk ends.
 class HandleCloser {
 public:
@@ -85,10 +80,10 @@ unsigned walkStructures(int type, const WalkMessages& messages, const StructureV
                 length = std::clamp(length, 0, kStructureBufferSize);
                 unsigned code = 0;
                 if (first) {
-                    SPFirmwareVpd::log(3, kFirstReadMessage);
+                    SPFirmwareVpd::log(3, "SMBIOSInfo::getSMBIOSInfo - Retrieving first SMBIOS structure");
                     code = smBiosGetFirst(handle, type, buffer.data(), &length).GetNumericCode();
                 } else {
-                    SPFirmwareVpd::log(3, kNextReadMessage);
+                    SPFirmwareVpd::log(3, "SMBIOSInfo::getSMBIOSInfo - Retrieving the next SMBIOS structure.");
                     code = smBiosGetNext(handle, buffer.data(), &length).GetNumericCode();
                 }
                 if (code == kNoMoreStructures) {
@@ -97,7 +92,7 @@ unsigned walkStructures(int type, const WalkMessages& messages, const StructureV
                     break;
                 }
                 written = extentOf(buffer);
-                if (code == kReadFailed) SPFirmwareVpd::log(3, kReadFailedMessage);
+                if (code == kReadFailed) SPFirmwareVpd::log(3, "SMBIOSInfo::getSMBIOSInfo - smbios read operation failed! ");
                 const WalkNext next = visit(code, buffer.data());
                 if (next == WalkNext::Abort) return kStatusFailed;
                 if (next == WalkNext::Stop || code != 0) break;

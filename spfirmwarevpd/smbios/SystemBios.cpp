@@ -115,14 +115,13 @@ bool buildElement(SPFirmwareVpd& plugin, const NamespacePtr& ns, SPLibrary* libr
         {"SourceNode", TCIMValue(static_cast<unsigned char>(node)), "Error adding SourceNode"},
         {"Name", TCIMValue(elementName(nodes, node, uefi)), "Error adding Name"},
     };
-    // The same for every element: made once, not once an element.
-    static const PropertyRow kFixed[] = {
+    const PropertyRow fixed[] = {
         {"SoftwareElementState", TCIMValue(kSoftwareElementRunning), "Error adding SoftwareElementState"},
         {"SoftwareElementID", TCIMValue("SP Firmware VPD Collector"), "Error adding SoftwareElementID"},
         {"TargetOperatingSystem", TCIMValue(kTargetOsNotApplicable), "Error adding TargetOperatingSystem"},
         {"PrimaryBIOS", TCIMValue(true), "Error adding PrimaryBIOS"},
     };
-    if (!plugin.setProperties(instance, identity) || !plugin.setProperties(instance, kFixed) ||
+    if (!plugin.setProperties(instance, identity) || !plugin.setProperties(instance, fixed) ||
         !setAddress(plugin, instance, "LoadedStartingAddress", bios.range.start, "Error adding LoadedStartingAddress") ||
         !setAddress(plugin, instance, "LoadedEndingAddress", bios.range.end, "Error adding LoadedEndingAddress"))
         return false;

@@ -2,10 +2,7 @@
 #include <array>
 #include <span>
 #include <string>
-#include <string_view>
 #include <utility>
-
-#include <boost/container/small_vector.hpp>
 
 #include "bytes/AnswerBytes.h"
 #include "plugin/Nodes.h"
@@ -23,8 +20,10 @@ bool sendLayoutCommand(SPLibrary& library, const DotCommandLayout& layout, int n
     return sendDotCommand(library, layout.path, {}, node, answer) || sendDotCommand(library, layout.path, {}, node, answer);
 }
 
-// Messages logged for every path element, field or layout, made once rather
-// than as a new string per message.
+// Messages logged for every path element, field or layout. The host's
+// logger takes a std::string: kept as strings, they cost no new string per
+// message, which is a tenth of a firmware-only collection run
+// (docs/performance.md).
 const std::string kReadingMessage = " reading dotcommand ";
 const std::string kParsingMessage = "spfirmwarevpd::getSPFirmwareVpd parsing for data type, length , description";
 const std::string kSentMessage = "sent dotcommand to sp driver";
@@ -51,46 +50,20 @@ std::string decodeDate(SPFirmwareVpd& plugin, const std::string& text) {
     return date.ToString();
 }
 
-// A record's values as they are decoded, with their order by name kept as
-// positions: recording one moves no value (moving the values behind it on
-// every insert was most of the cost of decoding an answer in the fuzz
-// build), and each moves once into the record. A record holds about fifteen
-// values, which stay on the stack.
-class DecodedValues {
-public:
-    // The first value recorded under a name wins.
-    void record(std::string_view name, std::string value) {
-        const auto at = std::lower_bound(
-            byName_.begin(), byName_.end(), name,
-            [this](std::size_t position, std::string_view key) { return values_[position].first < key; });
-        if (at != byName_.end() && values_[*at].first == name) return;
-        byName_.insert(at, values_.size());
-        values_.emplace_back(name, std::move(value));
-    }
-
-    SPFirmwareRecord recordOf(const std::string& className) && {
-        SPFirmwareRecord record{className, {}};
-        record.values.reserve(values_.size());
-        for (const std::size_t position : byName_) record.values.push_back(std::move(values_[position]));
-        return record;
-    }
-
-private:
-    static constexpr std::size_t kOnStack = 24;
-    boost::container::small_vector<std::pair<std::string, std::string>, kOnStack> values_;
-    boost::container::small_vector<std::size_t, kOnStack> byName_;
-};
-
 // Cuts one answer into the record of its layout. closedByEntry: a table entry
 // follows the layout and was looked at as a field too.
 SPFirmwareRecord decodeAnswer(SPFirmwareVpd& plugin, const DotCommandLayout& layout, int node,
                               std::span<const std::uint8_t> answer, bool closedByEntry) {
-    DecodedValues record;
-    if (contains(layout.className, plugin.classNames[kDiagnosticVPD])) record.record("Version", "");
-    record.record("TargetOperatingSystem", "");
-    record.record("SoftwareElementState", "");
-    record.record("SourceNode", std::to_string(node + 1));
-    record.record("SoftwareElementID", std::to_string(node + 1));
+    SPFirmwareRecord record{layout.className, {}};
+    // The first value recorded under a name wins.
+    const auto recordValue = [&record](const std::string& name, std::string value) {
+        record.values.try_emplace(name, std::move(value));
+    };
+    if (contains(layout.className, plugin.classNames[kDiagnosticVPD])) recordValue("Version", "");
+    recordValue("TargetOperatingSystem", "");
+    recordValue("SoftwareElementState", "");
+    recordValue("SourceNode", std::to_string(node + 1));
+    recordValue("SoftwareElementID", std::to_string(node + 1));
 
     const bool isHardwareLevel = contains(layout.className, plugin.classNames[kHardwareRevisionLevel]);
     std::int64_t offset = 0;
@@ -98,18 +71,18 @@ SPFirmwareRecord decodeAnswer(SPFirmwareVpd& plugin, const DotCommandLayout& lay
         SPFirmwareVpd::log(3, kParsingMessage);
         if (field.kind == 'a') {
             const std::string text = answerText(answer, offset, field.length);
-            record.record(field.name, contains(field.name, "BuildDate") ? decodeDate(plugin, text) : text);
+            recordValue(field.name, contains(field.name, "BuildDate") ? decodeDate(plugin, text) : text);
         } else if (field.kind == 'b') {
             const std::string number = field.length > 0 ? std::to_string(answerByte(answer, offset)) : "0";
-            record.record(field.name, number);
-            if (isHardwareLevel && contains(field.name, "Hardwarelevel")) record.record("Version", number);
+            recordValue(field.name, number);
+            if (isHardwareLevel && contains(field.name, "Hardwarelevel")) recordValue("Version", number);
         }
         // Lengths come from the table and are not trusted: a negative one
         // covers no bytes, and past the buffer every byte reads as zero.
         offset = std::min<std::int64_t>(offset + std::max(field.length, 0), kAnswerSize);
     }
     if (closedByEntry) SPFirmwareVpd::log(3, kParsingMessage);
-    return std::move(record).recordOf(layout.className);
+    return record;
 }
 
 }  // namespace

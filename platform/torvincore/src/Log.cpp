@@ -2,7 +2,7 @@
 
 #include <algorithm>
 #include <initializer_list>
-#include <memory>
+#include <memory_resource>
 
 #include "torvin/ILogger.h"
 #include "torvin/TRootObject.h"
@@ -11,46 +11,26 @@ namespace torvin::core {
 
 namespace {
 
-// The texts of the run's messages, one after another in blocks that never
-// move: an entry's view stays valid until the log is cleared, and a message
-// costs no allocation of its own (a collection run writes thousands).
+// The texts of the run's messages, one after another in an arena: an entry's
+// view stays valid until the log is cleared, and a message costs no
+// allocation of its own (a collection run writes thousands).
 class LogTexts {
 public:
     std::string_view add(std::initializer_list<std::string_view> parts) {
         std::size_t size = 0;
         for (const std::string_view part : parts) size += part.size();
-        Block& block = roomFor(size);
-        char* const start = block.bytes.get() + block.used;
-        for (const std::string_view part : parts) {
-            std::copy(part.begin(), part.end(), block.bytes.get() + block.used);
-            block.used += part.size();
-        }
+        if (size == 0) return {};
+        char* const start = static_cast<char*>(memory_.allocate(size, alignof(char)));
+        char* end = start;
+        for (const std::string_view part : parts) end = std::copy(part.begin(), part.end(), end);
         return {start, size};
     }
 
-    // Keeps the first block for the next run's messages.
-    void clear() {
-        if (blocks_.size() > 1) blocks_.resize(1);
-        if (!blocks_.empty()) blocks_.front().used = 0;
-    }
+    void clear() { memory_.release(); }
 
 private:
-    struct Block {
-        std::unique_ptr<char[]> bytes;
-        std::size_t capacity = 0;
-        std::size_t used = 0;
-    };
-    static constexpr std::size_t kBlockSize = 64 * 1024;
-
-    Block& roomFor(std::size_t size) {
-        if (blocks_.empty() || blocks_.back().capacity - blocks_.back().used < size) {
-            const std::size_t capacity = std::max(kBlockSize, size);
-            blocks_.push_back(Block{std::make_unique_for_overwrite<char[]>(capacity), capacity, 0});
-        }
-        return blocks_.back();
-    }
-
-    std::vector<Block> blocks_;
+    static constexpr std::size_t kFirstBlock = 64 * 1024;
+    std::pmr::monotonic_buffer_resource memory_{kFirstBlock};
 };
 
 struct LogState {

@@ -181,7 +181,8 @@ void appendClassName(std::string& out, const std::string& name, int /*depth*/) {
 // two would lay out the whole.
 class IndentedWriter {
 public:
-    // `block` is the caller's, emptied before each use, so that its room is made once.
+    // `block` is the caller's and is emptied before each use: one buffer serves
+    // the whole document.
     IndentedWriter(std::ostream& out, std::string& block) : out_(out), block_(block) {}
 
     // The elements as an array at nesting `depth`, each laid out by

@@ -41,8 +41,8 @@ std::string cellText(const TCIMValue& value) {
     return text;
 }
 
-// A value as the table shows it, made once per instance and property: the
-// layout compares, measures and prints it several times.
+// A value as the table shows it and its width, worked out once per instance
+// and property: the layout compares, measures and prints it several times.
 struct Cell {
     std::string text;
     std::size_t characters;
