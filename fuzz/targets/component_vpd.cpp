@@ -9,6 +9,7 @@
 #include "VpdShapes.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    static const std::vector<spfw::fuzz::VpdShape> shapes = spfw::fuzz::vpdShapes();
     spfw::fuzz::DotInput dot = spfw::fuzz::readDotInput(data, size, spfw::fuzz::DotReader::components);
     const spfw::fuzz::InputHost inputHost({}, std::move(dot.sp), std::move(dot.host));
 
@@ -16,9 +17,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     auto& library = *NVeltroTorvin20::SPLibrary::GetSplibraryInstance(0);
     plugin->getComponentVpd(library, plugin.ns());
 
-    const auto& shapes = spfw::fuzz::vpdShapes();
     for (const auto& vpd : plugin.stored(spfirmwarevpd::kVpd)) {
-        spfw::fuzz::expect(std::find(shapes.begin(), shapes.end(), spfw::fuzz::propertyNames(vpd)) != shapes.end(),
+        spfw::fuzz::expect(std::ranges::any_of(shapes, [&vpd](const auto& shape) { return spfw::fuzz::hasShape(vpd, shape); }),
                            "a VPD instance was stored with a property list no builder sets");
     }
     return 0;

@@ -25,6 +25,7 @@ bool inJedecTable(const std::string& name) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    static const std::vector<spfw::fuzz::VpdShape> shapes = spfw::fuzz::vpdShapes();
     std::array<std::uint8_t, spfirmwarevpd::kAnswerSize> answer{};
     std::memcpy(answer.data(), data, std::min(size, answer.size()));
     const spfw::fuzz::InputHost inputHost;
@@ -35,10 +36,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     plugin->createDimmVpdInstance("DIMM", "Node 1", answer.data(), size % 300, ns);
 
     const auto& stored = plugin.stored(spfirmwarevpd::kVpd);
-    const auto& shapes = spfw::fuzz::vpdShapes();
     spfw::fuzz::expect(stored.size() == shapes.size(), "a builder stored no instance");
     for (std::size_t i = 0; i < stored.size(); ++i) {
-        spfw::fuzz::expect(spfw::fuzz::propertyNames(stored[i]) == shapes[i], "a VPD instance lacks properties");
+        spfw::fuzz::expect(spfw::fuzz::hasShape(stored[i], shapes[i]), "a VPD instance lacks properties");
     }
     for (const std::uint8_t* field : {answer.data() + 64, answer.data()}) {
         const std::string maker = spfirmwarevpd::SPFirmwareVpd::getJedecManufacturer(field);

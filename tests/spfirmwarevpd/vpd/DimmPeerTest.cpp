@@ -5,6 +5,7 @@
 // How each field maps is written down in tests/data/spd/README.md.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cstdio>
 #include <fstream>
@@ -12,7 +13,9 @@
 #include <map>
 #include <optional>
 
+#include "TempDir.h"
 #include "VpdTestSupport.h"
+#include "spdriver/AnswerLayouts.h"
 
 namespace spfw::test {
 namespace {
@@ -97,24 +100,30 @@ void expectLeftOut(const std::string& ours, const std::string& allFF, const char
     EXPECT_TRUE(ours.empty() || ours == allFF) << what << ": decode-dimms prints nothing, the plug-in [" << ours << "]";
 }
 
-class DimmPeer : public testing::TestWithParam<const char*> {};
-
-TEST_P(DimmPeer, AgreesWithDecodeDimms) {
-    const std::string stem = GetParam();
-    const std::vector<std::uint8_t> image = readImage(kSpdDir + stem + ".bin");
-    ASSERT_EQ(image.size(), 256u) << kSpdDir << stem << ".bin";
-
+// decode-dimms' output for the image in hexFile (its -x format), which must
+// read without error.
+std::string decodeDimms(const std::string& hexFile) {
     int status = 0;
-    const std::string output = run("decode-dimms -x '" + kSpdDir + stem + ".hex' 2>&1", status);
-    ASSERT_EQ(status, 0) << "decode-dimms (i2c-tools) must be installed and read the image:\n" << output;
-    const PeerFields peer = manufacturingInformation(output);
-    ASSERT_TRUE(peer.count("Manufacturer") && peer.count("Part Number")) << output;
+    const std::string output = run("decode-dimms -x '" + hexFile + "' 2>&1", status);
+    EXPECT_EQ(status, 0) << "decode-dimms (i2c-tools) must be installed and read the image:\n" << output;
+    return output;
+}
 
+// The plug-in's instance of a DIMM that answers with the image.
+Delivered pluginDimm(const std::vector<std::uint8_t>& image) {
     const json node = {{"counts", {{"4.3.5.11", 1}}}, {"dot", {dot("4.3.5.11.1", kDimmData, hexText(image))}}};
     TestHost host(dotServer(json::array({node})));
     const std::vector<Delivered> delivered = host.query({"VeltroSG_Vpd"});
-    ASSERT_EQ(delivered.size(), 1u) << host.logText();
-    const Delivered& dimm = delivered[0];
+    EXPECT_EQ(delivered.size(), 1u) << host.logText();
+    return delivered.empty() ? Delivered{} : delivered[0];
+}
+
+// Vendor, PartNumber, RevisionLevel, SerialNumber and Location of the
+// plug-in's instance against decode-dimms' Manufacturing Information.
+void expectAgrees(const std::string& stem, const std::vector<std::uint8_t>& image, const PeerFields& peer,
+                  const Delivered& dimm) {
+    ASSERT_TRUE(peer.count("Manufacturer") && peer.count("Part Number"));
+    ASSERT_FALSE(dimm.properties.empty());
 
     // Manufacturer: decode-dimms' own words for a field without a name mean a blank Vendor.
     const std::string theirVendor = peer.at("Manufacturer");
@@ -128,7 +137,7 @@ TEST_P(DimmPeer, AgreesWithDecodeDimms) {
         const std::string notice = "JEP106 bank " + std::to_string(bank) + " code " + std::to_string(code) +
                                    ": this table \"" + ourVendor + "\", decode-dimms \"" + theirVendor + "\"";
         std::printf("[  NOTICE  ] %s: %s\n", stem.c_str(), notice.c_str());
-        RecordProperty("jep106_name_differs", notice);
+        testing::Test::RecordProperty("jep106_name_differs", notice);
     }
 
     const std::string theirPart = peer.at("Part Number");
@@ -157,6 +166,72 @@ TEST_P(DimmPeer, AgreesWithDecodeDimms) {
     } else {
         EXPECT_EQ(dimm.text("Location"), *theirLocation);
     }
+}
+
+class DimmPeer : public testing::TestWithParam<const char*> {};
+
+TEST_P(DimmPeer, AgreesWithDecodeDimms) {
+    const std::string stem = GetParam();
+    const std::vector<std::uint8_t> image = readImage(kSpdDir + stem + ".bin");
+    ASSERT_EQ(image.size(), 256u) << kSpdDir << stem << ".bin";
+    const std::string output = decodeDimms(kSpdDir + stem + ".hex");
+    expectAgrees(stem, image, manufacturingInformation(output), pluginDimm(image));
+}
+
+// decode-dimms' -x format: "00: 80 08 ..." sixteen bytes a line.
+std::string hexDump(const std::vector<std::uint8_t>& bytes) {
+    std::string text;
+    for (std::size_t at = 0; at < bytes.size(); at += 16) {
+        char offset[24];
+        std::snprintf(offset, sizeof offset, "%02zx:", at);
+        text += offset;
+        for (std::size_t i = at; i < std::min(at + 16, bytes.size()); ++i) {
+            char pair[4];
+            std::snprintf(pair, sizeof pair, " %02x", bytes[i]);
+            text += pair;
+        }
+        text += '\n';
+    }
+    return text;
+}
+
+// The value decode-dimms prints for a label of its SPD EEPROM Information.
+std::string eepromInformation(const std::string& output, const std::string& label) {
+    const std::size_t at = output.find("\n" + label);
+    if (at == std::string::npos) return {};
+    const std::size_t end = output.find('\n', at + 1);
+    const std::string line = output.substr(at + 1, end - at - 1);
+    return line.size() > kValueColumn ? line.substr(kValueColumn) : std::string();
+}
+
+// The image the simulated SP lays out from a profile's DIMM record is one
+// decode-dimms takes for a sound DDR2 module, and both read the record's
+// module bytes from it alike; fields wider than theirs are cut.
+TEST(DimmPeer, ALaidOutRecordIsASoundModuleBothReadAlike) {
+    using torvin::spdriver::DimmSpdAnswer;
+    const DimmSpdAnswer record{{0x7F, 0x98, 0, 0, 0, 0, 0, 0, 0xEE},
+                               'T',
+                               "KVR667D2N5/1GXXXXXX",
+                               "A0X",
+                               {0x12, 0xAB, 0x00, 0x7F, 0xEE}};
+    const std::vector<std::uint8_t> image = torvin::spdriver::layOut(record);
+    ASSERT_EQ(image.size(), torvin::spdriver::kDimmSpdSize);
+    TempDir dir;
+    std::vector<std::uint8_t> dumpBytes;
+    const std::string dump = hexDump(image);
+    dumpBytes.assign(dump.begin(), dump.end());
+    const std::string output = decodeDimms(dir.write("laid-out.hex", dumpBytes).string());
+
+    EXPECT_TRUE(eepromInformation(output, "EEPROM Checksum of bytes 0-62").starts_with("OK")) << output;
+    EXPECT_EQ(eepromInformation(output, "Fundamental Memory type"), "DDR2 SDRAM") << output;
+    const PeerFields peer = manufacturingInformation(output);
+    EXPECT_EQ(field(peer, "Manufacturer"), "Kingston");
+    EXPECT_EQ(field(peer, "Part Number"), "KVR667D2N5/1GXXXXX");
+    EXPECT_EQ(field(peer, "Assembly Serial Number"), "0x12AB007F");
+    const Delivered dimm = pluginDimm(image);
+    EXPECT_EQ(dimm.text("RevisionLevel"), "A0");
+    EXPECT_EQ(dimm.text("Location"), "T");
+    expectAgrees("laid-out", image, peer, dimm);
 }
 
 INSTANTIATE_TEST_SUITE_P(RealImages, DimmPeer,

@@ -3,9 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <string>
+#include <vector>
 
 #include "VpdTestSupport.h"
 #include "torvincore/Log.h"
+#include "torvincore/ObjectManager.h"
 
 namespace spfw::test {
 namespace {
@@ -31,60 +34,64 @@ unsigned build(TestHost& host, Builder builder, const char* nodeName) {
 
 std::string faultProfile(const json& fault) { return json{{"format", 1}, {"host", {{"faults", {fault}}}}}.dump(); }
 
-struct RefusedStep {
-    Builder builder;
-    json fault;
-    const char* message;
-};
-
-json refusedProperty(const char* property) {
-    return {{"op", "SetProperty"}, {"class", "VeltroSG_Vpd"}, {"property", property}};
-}
-
 const json kRefusedClass = {{"op", "GetClass"}, {"class", "VeltroSG_Vpd"}};
 const json kRefusedInstance = {{"op", "CreateInstance"}, {"class", "VeltroSG_Vpd"}};
 
-const RefusedStep kRefusedSteps[] = {
-    {Builder::Component, kRefusedClass, "Error adding VeltroSG_VPD class"},
-    {Builder::Component, kRefusedInstance, "Error adding VeltroSG_VPD class"},
-    {Builder::Component, refusedProperty("Name"), "Error adding VPD data"},
-    {Builder::Component, refusedProperty("IdentifyingNumber"), "Error adding IdentifyingNumber"},
-    {Builder::Component, refusedProperty("Location"), "Error adding Location Data"},
-    {Builder::Component, refusedProperty("PartNumber"), "Error adding PartNumber"},
-    {Builder::Component, refusedProperty("SerialNumber"), "Error adding SerialNumber"},
-    {Builder::Component, refusedProperty("FRUNumber"), "Error adding FRUNumber"},
-    {Builder::Component, refusedProperty("DevicePrefix"), "Error adding DevicePrefix"},
-    {Builder::Component, refusedProperty("Vendor"), "Error adding Vendor Data"},
-    {Builder::Component, refusedProperty("SlotNumber"), "Error adding SlotNumber"},
-    {Builder::Planar, kRefusedClass, "Error adding VeltroSG_VPD class"},
-    {Builder::Planar, refusedProperty("IdentifyingNumber"), "Error adding IdentifyingNumber"},
-    {Builder::Planar, refusedProperty("Name"), "Error adding Name"},
-    {Builder::Planar, refusedProperty("Vendor"), "Error adding Vendor"},
-    {Builder::Planar, refusedProperty("FRUNumber"), "Error adding FRUNumber"},
-    {Builder::Planar, refusedProperty("Location"), "Error adding Location"},
-    {Builder::Planar, refusedProperty("PartNumber"), "Error adding PartNumber"},
-    {Builder::Planar, refusedProperty("SerialNumber"), "Error adding SerialNumber"},
-    {Builder::Dimm, kRefusedInstance, "Error adding VeltroSG_VPD class"},
-    {Builder::Dimm, refusedProperty("Name"), "Error adding Name"},
-    {Builder::Dimm, refusedProperty("IdentifyingNumber"), "Error adding IdentifyingNumber"},
-    {Builder::Dimm, refusedProperty("FRUNumber"), "Error adding FRUNumber"},
-    {Builder::Dimm, refusedProperty("Vendor"), "Error adding Vendor"},
-    {Builder::Dimm, refusedProperty("Location"), "Error adding Location"},
-    {Builder::Dimm, refusedProperty("PartNumber"), "Error adding PartNumber"},
-    {Builder::Dimm, refusedProperty("RevisionLevel"), "Error adding RevisionLevel"},
-    {Builder::Dimm, refusedProperty("SerialNumber"), "Error adding SerialNumber"},
+// The properties a builder sets, in order, as the host holds them.
+std::vector<std::string> propertiesSet(Builder builder) {
+    TestHost host(json{{"format", 1}}.dump());
+    build(host, builder, "Node 1");
+    const auto& built = host.plugin().instanceLists[kVpd];
+    if (built.size() != 1u) return {};
+    const auto instance = boost::dynamic_pointer_cast<torvin::core::CimInstance>(built[0]);
+    std::vector<std::string> names;
+    for (const auto& [name, value] : torvin::core::namedProperties(*instance)) names.push_back(name);
+    return names;
+}
+
+// A refused property is logged as "Error adding " and its name, except these.
+struct OwnMessage {
+    Builder builder;
+    const char* property;
+    const char* message;
+};
+const OwnMessage kOwnMessages[] = {
+    {Builder::Component, "Name", "Error adding VPD data"},
+    {Builder::Component, "Location", "Error adding Location Data"},
+    {Builder::Component, "Vendor", "Error adding Vendor Data"},
 };
 
-TEST(VpdBuilders, RefusedStepLogsItsMessageAndStoresNothing) {
-    for (const RefusedStep& step : kRefusedSteps) {
-        SCOPED_TRACE(step.fault.dump());
-        TestHost host(faultProfile(step.fault));
-        EXPECT_EQ(build(host, step.builder, "Node 1"), kStatusFailed);
-        EXPECT_TRUE(host.plugin().instanceLists[kVpd].empty());
-        ASSERT_EQ(host.log().size(), 1u) << host.logText();
-        EXPECT_EQ(host.log()[0].channel, "core");
-        EXPECT_EQ(host.log()[0].severity, 0);
-        EXPECT_EQ(host.log()[0].text, step.message);
+std::string refusalMessage(Builder builder, const std::string& property) {
+    for (const OwnMessage& own : kOwnMessages) {
+        if (own.builder == builder && property == own.property) return own.message;
+    }
+    return "Error adding " + property;
+}
+
+// What the host refused, the one message at severity 0 on the core logger,
+// and no instance stored.
+void expectRefused(Builder builder, const json& fault, const std::string& message) {
+    SCOPED_TRACE(fault.dump());
+    TestHost host(faultProfile(fault));
+    EXPECT_EQ(build(host, builder, "Node 1"), kStatusFailed);
+    EXPECT_TRUE(host.plugin().instanceLists[kVpd].empty());
+    ASSERT_EQ(host.log().size(), 1u) << host.logText();
+    EXPECT_EQ(host.log()[0].channel, "core");
+    EXPECT_EQ(host.log()[0].severity, 0);
+    EXPECT_EQ(host.log()[0].text, message);
+}
+
+TEST(VpdBuilders, EveryRefusedStepLogsItsMessageAndStoresNothing) {
+    for (Builder builder : {Builder::Component, Builder::Planar, Builder::Dimm}) {
+        SCOPED_TRACE(static_cast<int>(builder));
+        expectRefused(builder, kRefusedClass, "Error adding VeltroSG_VPD class");
+        expectRefused(builder, kRefusedInstance, "Error adding VeltroSG_VPD class");
+        const std::vector<std::string> properties = propertiesSet(builder);
+        ASSERT_GE(properties.size(), 7u);
+        for (const std::string& property : properties) {
+            expectRefused(builder, {{"op", "SetProperty"}, {"class", "VeltroSG_Vpd"}, {"property", property}},
+                          refusalMessage(builder, property));
+        }
     }
 }
 
