@@ -12,16 +12,10 @@ namespace {
 namespace sm = torvin::smbios;
 
 constexpr std::size_t kTableAt = 32;  // where the table starts in a dump file
-const std::vector<Read> kBothOemStrings = {{0, 1}, {0, 2}, {5, 0}};
-const std::vector<Read> kFirstOemStrings = {{0, 1}, {5, 0}};
 const std::vector<Read> kBrokenAfterBoth = {{0, 1}, {0, 2}, {3, 0}};
 
 Bytes sm2Dump() { return dumpFile(entryPoint32(kSampleLength, 4), sampleTable()); }
 Bytes sm3Dump() { return dumpFile(entryPoint64(kSampleLength), sampleTable()); }
-// The table with its end-of-table structure moved ahead of the second OEM strings.
-Bytes endBeforeLast() {
-    return concat({biosStructure(0), oemStructure(1, {"A"}), endOfTable(3), oemStructure(2, {"B", "C"})});
-}
 
 class SmbiosDumpFileTest : public ::testing::TestWithParam<TableCase> {
 protected:

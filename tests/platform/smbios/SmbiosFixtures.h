@@ -51,6 +51,10 @@ inline Bytes sampleTable() {
     return concat({biosStructure(0), oemStructure(1, {"A"}), oemStructure(2, {"B", "C"}), endOfTable(3)});
 }
 constexpr std::uint16_t kSampleLength = 64;
+// The sample table with its end-of-table structure moved ahead of the second OEM strings.
+inline Bytes endBeforeLast() {
+    return concat({biosStructure(0), oemStructure(1, {"A"}), endOfTable(3), oemStructure(2, {"B", "C"})});
+}
 constexpr std::size_t kSecondAt = 0x28, kThirdAt = 0x30, kEndAt = 0x3A;
 
 // The handles of the structures, in order.

@@ -28,13 +28,7 @@ Bytes rawSmbiosData(std::uint8_t major, const Bytes& table) {
     return rawSmbiosData(major, table, static_cast<std::uint32_t>(table.size()));
 }
 
-// The table with its end-of-table structure moved ahead of the second OEM strings.
-Bytes endBeforeLast() {
-    return concat({biosStructure(0), oemStructure(1, {"A"}), endOfTable(3), oemStructure(2, {"B", "C"})});
-}
 
-const std::vector<Read> kBothOemStrings = {{0, 1}, {0, 2}, {5, 0}};
-const std::vector<Read> kFirstOemStrings = {{0, 1}, {5, 0}};
 
 class SmbiosRawDataTest : public ::testing::TestWithParam<TableCase> {
 protected:

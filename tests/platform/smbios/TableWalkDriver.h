@@ -18,6 +18,11 @@ struct Read {
     bool operator==(const Read&) const = default;
 };
 
+// Walks of type 11 in the sample table: both OEM strings structures, or the
+// first alone (the table ends before the second), then the end code.
+inline const std::vector<Read> kBothOemStrings = {{0, 1}, {0, 2}, {5, 0}};
+inline const std::vector<Read> kFirstOemStrings = {{0, 1}, {5, 0}};
+
 class OpenTable {
 public:
     explicit OpenTable(torvin::smbios::Source source);

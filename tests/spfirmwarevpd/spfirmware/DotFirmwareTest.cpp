@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <set>
+
 #include "SpFirmwareFixtures.h"
 
 namespace spfw::test {
@@ -96,38 +98,68 @@ TEST(DotFirmware, NodesAreReadInOrderAndNumberedFromOne) {
     EXPECT_EQ(level[1].text("Version"), "6");
 }
 
+// The log traces the reading as it happens: each command with its path
+// before it is sent, a parsing line for every field of the layout table and
+// for each entry that ends a layout, and each record matched against every
+// record class. What is expected follows from what the SP received and from
+// the plug-in's own table, not from a copy of either.
 TEST(DotFirmware, ReadingIsTracedInTheLog) {
-    TestHost host(dotProfile(json::array({firmwareNode("1")})));
+    TestHost host(dotProfile(json::array({firmwareNode("1"), firmwareNode("2")})));
     host.query({"VeltroSG_HardwareRevisionLevel"});
 
     std::vector<std::string> texts;
     for (const auto& entry : host.log())
         if (entry.channel == "core" && entry.severity == 3) texts.emplace_back(entry.text);
-    const auto start = std::find(texts.begin(), texts.end(), " starting to read data types of dotcommand ");
-    ASSERT_NE(start, texts.end()) << host.logText();
-    const std::string parsing = "spfirmwarevpd::getSPFirmwareVpd parsing for data type, length , description";
-    std::vector<std::string> expected = {" starting to read data types of dotcommand ",
-                                         "d|5|4|3|5|6|1|VeltroSG_SPROMFirmwareVPDMain|"};
-    for (const char* element : {"4", "3", "5", "6", "1"}) {
-        expected.push_back(" reading dotcommand ");
-        expected.push_back(element);
-    }
-    expected.insert(expected.end(), {"dotcommand ", "43561", " memset data ", "sent dotcommand to sp driver"});
-    // Seven fields and the head entry that ends the layout.
-    expected.insert(expected.end(), 8, parsing);
-    ASSERT_GE(texts.end() - start, static_cast<std::ptrdiff_t>(expected.size()));
-    EXPECT_EQ(std::vector<std::string>(start, start + static_cast<std::ptrdiff_t>(expected.size())), expected);
-    // 8 + 8 + 2 for the layouts that another entry ends, 12 for the last one.
-    EXPECT_EQ(std::count(texts.begin(), texts.end(), parsing), 30);
+    const auto& layoutTable = host.plugin().layoutStrings;
+    ASSERT_FALSE(layoutTable.empty());
 
-    // Each of the four records is matched against the eight record classes.
+    // A node's reading starts with the table's first entry; a command's path
+    // is traced element by element, then whole, before its send.
+    std::vector<std::string> starts, traced;
+    for (std::size_t i = 0; i + 1 < texts.size(); ++i) {
+        if (texts[i] == " starting to read data types of dotcommand ") starts.push_back(texts[i + 1]);
+        if (texts[i] != "dotcommand ") continue;
+        std::string elements;
+        for (std::size_t j = i; j >= 2 && texts[j - 2] == " reading dotcommand "; j -= 2) elements.insert(0, texts[j - 1]);
+        EXPECT_EQ(elements, texts[i + 1]) << "each element of " << texts[i + 1] << " is traced before it";
+        ASSERT_LT(i + 3, texts.size());
+        EXPECT_EQ(texts[i + 2], " memset data ");
+        EXPECT_EQ(texts[i + 3], "sent dotcommand to sp driver");
+        traced.push_back(texts[i + 1]);
+    }
+    EXPECT_EQ(starts, std::vector<std::string>(2, layoutTable.front()));
+    // The commands of the layout table, as the SP received them.
+    const auto layouts = spfirmwarevpd::SPFirmwareVpd::parseLayouts(layoutTable);
+    std::set<std::string> layoutPaths;
+    for (const auto& layout : layouts) {
+        std::string path;
+        for (const std::uint8_t element : layout.path) path += std::to_string(element);
+        layoutPaths.insert(path);
+    }
+    std::vector<std::string> sent;
+    for (std::string path : sentPaths()) {
+        std::erase(path, '.');
+        if (layoutPaths.contains(path)) sent.push_back(path);
+    }
+    ASSERT_FALSE(sent.empty());
+    EXPECT_EQ(traced, sent);
+
+    std::size_t parsingLines = 0;
+    for (const auto& layout : layouts) parsingLines += layout.fields.size();
+    parsingLines += layouts.size() - 1;  // every layout but the last is ended by another entry
+    EXPECT_EQ(std::count(texts.begin(), texts.end(),
+                         "spfirmwarevpd::getSPFirmwareVpd parsing for data type, length , description"),
+              static_cast<std::ptrdiff_t>(2 * parsingLines));
+
+    const auto& records = host.plugin().spFirmwareRecords;
+    ASSERT_EQ(records.size(), 8u);
+    const auto matched = std::count_if(texts.begin(), texts.end(), [](const std::string& t) {
+        return t.starts_with("IN getSPFirmwareVpd:: Current Class = ");
+    });
+    EXPECT_EQ(matched, static_cast<std::ptrdiff_t>(records.size()) * host.plugin().spRecordClassCount);
     EXPECT_TRUE(host.logged(
         3,
         "IN getSPFirmwareVpd:: Current Class = VeltroSG_DiagnosticVPD. Current Iter = VeltroSG_SPROMFirmwareVPDMain"));
-    EXPECT_EQ(
-        std::count_if(texts.begin(), texts.end(),
-                      [](const std::string& t) { return t.rfind("IN getSPFirmwareVpd:: Current Class = ", 0) == 0; }),
-        32);
 }
 
 struct NameCase {

@@ -39,42 +39,42 @@ json everyRequestAnswered(const json& answer, int length) {
     return entries;
 }
 
-struct FailureCase {
-    const char* what;
-    json dotEntries;
-    std::vector<std::string> expectedLog;
-};
+// The log of one node with one of each counted component, none of which
+// answers: only the DIMM's line differs between a failed send and an empty
+// answer.
+std::vector<std::string> unansweredNodeLog(const std::string& dimmLine) {
+    return {"core 3 [1.1 command passed : got dotcommand list ]",
+            "core 3 [get DIMM info only from Marrow]",
+            dimmLine,
+            "core 3 [Power Supply  1 VPD not available ]",
+            "fdr 3 [Power Supply  1 VPD not available ]",
+            "core 3 [get power backplane info only from Marrow]",
+            "core 3 [power backplane VPD not available...trying alternate data set]",
+            "fdr 3 [power backplane VPD not available...trying alternate data set]",
+            "core 3 [Power backplane VPD not available]",
+            "fdr 3 [Power backplane VPD not available]",
+            "core 3 [Processor Card VPD not available]",
+            "fdr 3 [Processor Card VPD not available]",
+            "core 3 [DASD backplane VPD not available]",
+            "fdr 3 [DASD backplane VPD not available]",
+            "core 3 [planar VPD not available]",
+            "fdr 3 [planar VPD not available]"};
+}
 
 TEST(ComponentVpdRequests, FailedRequestsLogOnTheirChannels) {
-    const FailureCase cases[] = {
-        {"every send fails",
-         json::array(),
-         {"core 3 [1.1 command passed : got dotcommand list ]", "core 3 [get DIMM info only from Marrow]",
-          "core 0 [DIMM  1 VPD sendDotCommand failed ]", "core 3 [Power Supply  1 VPD not available ]",
-          "fdr 3 [Power Supply  1 VPD not available ]", "core 3 [get power backplane info only from Marrow]",
-          "core 3 [power backplane VPD not available...trying alternate data set]",
-          "fdr 3 [power backplane VPD not available...trying alternate data set]",
-          "core 3 [Power backplane VPD not available]", "fdr 3 [Power backplane VPD not available]",
-          "core 3 [Processor Card VPD not available]", "fdr 3 [Processor Card VPD not available]",
-          "core 3 [DASD backplane VPD not available]", "fdr 3 [DASD backplane VPD not available]",
-          "core 3 [planar VPD not available]", "fdr 3 [planar VPD not available]"}},
-        {"every answer is empty",
-         everyRequestAnswered("4C 4F 4E 47", 0),
-         {"core 3 [1.1 command passed : got dotcommand list ]", "core 3 [get DIMM info only from Marrow]",
-          "core 3 [DIMM  1 VPD not populated.]", "core 3 [Power Supply  1 VPD not available ]",
-          "fdr 3 [Power Supply  1 VPD not available ]", "core 3 [get power backplane info only from Marrow]",
-          "core 3 [power backplane VPD not available...trying alternate data set]",
-          "fdr 3 [power backplane VPD not available...trying alternate data set]",
-          "core 3 [Power backplane VPD not available]", "fdr 3 [Power backplane VPD not available]",
-          "core 3 [Processor Card VPD not available]", "fdr 3 [Processor Card VPD not available]",
-          "core 3 [DASD backplane VPD not available]", "fdr 3 [DASD backplane VPD not available]",
-          "core 3 [planar VPD not available]", "fdr 3 [planar VPD not available]"}},
+    const struct {
+        const char* what;
+        json dotEntries;
+        std::string dimmLine;
+    } cases[] = {
+        {"every send fails", json::array(), "core 0 [DIMM  1 VPD sendDotCommand failed ]"},
+        {"every answer is empty", everyRequestAnswered("4C 4F 4E 47", 0), "core 3 [DIMM  1 VPD not populated.]"},
     };
-    for (const FailureCase& c : cases) {
+    for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         TestHost host(dotServer(json::array({{{"counts", kOneOfEachCounted}, {"dot", c.dotEntries}}})));
         EXPECT_TRUE(runComponentVpd(host).empty());
-        EXPECT_EQ(logLines(), c.expectedLog);
+        EXPECT_EQ(logLines(), unansweredNodeLog(c.dimmLine));
     }
 }
 
