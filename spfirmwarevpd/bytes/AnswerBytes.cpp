@@ -16,9 +16,4 @@ std::string answerText(std::span<const std::uint8_t> answer, std::int64_t offset
     return std::string(reinterpret_cast<const char*>(begin), count);
 }
 
-std::uint8_t answerByte(std::span<const std::uint8_t> answer, std::int64_t offset) {
-    if (offset < 0 || offset >= static_cast<std::int64_t>(answer.size())) return 0;
-    return answer[static_cast<std::size_t>(offset)];
-}
-
 }  // namespace spfirmwarevpd

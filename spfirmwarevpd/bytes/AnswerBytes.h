@@ -14,7 +14,10 @@ namespace spfirmwarevpd {
 std::string answerText(std::span<const std::uint8_t> answer, std::int64_t offset, std::int64_t length);
 
 // The byte at offset, or 0 when offset lies outside the answer.
-std::uint8_t answerByte(std::span<const std::uint8_t> answer, std::int64_t offset);
+inline std::uint8_t answerByte(std::span<const std::uint8_t> answer, std::int64_t offset) {
+    if (offset < 0 || offset >= static_cast<std::int64_t>(answer.size())) return 0;
+    return answer[static_cast<std::size_t>(offset)];
+}
 
 // A field at a fixed place in an answer of AnswerSize bytes. The bounds are
 // checked when the program is compiled: a field that would reach past the

@@ -9,18 +9,18 @@ unsigned SPFirmwareVpd::createDimmVpdInstance(const char* component, const char*
     if (ipmiFruInUse) {
         return kStatusOk;
     }
-    const DimmVpdRecord vpd = readDimmVpd(std::span(answer, kAnswerSize));
+    DimmVpdRecord vpd = readDimmVpd(std::span(answer, kAnswerSize));
     const std::string number = std::to_string(dimmNumber);
     return buildInstance(ns, kVpd, kVpdCreationFailure,
                          {
                              {"Name", nodePrefixed(nodeName, std::string(component) + " " + number), "Error adding Name"},
                              {"IdentifyingNumber", number, "Error adding IdentifyingNumber"},
                              {"FRUNumber", " ", "Error adding FRUNumber"},
-                             {"Vendor", blankIfEmpty(vpd.vendor), "Error adding Vendor"},
+                             {"Vendor", blankIfEmpty(std::move(vpd.vendor)), "Error adding Vendor"},
                              {"Location", nodePrefixed(nodeName, vpd.location), "Error adding Location"},
-                             {"PartNumber", vpd.partNumber, "Error adding PartNumber"},
-                             {"RevisionLevel", vpd.revision, "Error adding RevisionLevel"},
-                             {"SerialNumber", vpd.serialNumber, "Error adding SerialNumber"},
+                             {"PartNumber", std::move(vpd.partNumber), "Error adding PartNumber"},
+                             {"RevisionLevel", std::move(vpd.revision), "Error adding RevisionLevel"},
+                             {"SerialNumber", std::move(vpd.serialNumber), "Error adding SerialNumber"},
                          });
 }
 

@@ -9,7 +9,7 @@ unsigned SPFirmwareVpd::createPlanarVpdInstance(const char* component, const cha
     if (ipmiFruInUse) {
         return kStatusOk;
     }
-    const PlanarVpdRecord vpd = readPlanarVpd(std::span(answer, kAnswerSize));
+    PlanarVpdRecord vpd = readPlanarVpd(std::span(answer, kAnswerSize));
     return buildInstance(ns, kVpd, kVpdCreationFailure,
                          {
                              {"IdentifyingNumber", " ", "Error adding IdentifyingNumber"},
@@ -17,8 +17,8 @@ unsigned SPFirmwareVpd::createPlanarVpdInstance(const char* component, const cha
                              {"Vendor", " ", "Error adding Vendor"},
                              {"FRUNumber", " ", "Error adding FRUNumber"},
                              {"Location", nodeName, "Error adding Location"},
-                             {"PartNumber", vpd.partNumber, "Error adding PartNumber"},
-                             {"SerialNumber", vpd.serialNumber, "Error adding SerialNumber"},
+                             {"PartNumber", std::move(vpd.partNumber), "Error adding PartNumber"},
+                             {"SerialNumber", std::move(vpd.serialNumber), "Error adding SerialNumber"},
                          });
 }
 

@@ -9,18 +9,18 @@ unsigned SPFirmwareVpd::createVpdInstance(const char* component, const char* nod
     if (ipmiFruInUse) {
         return kStatusOk;
     }
-    const ComponentVpdRecord vpd = readComponentVpd(std::span(answer, kAnswerSize));
+    ComponentVpdRecord vpd = readComponentVpd(std::span(answer, kAnswerSize));
     return buildInstance(ns, kVpd, kVpdCreationFailure,
                          {
                              {"Name", blankIfEmpty(nodePrefixed(nodeName, component)), "Error adding VPD data"},
                              {"IdentifyingNumber", " ", "Error adding IdentifyingNumber"},
                              {"Location", nodeName, "Error adding Location Data"},
-                             {"PartNumber", vpd.partNumber, "Error adding PartNumber"},
+                             {"PartNumber", std::move(vpd.partNumber), "Error adding PartNumber"},
                              {"SerialNumber", vpd.serialNumber, "Error adding SerialNumber"},
-                             {"FRUNumber", blankIfEmpty(vpd.fruNumber), "Error adding FRUNumber"},
+                             {"FRUNumber", blankIfEmpty(std::move(vpd.fruNumber)), "Error adding FRUNumber"},
                              {"DevicePrefix", vpd.serialNumber, "Error adding DevicePrefix"},
-                             {"Vendor", blankIfEmpty(vpd.vendor), "Error adding Vendor Data"},
-                             {"SlotNumber", vpd.slot, "Error adding SlotNumber"},
+                             {"Vendor", blankIfEmpty(std::move(vpd.vendor)), "Error adding Vendor Data"},
+                             {"SlotNumber", std::move(vpd.slot), "Error adding SlotNumber"},
                          });
 }
 

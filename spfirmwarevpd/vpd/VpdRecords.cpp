@@ -23,10 +23,11 @@ std::array<std::uint8_t, Length> bytesAt(std::span<const std::uint8_t> answer, s
 std::string serialText(const std::array<std::uint8_t, 4>& serial) {
     if (serial == std::array<std::uint8_t, 4>{}) return {};
     constexpr char kDigits[] = "0123456789ABCDEF";
-    std::string out;
-    for (const std::uint8_t byte : serial) {
-        out += kDigits[byte >> 4];
-        out += kDigits[byte & 0x0F];
+    // Laid out at its final size, not appended a digit at a time (a call each).
+    std::string out(2 * serial.size(), '0');
+    for (std::size_t i = 0; i < serial.size(); ++i) {
+        out[2 * i] = kDigits[serial[i] >> 4];
+        out[2 * i + 1] = kDigits[serial[i] & 0x0F];
     }
     return out;
 }
