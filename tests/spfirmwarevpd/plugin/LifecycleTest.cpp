@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <boost/make_shared.hpp>
+#include <vector>
+
 #include "TestHost.h"
 #include "torvin/TTorvinException.h"
 #include "torvincore/PluginHost.h"
@@ -21,7 +24,34 @@ public:
     }
 };
 
+// Keeps the context of each class lookup and has no class.
+class ContextRecordingNamespace : public NVeltroTorvin20::ICIMNamespace {
+public:
+    boost::shared_ptr<NVeltroTorvin20::ICIMClass> GetClass(const std::string&,
+                                                           NVeltroTorvin20::CallContext context) override {
+        contexts.push_back(std::move(context));
+        return {};
+    }
+    std::vector<NVeltroTorvin20::CallContext> contexts;
+};
+
 }  // namespace
+
+// The host tells a plug-in's class lookups by their context: one entry that
+// names the plug-in, on every lookup.
+TEST(Lifecycle, ClassLookupsPassThePluginContext) {
+    TestHost host(kNoSp);
+    const auto ns = boost::make_shared<ContextRecordingNamespace>();
+    for (int i = 0; i < 2; ++i) {
+        EXPECT_THROW(host.plugin().newInstance(ns, "VeltroSG_Vpd"), NVeltroTorvin20::TTorvinException);
+    }
+    ASSERT_EQ(ns->contexts.size(), 2u);
+    for (const auto& context : ns->contexts) {
+        ASSERT_EQ(context.size(), 1u);
+        EXPECT_EQ(context.begin()->first, "__ProviderContext");
+        EXPECT_EQ(context.begin()->second.ToString(10), "plugin.nsp");
+    }
+}
 
 TEST(Lifecycle, LoadHandlerCreatesAndRegistersOnProcessAttachOnly) {
     spfw::test::loadSourceSchema();
