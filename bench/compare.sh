@@ -4,10 +4,11 @@
 #   1. start-up: wall and CPU time in interleaved rounds (bench/Interleave.cpp:
 #      every round runs each command once, in a new shuffled order) of binaries
 #      copied out of the build tree: torvin --version and torvin's SMBIOS-dump
-#      query on the largest and the smallest dump of tests/data/smbios, over a
-#      C++ hello world built here; dmidecode on the same dumps over a C hello
-#      world, the C floor; torvin against decode-dimms on the SPD images of
-#      tests/data/spd;
+#      query (both plug-ins, every class, as by default) on the largest and the
+#      smallest dump of tests/data/smbios, over a C++ hello world built here;
+#      its query of the BIOS class alone beside dmidecode on the same dump;
+#      dmidecode on both dumps over a C hello world, the C floor; torvin
+#      against decode-dimms on the SPD images of tests/data/spd;
 #   2. the same commands' instructions under callgrind (independent of the
 #      machine's load), the exceptions a good run throws, the loader's share,
 #      the dump's opens and page faults;
@@ -49,7 +50,10 @@ c++ -O2 -o "$work/hello_cpp" "$work/hello.cpp"
 "$work/tree/bin/spfw_bench_profile" --spd "$spd"/*.bin >"$work/spd.json"
 hex=$(ls "$spd"/*.hex | tr '\n' ' ')
 
-query() { echo "$torvin query --smbios-dump $1 --format json VeltroSG_SystemBIOSElement"; }
+# The default query: every class of both plug-ins, the live machine beside the dump.
+query() { echo "$torvin query --smbios-dump $1 --format json"; }
+# What dmidecode -t 0 -t 11 reads: the BIOS class alone, one plug-in.
+biosQuery() { echo "$torvin query --smbios-dump $1 --format json VeltroSG_SystemBIOSElement"; }
 dmidecode_of() { echo "dmidecode --from-dump $1 -t 0 -t 11"; }
 # "name figure goal" with the verdict: a goal is "<= N".
 verdict() { awk -v n="$1" -v f="$2" -v g="$3" 'BEGIN {printf "%-46s %9.3f  goal <= %-6s %s\n", n, f, g, (f <= g ? "met" : "MISSED")}'; }
@@ -57,7 +61,8 @@ verdict() { awk -v n="$1" -v f="$2" -v g="$3" 'BEGIN {printf "%-46s %9.3f  goal 
 echo "== 1. start-up: $rounds interleaved rounds, load average $(cut -d' ' -f1-3 /proc/loadavg) at the start (ms)"
 "$work/tree/bin/spfw_bench_interleave" --rounds "$rounds" --warmup 5 \
   "hello_c=$work/hello_c" "hello_cpp=$work/hello_cpp" "torvin_version=$torvin --version" \
-  "torvin_largest=$(query "$largest")" "dmidecode_largest=$(dmidecode_of "$largest")" \
+  "torvin_largest=$(query "$largest")" "torvin_bios=$(biosQuery "$largest")" \
+  "dmidecode_largest=$(dmidecode_of "$largest")" \
   "torvin_smallest=$(query "$smallest")" "dmidecode_smallest=$(dmidecode_of "$smallest")" \
   "torvin_spd=$torvin query --profile $work/spd.json VeltroSG_Vpd" "decode_dimms=decode-dimms -x $hex" \
   | tee "$work/times.tsv" | column -t
@@ -72,6 +77,8 @@ verdict "torvin query, smallest dump / C++ hello world" "$(cpuRatio torvin_small
 printf '%-46s %9.3f  the C floor\n' "dmidecode, largest dump / C hello world" "$(cpuRatio dmidecode_largest hello_c)"
 printf '%-46s %9.3f  the C floor\n' "dmidecode, smallest dump / C hello world" "$(cpuRatio dmidecode_smallest hello_c)"
 printf '%-46s %9.3f\n' "C++ hello world / C hello world" "$(cpuRatio hello_cpp hello_c)"
+printf '%-46s %9.3f\n' "torvin BIOS class / C++ hello world" "$(cpuRatio torvin_bios hello_cpp)"
+printf '%-46s %9.3f\n' "torvin BIOS class / dmidecode, largest dump" "$(cpuRatio torvin_bios dmidecode_largest)"
 printf '%-46s %9.3f\n' "torvin query / decode-dimms, 12 SPD images" "$(cpuRatio torvin_spd decode_dimms)"
 
 echo "== 2. instructions (callgrind, whole process)"
@@ -97,6 +104,8 @@ inclusive() {
   # shellcheck disable=SC2046
   instructions torvin_smallest $(query "$smallest")
   # shellcheck disable=SC2046
+  instructions torvin_bios $(biosQuery "$largest")
+  # shellcheck disable=SC2046
   instructions dmidecode_largest $(dmidecode_of "$largest")
   # shellcheck disable=SC2046
   instructions dmidecode_smallest $(dmidecode_of "$smallest")
@@ -106,12 +115,16 @@ irRatio() { awk -v a="$(count "$1")" -v b="$(count "$2")" 'BEGIN {print a / b}';
 verdict "instructions: torvin --version / C++ hello world" "$(irRatio torvin_version hello_cpp)" 1.15
 verdict "instructions: query, largest dump / C++ hello" "$(irRatio torvin_largest hello_cpp)" 1.4
 verdict "instructions: query, smallest dump / C++ hello" "$(irRatio torvin_smallest hello_cpp)" 1.4
-echo "-- where they go: the dynamic loader's start (_dl_start), its binding of functions at their first call, main"
-for name in hello_cpp torvin_version torvin_largest; do
-  printf '%-20s _dl_start %9d  lazy binding %8d  main %9d\n' "$name" "$(inclusive "$name" _dl_start)" \
-    "$(inclusive "$name" _dl_runtime_resolve_xsave)" "$(inclusive "$name" main)"
+printf '%-46s %9.3f\n' "instructions: BIOS class / C++ hello world" "$(irRatio torvin_bios hello_cpp)"
+echo "-- where they go: the dynamic loader's start (_dl_start), its binding of functions at their first call, main;"
+echo "   within main: loading the plug-ins (dlopen), their queries, writing the output"
+for name in hello_cpp torvin_version torvin_largest torvin_bios; do
+  printf '%-16s _dl_start %8d  lazy binding %7d  main %8d  dlopen %7d  queries %8d  output %7d\n' "$name" \
+    "$(inclusive "$name" _dl_start)" "$(inclusive "$name" _dl_runtime_resolve_xsave)" "$(inclusive "$name" main)" \
+    "$(inclusive "$name" dlopen)" "$(inclusive "$name" torvin::cli::queryPlugin)" \
+    "$(inclusive "$name" torvin::cli::QueryOutput::write)"
 done
-for name in torvin_version torvin_largest torvin_smallest; do
+for name in torvin_version torvin_largest torvin_smallest torvin_bios; do
   verdict "instructions in thrown exceptions, $name" "$(inclusive "$name" __cxa_throw)" 0
 done
 # shellcheck disable=SC2046
