@@ -20,16 +20,11 @@ constexpr std::array<std::uint8_t, 15> kVersionRequest = {0x01, 0x20, 0x06, 0x00
 
 const char* faultMessage(VexaAnswer::Fault fault) {
     switch (fault) {
-        case VexaAnswer::Fault::Length:
-            return "Vexa - Incorrect IPMI response length.";
-        case VexaAnswer::Fault::BusCompletion:
-            return "Vexa - Incorrect completion code.";
-        case VexaAnswer::Fault::Completion:
-            return "Vexa - Bad IPMI completion code.";
-        case VexaAnswer::Fault::Data:
-            return "Vexa - Ineffective response data.";
-        case VexaAnswer::Fault::None:
-            break;
+        case VexaAnswer::Fault::Length: return "Vexa - Incorrect IPMI response length.";
+        case VexaAnswer::Fault::BusCompletion: return "Vexa - Incorrect completion code.";
+        case VexaAnswer::Fault::Completion: return "Vexa - Bad IPMI completion code.";
+        case VexaAnswer::Fault::Data: return "Vexa - Ineffective response data.";
+        case VexaAnswer::Fault::None: break;
     }
     return "";
 }

@@ -34,8 +34,9 @@ std::vector<std::string> readOemStrings(const std::uint8_t* structure) {
                                                         kStringBufferSize))
             break;
         // getBIDString found the string's NUL inside the window.
-        at += static_cast<std::size_t>(static_cast<const std::uint8_t*>(std::memchr(from, 0, kWindowSize - at)) - from) +
-              1;
+        at +=
+            static_cast<std::size_t>(static_cast<const std::uint8_t*>(std::memchr(from, 0, kWindowSize - at)) - from) +
+            1;
         strings.emplace_back(text);
     }
     return strings;

@@ -39,7 +39,8 @@ using StructureBuffer = std::array<std::uint8_t, kStructureBufferSize>;
 std::size_t extentOf(const StructureBuffer& buffer) {
     const std::uint8_t* const end = buffer.data() + buffer.size();
     const std::uint8_t* at =
-        buffer.data() + std::min(std::max<std::size_t>(formattedLength(buffer.data()), FormattedArea::kHeaderSize), buffer.size());
+        buffer.data() +
+        std::min(std::max<std::size_t>(formattedLength(buffer.data()), FormattedArea::kHeaderSize), buffer.size());
     // String by string: a NUL ends each, and one right after it the set.
     while (at < end) {
         const auto* nul = static_cast<const std::uint8_t*>(std::memchr(at, 0, static_cast<std::size_t>(end - at)));

@@ -60,8 +60,8 @@ struct BiosElementValues {
     std::string build;
 };
 BiosElementValues biosElementValues(const BiosInformation& bios) {
-    BiosElementValues values{loadedRange(bios), bios.releaseDate.value_or(""), bios.vendor.value_or(""),
-                             bios.version.value_or(""), {}};
+    BiosElementValues values{
+        loadedRange(bios), bios.releaseDate.value_or(""), bios.vendor.value_or(""), bios.version.value_or(""), {}};
     TOSSpecific::removeNonAlpaNumeric(values.version);
     // breakApartVersion sets the build whether or not the version splits.
     TOSSpecific::breakApartVersion(values.version, values.build);
@@ -122,7 +122,8 @@ bool buildElement(SPFirmwareVpd& plugin, const NamespacePtr& ns, SPLibrary* libr
         {"PrimaryBIOS", TCIMValue(true), "Error adding PrimaryBIOS"},
     };
     if (!plugin.setProperties(instance, identity) || !plugin.setProperties(instance, fixed) ||
-        !setAddress(plugin, instance, "LoadedStartingAddress", bios.range.start, "Error adding LoadedStartingAddress") ||
+        !setAddress(plugin, instance, "LoadedStartingAddress", bios.range.start,
+                    "Error adding LoadedStartingAddress") ||
         !setAddress(plugin, instance, "LoadedEndingAddress", bios.range.end, "Error adding LoadedEndingAddress"))
         return false;
 

@@ -9,7 +9,9 @@ namespace {
 
 using NVeltroTorvin20::SPLibrary;
 
-int sizeOf(std::span<const std::uint8_t> bytes) { return static_cast<int>(std::min<std::size_t>(bytes.size(), INT_MAX)); }
+int sizeOf(std::span<const std::uint8_t> bytes) {
+    return static_cast<int>(std::min<std::size_t>(bytes.size(), INT_MAX));
+}
 
 AnsweredLength answered(bool sent, int length, std::span<const std::uint8_t> answer) {
     if (!sent) return std::nullopt;

@@ -17,7 +17,8 @@ namespace {
 // send fails.
 bool sendLayoutCommand(SPLibrary& library, const DotCommandLayout& layout, int node,
                        std::array<std::uint8_t, kAnswerSize>& answer) {
-    return sendDotCommand(library, layout.path, {}, node, answer) || sendDotCommand(library, layout.path, {}, node, answer);
+    return sendDotCommand(library, layout.path, {}, node, answer) ||
+           sendDotCommand(library, layout.path, {}, node, answer);
 }
 
 // Messages logged for every path element, field or layout. The host's

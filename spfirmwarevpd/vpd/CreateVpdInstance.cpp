@@ -1,3 +1,5 @@
+#include <utility>
+
 #include "plugin/SPFirmwareVpd.h"
 #include "vpd/VpdRecords.h"
 #include "vpd/VpdText.h"
