@@ -69,6 +69,9 @@ TEST(ComponentVpdRequests, FailedRequestsLogOnTheirChannels) {
     } cases[] = {
         {"every send fails", json::array(), "core 0 [DIMM  1 VPD sendDotCommand failed ]"},
         {"every answer is empty", everyRequestAnswered("4C 4F 4E 47", 0), "core 3 [DIMM  1 VPD not populated.]"},
+        // A length the library should never report reads as no answer.
+        {"every answer has a negative length", everyRequestAnswered("4C 4F 4E 47", -1),
+         "core 3 [DIMM  1 VPD not populated.]"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
