@@ -56,7 +56,9 @@ constexpr unsigned short kTargetOsNotApplicable = 66;
 // message logged when the host refuses it. A row refers to its name (a
 // literal, whose length is known when the program is compiled) and its
 // message instead of holding copies, so it must not outlive the message it
-// was given: rows are built where they are passed on.
+// was given: rows are built where they are passed on. Copies would add 13.6%
+// to the collection run of a server of 32 nodes of 64 DIMMs
+// (docs/performance.md).
 struct PropertyRow {
     std::string_view name;
     TCIMValue value;

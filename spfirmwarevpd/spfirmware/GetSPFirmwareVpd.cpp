@@ -87,8 +87,9 @@ TTorvinStatusCode SPFirmwareVpd::getSPFirmwareVpd(SPLibrary& library, NamespaceP
     // Records name only the leading classes, each of which keeps a list.
     const int classCount = std::clamp<int>(spRecordClassCount, 0, kSystemBIOS);
     bool diagnosticsBuildSeen = false;
-    // One buffer for the message logged per record and class, rather than
-    // a new string each time.
+    // One buffer for the message logged per record and class: a new string
+    // for each adds 9 to 12% to a firmware-only collection run
+    // (docs/performance.md).
     std::string message;
 
     for (const SPFirmwareRecord& record : spFirmwareRecords) {

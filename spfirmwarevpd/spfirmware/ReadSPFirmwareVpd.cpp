@@ -23,7 +23,7 @@ bool sendLayoutCommand(SPLibrary& library, const DotCommandLayout& layout, int n
 
 // Messages logged for every path element, field or layout. The host's
 // logger takes a std::string: kept as strings, they cost no new string per
-// message, which is a tenth of a firmware-only collection run
+// message, which would add 4 to 7% to a firmware-only collection run
 // (docs/performance.md).
 const std::string kReadingMessage = " reading dotcommand ";
 const std::string kParsingMessage = "spfirmwarevpd::getSPFirmwareVpd parsing for data type, length , description";
