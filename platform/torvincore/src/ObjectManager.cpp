@@ -24,6 +24,7 @@ struct ObjectManager::Impl {
     std::map<std::string, std::function<std::vector<NeighbourInstance>()>> providers;
     FaultInjector faults;
     QueryResult current;
+    DeliveryHandler deliver;  // the query's, else the instances go to `current`
     // One handle per declared class, made at its first lookup and handed out
     // for every later one: a handle holds nothing but its declaration, and a
     // builder looks its class up once per instance.
@@ -81,7 +82,11 @@ public:
 
     void Deliver(CallContext) override {
         om_.faults.check("Deliver", decl_.name);
-        om_.current.instances.push_back(shared_from_this());
+        if (om_.deliver) {
+            om_.deliver(*this);
+        } else {
+            om_.current.instances.push_back(shared_from_this());
+        }
     }
 
     boost::shared_ptr<ICIMProperty> GetProperty(const std::string& name, CallContext) override {
@@ -276,11 +281,15 @@ boost::shared_ptr<ICIMClass> ObjectManager::requestClass(const std::string& name
     return boost::shared_ptr<ICIMClass>(new Class(*impl_, name));
 }
 
-void ObjectManager::beginQuery() { impl_->current = QueryResult{}; }
+void ObjectManager::beginQuery(DeliveryHandler handler) {
+    impl_->current = QueryResult{};
+    impl_->deliver = std::move(handler);
+}
 
 QueryResult ObjectManager::endQuery() {
     QueryResult result = std::move(impl_->current);
     impl_->current = QueryResult{};
+    impl_->deliver = nullptr;
     return result;
 }
 

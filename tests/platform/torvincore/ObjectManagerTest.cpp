@@ -156,4 +156,27 @@ TEST(ObjectManager, DeliverAnswersTheQueryUnderWay) {
     EXPECT_TRUE(om.endQuery().instances.empty());
 }
 
+// A host that writes instances out as they come gets each one while Deliver
+// lasts, as it is then, and the object manager keeps none; the handler ends
+// with its query.
+TEST(ObjectManager, DeliveryHandlerTakesEachInstanceAndNoneIsKept) {
+    ObjectManager& om = configured();
+    std::vector<std::string> seen;
+    om.beginQuery([&seen](const torvin::core::CimInstance& instance) {
+        seen.push_back(instance.className() + ":" + instance.properties().at(0).value.GetString());
+    });
+    auto a = newServed(om);
+    a->SetProperty("Name", TCIMValue("a"), CallContext());
+    a->Deliver(CallContext());
+    a->SetProperty("Name", TCIMValue("b"), CallContext());
+    a->Deliver(CallContext());
+    EXPECT_EQ(seen, (std::vector<std::string>{"Served:a", "Served:b"}));
+    EXPECT_TRUE(om.endQuery().instances.empty());
+
+    om.beginQuery();
+    a->Deliver(CallContext());
+    EXPECT_EQ(seen.size(), 2u) << "the handler outlived its query";
+    EXPECT_EQ(om.endQuery().instances.size(), 1u);
+}
+
 }  // namespace spfw::test

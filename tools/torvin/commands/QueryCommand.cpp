@@ -5,8 +5,10 @@
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <iostream>
 #include <map>
+#include <utility>
 
 #include "commands/BmcOptions.h"
 #include "commands/Commands.h"
@@ -93,17 +95,15 @@ std::vector<std::string> neighbourClasses(const std::vector<std::string>& reques
 }
 
 // What the host's own providers (the profile, the live machine, the BMC)
-// hold of the neighbour classes asked for; a class absent here has none.
-QueryAnswer runOnHost(const std::vector<std::string>& classes) {
-    QueryAnswer run;
-    run.classes = classes;
+// hold of the neighbour classes asked for, each instance to `deliver`; a
+// class absent here has none.
+void runOnHost(const std::vector<std::string>& classes, AnswerSink& deliver) {
     for (const std::string& name : classes) {
         for (auto& properties : core::ObjectManager::instance().neighbourInstances(name).value_or(
                  std::vector<core::NeighbourInstance>{})) {
-            run.instances.push_back(DeliveredInstance{name, std::move(properties)});
+            deliver.instance(DeliveredInstance{name, std::move(properties)});
         }
     }
-    return run;
 }
 
 // The plug-in hands the machine's parts to the FRU class, and delivers no VPD
@@ -271,13 +271,6 @@ SourceDescription useQueryInputs(QueryInputs& inputs, const QueryOptions& option
     return source;
 }
 
-void append(QueryAnswer& merged, QueryAnswer&& part) {
-    merged.classes.insert(merged.classes.end(), part.classes.begin(), part.classes.end());
-    merged.instances.insert(merged.instances.end(), std::make_move_iterator(part.instances.begin()),
-                            std::make_move_iterator(part.instances.end()));
-    if (part.error && !merged.error) merged.error = std::move(part.error);
-}
-
 // Who answers which classes: each plug-in its share, the host the neighbour
 // classes.
 struct QueryPlan {
@@ -287,17 +280,54 @@ struct QueryPlan {
 };
 
 // One query: every plug-in asked for its classes, then the host for the
-// neighbour classes, in one answer.
-QueryAnswer askOnce(const QueryPlan& plan) {
-    QueryAnswer merged;
+// neighbour classes, in one answer to `sink` as it is delivered; its error
+// the first part's that failed.
+void askOnce(const QueryPlan& plan, AnswerSink& sink) {
+    std::vector<std::string> classes;
+    for (const std::vector<std::string>& perPlugin : plan.perPlugin) {
+        classes.insert(classes.end(), perPlugin.begin(), perPlugin.end());
+    }
+    classes.insert(classes.end(), plan.onHost.begin(), plan.onHost.end());
+    sink.begin(classes);
+    std::optional<QueryError> error;
+    const InstanceHandler deliver = [&sink](const DeliveredInstance& instance) { sink.instance(instance); };
     for (std::size_t i = 0; i < plan.plugins.size(); ++i) {
         // Only neighbour classes asked for: no plug-in has anything to do.
         if (plan.perPlugin[i].empty() && (plan.plugins.size() > 1 || !plan.onHost.empty())) continue;
-        append(merged, queryPlugin(plan.plugins[i], plan.perPlugin[i]));
+        std::optional<QueryError> failed = queryPlugin(plan.plugins[i], plan.perPlugin[i], deliver);
+        if (failed && !error) error = std::move(failed);
     }
-    if (!plan.onHost.empty()) append(merged, runOnHost(plan.onHost));
-    return merged;
+    if (!plan.onHost.empty()) runOnHost(plan.onHost, sink);
+    sink.end(error);
 }
+
+// Passes a run on to the output, noting on the way the first Vexa version
+// delivered and ending the progress line before the first instance is
+// written, so that the two never share the terminal.
+class WatchedRun : public AnswerSink {
+public:
+    WatchedRun(QueryOutput& output, std::optional<std::string>& vexa, std::function<void()> firstInstance)
+        : output_(output), vexa_(vexa), firstInstance_(std::move(firstInstance)) {}
+
+    void begin(const std::vector<std::string>& classes) override { output_.begin(classes); }
+    void instance(const DeliveredInstance& instance) override {
+        if (firstInstance_) std::exchange(firstInstance_, nullptr)();
+        if (!vexa_) vexa_ = vexaVersionOf(instance);
+        output_.instance(instance);
+    }
+    void end(const std::optional<QueryError>& error) override {
+        if (firstInstance_) std::exchange(firstInstance_, nullptr)();
+        error_ = error;
+        output_.end(error);
+    }
+    const std::optional<QueryError>& error() const { return error_; }
+
+private:
+    QueryOutput& output_;
+    std::optional<std::string>& vexa_;
+    std::function<void()> firstInstance_;
+    std::optional<QueryError> error_;
+};
 
 void reportFailedQuery(int number, const QueryError& error) {
     std::cerr << "torvin: query " << number
@@ -305,10 +335,10 @@ void reportFailedQuery(int number, const QueryError& error) {
               << error.text << '\n';
 }
 
-// Runs the query options.repeat times, each run written as it ends, so that
-// what a repeated query holds is one run, however many it runs. Returns
-// kExitQueryFailed when a query failed; `vexa` gets the version the first run
-// with the Vexa card delivered.
+// Runs the query options.repeat times, each run written as it is delivered,
+// so that what a repeated query holds is at most one run's, however many it
+// runs. Returns kExitQueryFailed when a query failed; `vexa` gets the version
+// the first run with the Vexa card delivered.
 int runRepeatedly(const QueryPlan& plan, const QueryOptions& options, QueryOutput& output, LogOutput& log,
                   std::optional<std::string>& vexa) {
     int exit = kExitOk;
@@ -319,15 +349,15 @@ int runRepeatedly(const QueryPlan& plan, const QueryOptions& options, QueryOutpu
     if (terminalTakesEscapes(STDERR_FILENO)) progress = std::make_unique<ProgressLine>(STDERR_FILENO);
     log.showProgressOn(progress.get());
     // A reader that went away takes no further runs.
-    for (int r = 0; r < options.repeat && std::cout; ++r) {
-        QueryAnswer answer = askOnce(plan);
+    const auto endProgress = [&] {
         log.showProgressOn(nullptr);
         progress.reset();
-        if (!vexa) vexa = deliveredVexaVersion(answer);
-        const std::optional<QueryError> error = answer.error;
-        output.write(std::move(answer));
-        if (error) {
-            reportFailedQuery(r + 1, *error);
+    };
+    for (int r = 0; r < options.repeat && std::cout; ++r) {
+        WatchedRun run(output, vexa, r == 0 ? std::function<void()>(endProgress) : nullptr);
+        askOnce(plan, run);
+        if (run.error()) {
+            reportFailedQuery(r + 1, *run.error());
             exit = kExitQueryFailed;
         }
     }

@@ -164,17 +164,20 @@ FlatValue textOrNull(const std::string& text) {
 }
 
 // A query's error: null when it ended well.
-void appendError(std::string& out, const QueryAnswer& run, int depth) {
-    if (!run.error) {
+void appendError(std::string& out, const std::optional<QueryError>& error, int depth) {
+    if (!error) {
         out += "null";
         return;
     }
     FlatValue status = nullptr;
-    if (run.error->status) status = static_cast<long long>(*run.error->status);
-    appendFlatObject(out, {{"status", status}, {"text", run.error->text}}, depth);
+    if (error->status) status = static_cast<long long>(*error->status);
+    appendFlatObject(out, {{"status", status}, {"text", error->text}}, depth);
 }
 
 void appendClassName(std::string& out, const std::string& name, int /*depth*/) { appendText(out, name); }
+
+// The size of the blocks the document is written in.
+constexpr std::size_t kBlock = 64 * 1024;
 
 // The document is written piece by piece, so that a large answer is never
 // held twice in memory; the pieces are laid out as one dump with an indent of
@@ -187,7 +190,7 @@ public:
 
     // The elements as an array at nesting `depth`, each laid out by
     // appendElement(text, element, depth + 1) and written in blocks of about
-    // 64 KiB. The block grows to that as it fills, rather than taking 128 KiB
+    // kBlock. The block grows to that as it fills, rather than taking 128 KiB
     // up front: most documents are small.
     template <class Element, class AppendElement>
     void array(const std::vector<Element>& elements, int depth, AppendElement appendElement) {
@@ -195,7 +198,6 @@ public:
             out_ << "[]";
             return;
         }
-        constexpr std::size_t kBlock = 64 * 1024;
         const std::string indent(static_cast<std::size_t>(2 * (depth + 1)), ' ');
         block_.clear();
         for (const Element& element : elements) {
@@ -238,21 +240,45 @@ JsonDocumentWriter::JsonDocumentWriter(std::ostream& out, const SourceDescriptio
     writer.key("queries", 1);
 }
 
-void JsonDocumentWriter::query(const QueryAnswer& run) {
+void JsonDocumentWriter::beginQuery(const std::vector<std::string>& classes) {
     IndentedWriter writer(out_, piece_);
     out_ << (queries_ == 0 ? "[\n" : ",\n") << "    {\n";
     writer.key("classes", 3);
-    writer.array(run.classes, 3, appendClassName);
+    writer.array(classes, 3, appendClassName);
     out_ << ",\n";
     writer.key("instances", 3);
-    writer.array(run.instances, 3, appendInstance);
+    piece_.clear();
+    instances_ = 0;
+}
+
+void JsonDocumentWriter::instance(const DeliveredInstance& instance) {
+    piece_.append(instances_ == 0 ? "[\n" : ",\n").append(8, ' ');
+    appendInstance(piece_, instance, 4);
+    ++instances_;
+    if (piece_.size() >= kBlock) writePiece();
+}
+
+void JsonDocumentWriter::endQuery(const std::optional<QueryError>& error) {
+    IndentedWriter writer(out_, piece_);
+    piece_.append(instances_ == 0 ? "[]" : "\n      ]");
+    writePiece();
     out_ << ",\n";
     writer.key("error", 3);
-    piece_.clear();
-    appendError(piece_, run, 3);
-    out_.write(piece_.data(), static_cast<std::streamsize>(piece_.size()));
+    appendError(piece_, error, 3);
+    writePiece();
     out_ << "\n    }";
     ++queries_;
+}
+
+void JsonDocumentWriter::query(const QueryAnswer& run) {
+    beginQuery(run.classes);
+    for (const DeliveredInstance& delivered : run.instances) instance(delivered);
+    endQuery(run.error);
+}
+
+void JsonDocumentWriter::writePiece() {
+    out_.write(piece_.data(), static_cast<std::streamsize>(piece_.size()));
+    piece_.clear();
 }
 
 void JsonDocumentWriter::finish(const std::vector<SourceProblem>& problems, const std::vector<core::LogEntry>& log) {

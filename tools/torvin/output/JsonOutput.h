@@ -12,17 +12,26 @@ namespace torvin::cli {
 
 // The machine-readable document:
 // {"source": {...}, "queries": [...], "problems": [...], "log": [...]},
-// written as the run goes: the source first, each query as it ends, the
-// problems and the log of the whole run last.
+// written as the run goes: the source first, each instance of a query as it
+// is delivered and the query's error after them, the problems and the log of
+// the whole run last.
 class JsonDocumentWriter {
 public:
     JsonDocumentWriter(std::ostream& out, const SourceDescription& source);
+    // One query: its classes, each instance, how it ended.
+    void beginQuery(const std::vector<std::string>& classes);
+    void instance(const DeliveredInstance& instance);
+    void endQuery(const std::optional<QueryError>& error);
+    // A whole query at once.
     void query(const QueryAnswer& run);
     void finish(const std::vector<SourceProblem>& problems, const std::vector<core::LogEntry>& log);
 
 private:
+    void writePiece();  // writes piece_ and empties it
+
     std::ostream& out_;
     std::size_t queries_ = 0;
+    std::size_t instances_ = 0;  // of the query under way
     std::string piece_;  // the text laid out before it is written, kept for its room
 };
 

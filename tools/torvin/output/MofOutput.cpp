@@ -85,20 +85,25 @@ void appendMofValue(std::string& out, const TCIMValue& value) {
 
 }  // namespace
 
-void writeMofRun(std::ostream& out, const QueryAnswer& run, std::size_t index, std::size_t count) {
+void writeMofRunHeading(std::ostream& out, std::size_t index, std::size_t count) {
     if (count > 1) out << "// Query " << (index + 1) << " of " << count << "\n\n";
-    // An instance goes out in one write.
-    std::string text;
-    for (const DeliveredInstance& instance : run.instances) {
-        text.assign("instance of ").append(instance.className).append("\n{\n");
-        for (const auto& [name, value] : instance.properties) {
-            text.append("    ").append(name).append(" = ");
-            appendMofValue(text, value);
-            text.append(";\n");
-        }
-        text.append("};\n\n");
-        out.write(text.data(), static_cast<std::streamsize>(text.size()));
+}
+
+void writeMofInstance(std::ostream& out, const DeliveredInstance& instance, std::string& text) {
+    text.assign("instance of ").append(instance.className).append("\n{\n");
+    for (const auto& [name, value] : instance.properties) {
+        text.append("    ").append(name).append(" = ");
+        appendMofValue(text, value);
+        text.append(";\n");
     }
+    text.append("};\n\n");
+    out.write(text.data(), static_cast<std::streamsize>(text.size()));
+}
+
+void writeMofRun(std::ostream& out, const QueryAnswer& run, std::size_t index, std::size_t count) {
+    writeMofRunHeading(out, index, count);
+    std::string text;
+    for (const DeliveredInstance& instance : run.instances) writeMofInstance(out, instance, text);
 }
 
 void writeMof(std::ostream& out, const std::vector<QueryAnswer>& runs) {

@@ -78,42 +78,36 @@ const InfoMetric kDevice{"torvin_device_info",
                          "Devices torvin found that carry no version (USB devices, tape drives, systems).",
                          {{"description", {"Description"}}, {"manufacturer", {"Manufacturer"}}}};
 
-const InfoMetric& metricOf(const DeliveredInstance& instance) {
-    if (instance.className == "VeltroSG_Vpd") return kVpd;
-    if (instance.className == "VeltroSG_IPMIFRU") return kFru;
-    if (textOf(instance, "Version") || textOf(instance, "VersionString")) return kFirmware;
-    return kDevice;
+const InfoMetric* const kMetrics[] = {&kFirmware, &kVpd, &kFru, &kDevice};
+
+std::size_t metricOf(const DeliveredInstance& instance) {
+    if (instance.className == "VeltroSG_Vpd") return 1;
+    if (instance.className == "VeltroSG_IPMIFRU") return 2;
+    if (textOf(instance, "Version") || textOf(instance, "VersionString")) return 0;
+    return 3;
 }
 
 // The labels of every series: the identity `diff` matches by, then `id`,
 // which tells apart instances of one identity and stays the same from run
-// to run (a device ID, a serial number, a slot, else the place in delivery
-// order among them), then the metric's own. Every label of a metric is
-// written on every series, empty where the instance has no such property.
+// to run (a device ID, a serial number, a slot, else the place in order
+// among them), then the metric's own. Every label of a metric is written on
+// every series, empty where the instance has no such property.
 class SeriesLabels {
 public:
-    Labels of(const DeliveredInstance& instance, const InfoMetric& metric) {
-        const auto text = [&](const std::string& property) { return textOf(instance, property); };
-        const InstanceIdentity identity = identityOf(instance.className, text);
-        std::string id = distinguishingText(text);
-        const std::size_t nth = ++seen_[{identity, id}];
+    Labels of(const PrometheusRun::Series& series, const InfoMetric& metric) {
+        std::string id = series.distinguishing;
+        const std::size_t nth = ++seen_[{series.identity, id}];
         if (id.empty()) {
             id = std::to_string(nth);
         } else if (nth > 1) {
             id += '#';  // not "#" + text: GCC 12 -O3 takes that for an overlapping copy
             id += std::to_string(nth);
         }
-        Labels labels{{"class", identity.className}, {"node", identity.node}, {"name", identity.name}, {"id", id}};
-        for (const auto& [label, properties] : metric.labels) {
-            std::string value;
-            for (const char* property : properties) {
-                if (auto found = textOf(instance, property)) {
-                    value = std::move(*found);
-                    break;
-                }
-            }
-            labels.emplace_back(label, std::move(value));
-        }
+        Labels labels{{"class", series.identity.className},
+                      {"node", series.identity.node},
+                      {"name", series.identity.name},
+                      {"id", id}};
+        for (std::size_t i = 0; i < metric.labels.size(); ++i) labels.emplace_back(metric.labels[i].first, series.values[i]);
         return labels;
     }
 
@@ -121,35 +115,40 @@ private:
     std::map<std::pair<InstanceIdentity, std::string>, std::size_t> seen_;
 };
 
-// Classes a problem names as its source: what the run delivered of them
-// is a stand-in (a plug-in's default for a value it could not read), and is
-// written as the problem, never as a series of its own.
-std::set<std::string> classesWithProblems(const QueryAnswer& run, const std::vector<SourceProblem>& problems) {
-    std::set<std::string> out;
-    for (const SourceProblem& problem : problems) {
-        for (const DeliveredInstance& instance : run.instances) {
-            if (instance.className == problem.source) out.insert(problem.source);
-        }
-    }
-    return out;
-}
-
-void writeInfoMetrics(std::ostream& out, const QueryAnswer& run, const std::set<std::string>& leftOut) {
-    SeriesLabels labels;
-    for (const InfoMetric* metric : {&kFirmware, &kVpd, &kFru, &kDevice}) {
-        writeHeader(out, metric->name, metric->help);
-        for (const DeliveredInstance& instance : run.instances) {
-            if (&metricOf(instance) != metric || leftOut.count(instance.className) != 0) continue;
-            writeSeries(out, metric->name, labels.of(instance, *metric));
-        }
-    }
-}
-
 }  // namespace
 
-void writePrometheus(std::ostream& out, const QueryAnswer& run, bool aQueryFailed,
-                     const std::vector<SourceProblem>& problems, double collectionSeconds) {
-    writeInfoMetrics(out, run, classesWithProblems(run, problems));
+void PrometheusRun::add(const DeliveredInstance& instance) {
+    const std::size_t metric = metricOf(instance);
+    const auto text = [&](const std::string& property) { return textOf(instance, property); };
+    Series series{identityOf(instance.className, text), distinguishingText(text), {}};
+    for (const auto& [label, properties] : kMetrics[metric]->labels) {
+        std::string value;
+        for (const char* property : properties) {
+            if (auto found = textOf(instance, property)) {
+                value = std::move(*found);
+                break;
+            }
+        }
+        series.values.push_back(std::move(value));
+    }
+    byMetric_[metric].push_back(std::move(series));
+}
+
+void PrometheusRun::write(std::ostream& out, bool aQueryFailed, const std::vector<SourceProblem>& problems,
+                          double collectionSeconds) const {
+    // Classes a problem names as its source: what the run delivered of them
+    // is a stand-in (a plug-in's default for a value it could not read), and
+    // is written as the problem, never as a series of its own.
+    std::set<std::string> leftOut;
+    for (const SourceProblem& problem : problems) leftOut.insert(problem.source);
+    SeriesLabels labels;
+    for (std::size_t metric = 0; metric < byMetric_.size(); ++metric) {
+        writeHeader(out, kMetrics[metric]->name, kMetrics[metric]->help);
+        for (const Series& series : byMetric_[metric]) {
+            if (leftOut.count(series.identity.className) != 0) continue;
+            writeSeries(out, kMetrics[metric]->name, labels.of(series, *kMetrics[metric]));
+        }
+    }
     if (!problems.empty()) {
         writeHeader(out, "torvin_problem",
                     "A source torvin could not read, or a value it could not read and left out: one series each.");
@@ -168,6 +167,13 @@ void writePrometheus(std::ostream& out, const QueryAnswer& run, bool aQueryFaile
     out << "torvin_collection_success " << (success ? 1 : 0) << '\n';
     writeHeader(out, "torvin_problems", "How many sources or values torvin could not read in the run.");
     out << "torvin_problems " << problems.size() << '\n';
+}
+
+void writePrometheus(std::ostream& out, const QueryAnswer& run, bool aQueryFailed,
+                     const std::vector<SourceProblem>& problems, double collectionSeconds) {
+    PrometheusRun series;
+    for (const DeliveredInstance& instance : run.instances) series.add(instance);
+    series.write(out, aQueryFailed, problems, collectionSeconds);
 }
 
 }  // namespace torvin::cli

@@ -1,7 +1,10 @@
 #pragma once
+#include <array>
 #include <ostream>
+#include <string>
 #include <vector>
 
+#include "run/InstanceIdentity.h"
 #include "run/QueryAnswer.h"
 #include "run/SourceProblems.h"
 
@@ -26,5 +29,24 @@ namespace torvin::cli {
 // escaped, as the format requires.
 void writePrometheus(std::ostream& out, const QueryAnswer& run, bool aQueryFailed,
                      const std::vector<SourceProblem>& problems, double collectionSeconds);
+
+// The same, made as the run is delivered: the series are grouped by metric
+// and a class may be left out by a problem only the end of the run knows, so
+// each instance's labels are kept (not the instance) until write.
+class PrometheusRun {
+public:
+    void add(const DeliveredInstance& instance);
+    void write(std::ostream& out, bool aQueryFailed, const std::vector<SourceProblem>& problems,
+               double collectionSeconds) const;
+
+    struct Series {
+        InstanceIdentity identity;
+        std::string distinguishing;       // distinguishingText of the instance
+        std::vector<std::string> values;  // of the metric's own labels, in its order
+    };
+
+private:
+    std::array<std::vector<Series>, 4> byMetric_;  // firmware, VPD, FRU, device
+};
 
 }  // namespace torvin::cli

@@ -3,7 +3,6 @@
 #include <unistd.h>
 
 #include "output/MofOutput.h"
-#include "output/PrometheusOutput.h"
 #include "torvincore/Log.h"
 
 namespace torvin::cli {
@@ -17,16 +16,38 @@ QueryOutput::QueryOutput(const std::string& format, std::ostream& out, const Sou
     }
 }
 
-void QueryOutput::write(QueryAnswer run) {
-    aQueryFailed_ = aQueryFailed_ || run.error.has_value();
+void QueryOutput::begin(const std::vector<std::string>& classes) {
     if (json_) {
-        json_->query(run);
+        json_->beginQuery(classes);
     } else if (format_ == "mof") {
-        writeMofRun(out_, run, written_, count_);
+        writeMofRunHeading(out_, written_, count_);
     } else if (format_ == "table") {
-        writeTableRun(out_, run, written_, count_, tableStyle_);
+        table_.emplace(classes);
     } else {
-        last_ = std::move(run);
+        prometheus_ = PrometheusRun();
+    }
+}
+
+void QueryOutput::instance(const DeliveredInstance& instance) {
+    if (json_) {
+        json_->instance(instance);
+    } else if (format_ == "mof") {
+        writeMofInstance(out_, instance, mofText_);
+    } else if (format_ == "table") {
+        table_->add(instance);
+    } else {
+        prometheus_.add(instance);
+    }
+}
+
+void QueryOutput::end(const std::optional<QueryError>& error) {
+    aQueryFailed_ = aQueryFailed_ || error.has_value();
+    if (json_) {
+        json_->endQuery(error);
+    } else if (format_ == "table") {
+        writeTableRunHeading(out_, written_, count_);
+        table_->write(out_, tableStyle_);
+        table_.reset();
     }
     ++written_;
 }
@@ -35,7 +56,7 @@ void QueryOutput::finish(const std::vector<SourceProblem>& problems, double coll
     if (json_) {
         json_->finish(problems, core::logEntries());
     } else if (format_ == "prometheus") {
-        writePrometheus(out_, last_, aQueryFailed_, problems, collectionSeconds);
+        prometheus_.write(out_, aQueryFailed_, problems, collectionSeconds);
     }
 }
 

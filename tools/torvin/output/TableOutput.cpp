@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <optional>
+#include <string_view>
 #include <utility>
 
 #include "output/LeadingColumns.h"
@@ -23,9 +24,8 @@ constexpr std::size_t kIndent = 2;
 constexpr std::size_t kGap = 2;
 constexpr std::size_t kMinColumnWidth = 8;
 constexpr std::size_t kMinValueWidth = 16;
-const char* const kNotSet = "-";
-
-using Properties = std::vector<std::pair<std::string, TCIMValue>>;
+constexpr std::string_view kNotSet = "-";
+constexpr std::size_t kNoName = static_cast<std::size_t>(-1);
 
 // Datetimes as a date, with the time of day when it is not midnight.
 std::string cellText(const TCIMValue& value) {
@@ -41,64 +41,59 @@ std::string cellText(const TCIMValue& value) {
     return text;
 }
 
-// A value as the table shows it and its width, worked out once per instance
-// and property: the layout compares, measures and prints it several times.
-struct Cell {
-    std::string text;
-    std::size_t characters;
-};
+// What the layout reads of a section: its rows' cells by property.
+class Rows {
+public:
+    Rows(const TableRun::Section& section, const std::string& arena) : section_(section), arena_(arena) {}
 
-Cell cellFor(std::string text) {
-    const std::size_t characters = characterCount(text);
-    return {std::move(text), characters};
-}
-
-// The cells of one instance, in the order of its properties.
-struct Row {
-    const Properties* properties;
-    std::vector<Cell> cells;
-};
-
-const Cell kNotSetCell = cellFor(kNotSet);
-
-Row rowOf(const Properties& properties) {
-    Row row{&properties, {}};
-    row.cells.reserve(properties.size());
-    for (const auto& property : properties) row.cells.push_back(cellFor(cellText(property.second)));
-    return row;
-}
-
-bool has(const Row& row, const std::string& name) {
-    return std::any_of(row.properties->begin(), row.properties->end(), [&](const auto& p) { return p.first == name; });
-}
-
-const Cell& cellOf(const Row& row, const std::string& name) {
-    for (std::size_t i = 0; i < row.properties->size(); ++i) {
-        if ((*row.properties)[i].first == name) return row.cells[i];
+    std::size_t size() const { return section_.rowEnds.size(); }
+    std::size_t nameCount() const { return section_.names.size(); }
+    const std::string& name(std::size_t index) const { return section_.names[index]; }
+    std::size_t nameIndex(std::string_view name) const {
+        const auto found = std::find(section_.names.begin(), section_.names.end(), name);
+        return found == section_.names.end() ? kNoName : static_cast<std::size_t>(found - section_.names.begin());
     }
-    return kNotSetCell;
-}
+    bool has(std::size_t row, std::size_t name) const { return find(row, name) != nullptr; }
+    // The text of the row's first cell of that property; "-" when it has none.
+    std::string_view cell(std::size_t row, std::size_t name) const {
+        const TableRun::Cell* cell = find(row, name);
+        if (cell == nullptr) return kNotSet;
+        return std::string_view(arena_).substr(cell->offset, cell->size);
+    }
+
+private:
+    const TableRun::Cell* find(std::size_t row, std::size_t name) const {
+        const std::size_t begin = row == 0 ? 0 : section_.rowEnds[row - 1];
+        for (std::size_t i = begin; i < section_.rowEnds[row]; ++i) {
+            if (section_.cells[i].name == name) return &section_.cells[i];
+        }
+        return nullptr;
+    }
+
+    const TableRun::Section& section_;
+    const std::string& arena_;
+};
 
 // The text cut to `width` characters with "..." where it is longer; it then
 // takes min(characters, width) characters.
-void appendShortened(std::string& line, const std::string& text, std::size_t characters, std::size_t width) {
+void appendShortened(std::string& line, std::string_view text, std::size_t characters, std::size_t width) {
     if (characters <= width) {
         line += text;
     } else if (width <= 3) {
-        line.append(text, 0, firstCharactersSize(text, width));
+        line += text.substr(0, firstCharactersSize(text, width));
     } else {
-        line.append(text, 0, firstCharactersSize(text, width - 3)).append("...");
+        line.append(text.substr(0, firstCharactersSize(text, width - 3))).append("...");
     }
 }
 
 struct Layout {
-    std::vector<std::string> columns;
+    std::vector<std::size_t> columns;  // the properties shown as columns
     std::vector<std::size_t> widths;
     // The columns of each block of the table, block after block, as wide
     // tables are printed in the field: every block fits the width, and every
     // block after the first repeats the first column so that its rows can be told apart.
     std::vector<std::vector<std::size_t>> blocks;
-    std::vector<std::string> shared;  // one value for every instance
+    std::vector<std::size_t> shared;  // one value for every instance
 };
 
 std::size_t blockWidth(const Layout& layout, const std::vector<std::size_t>& block) {
@@ -107,34 +102,36 @@ std::size_t blockWidth(const Layout& layout, const std::vector<std::size_t>& blo
     return sum - kGap;
 }
 
-Layout layOut(const std::string& className, const std::vector<Row>& rows, const TableStyle& style) {
-    Layout layout;
+// The class's leading columns any row has, then every other property whose
+// value differs between the rows; the rest are shared. Returns how many lead.
+std::size_t chooseColumns(Layout& layout, const std::string& className, const Rows& rows) {
     const std::span<const std::string_view> leads = leadingColumnsOf(className);
-    for (const std::string_view lead : leads) {
-        const std::string name(lead);
-        if (std::any_of(rows.begin(), rows.end(), [&name](const Row& row) { return has(row, name); })) {
-            layout.columns.push_back(name);
-        }
-    }
     const auto isLeading = [&leads](const std::string& name) {
         return std::find(leads.begin(), leads.end(), name) != leads.end();
     };
-    const std::size_t leading = layout.columns.size();
-    std::vector<std::string> names;
-    names.reserve(rows.front().properties->size());
-    for (const Row& row : rows) {
-        for (const auto& p : *row.properties) {
-            if (!isLeading(p.first) && std::find(names.begin(), names.end(), p.first) == names.end()) {
-                names.push_back(p.first);
-            }
+    for (const std::string_view lead : leads) {
+        const std::size_t name = rows.nameIndex(lead);
+        if (name == kNoName) continue;
+        for (std::size_t r = 0; r < rows.size(); ++r) {
+            if (!rows.has(r, name)) continue;
+            layout.columns.push_back(name);
+            break;
         }
     }
-    for (const std::string& name : names) {
-        const std::string& first = cellOf(rows.front(), name).text;
-        const bool same =
-            std::all_of(rows.begin(), rows.end(), [&](const Row& row) { return cellOf(row, name).text == first; });
+    const std::size_t leading = layout.columns.size();
+    for (std::size_t name = 0; name < rows.nameCount(); ++name) {
+        if (isLeading(rows.name(name))) continue;
+        const std::string_view first = rows.cell(0, name);
+        bool same = true;
+        for (std::size_t r = 1; r < rows.size() && same; ++r) same = rows.cell(r, name) == first;
         (same ? layout.shared : layout.columns).push_back(name);
     }
+    return leading;
+}
+
+Layout layOut(const std::string& className, const Rows& rows, const TableStyle& style) {
+    Layout layout;
+    const std::size_t leading = chooseColumns(layout, className, rows);
     if (layout.columns.empty()) return layout;
 
     // The first column tells the rows apart ("Node 1 : Veltro Marrow Adapter
@@ -142,9 +139,9 @@ Layout layOut(const std::string& className, const std::vector<Row>& rows, const 
     const std::size_t besideFirst = layout.columns.size() > 1 ? kGap + kMinColumnWidth : 0;
     const std::size_t firstColumnRoom =
         std::max(style.maxCellWidth, style.width - std::min(style.width, kIndent + besideFirst));
-    for (const std::string& column : layout.columns) {
-        std::size_t w = characterCount(column);
-        for (const Row& row : rows) w = std::max(w, cellOf(row, column).characters);
+    for (const std::size_t column : layout.columns) {
+        std::size_t w = characterCount(rows.name(column));
+        for (std::size_t r = 0; r < rows.size(); ++r) w = std::max(w, characterCount(rows.cell(r, column)));
         layout.widths.push_back(std::min(w, layout.widths.empty() ? firstColumnRoom : style.maxCellWidth));
     }
     std::vector<std::size_t> block;
@@ -175,87 +172,109 @@ Layout layOut(const std::string& className, const std::vector<Row>& rows, const 
     return layout;
 }
 
-void writeSection(std::ostream& out, const std::string& className, const std::vector<const Properties*>& instances,
-                  const TableStyle& style) {
-    std::vector<Row> rows;
-    rows.reserve(instances.size());
-    for (const Properties* properties : instances) rows.push_back(rowOf(*properties));
+// The properties every row shares, one a line under the blocks.
+void writeShared(std::ostream& out, const Rows& rows, const Layout& layout, const TableStyle& style) {
+    std::size_t nameWidth = 0;
+    for (const std::size_t name : layout.shared) nameWidth = std::max(nameWidth, characterCount(rows.name(name)));
+    const std::size_t indent = kIndent * (rows.size() > 1 ? 2 : 1);
+    const std::size_t valueWidth =
+        std::max(kMinValueWidth, style.width - std::min(style.width, indent + nameWidth + kGap));
+    if (rows.size() > 1) out << "\n" << std::string(kIndent, ' ') << "In every instance:\n";
+    std::string line;
+    for (const std::size_t name : layout.shared) {
+        const std::string_view cell = rows.cell(0, name);
+        line.assign(indent, ' ').append(rows.name(name));
+        line.append(nameWidth + kGap - std::min(nameWidth + kGap, characterCount(rows.name(name))), ' ');
+        appendShortened(line, cell, characterCount(cell), valueWidth);
+        line += '\n';
+        out << line;
+    }
+}
+
+void writeSection(std::ostream& out, const Rows& rows, const std::string& className, const TableStyle& style) {
     const Layout layout = layOut(className, rows, style);
     const char* bold = style.terminal ? "\033[1m" : "";
     const char* plain = style.terminal ? "\033[0m" : "";
     out << bold << className << plain << " (" << counted(rows.size(), "instance", "instances") << ")\n";
 
-    std::vector<Cell> headings;
-    headings.reserve(layout.columns.size());
-    for (const std::string& column : layout.columns) headings.push_back(cellFor(column));
     std::string line;
     for (std::size_t b = 0; b < layout.blocks.size(); ++b) {
         const std::vector<std::size_t>& block = layout.blocks[b];
-        const auto writeRow = [&](auto cellAt, bool heading) {
+        const auto writeRow = [&](auto textAt, bool heading) {
             line.assign(kIndent, ' ');
             for (std::size_t i = 0; i < block.size(); ++i) {
                 const std::size_t width = layout.widths[block[i]];
-                const Cell& cell = cellAt(block[i]);
-                appendShortened(line, cell.text, cell.characters, width);
-                if (i + 1 < block.size()) line.append(width + kGap - std::min(cell.characters, width), ' ');
+                const std::string_view text = textAt(layout.columns[block[i]]);
+                const std::size_t characters = characterCount(text);
+                appendShortened(line, text, characters, width);
+                if (i + 1 < block.size()) line.append(width + kGap - std::min(characters, width), ' ');
             }
             line.erase(line.find_last_not_of(' ') + 1);
             out << (heading ? bold : "") << line << (heading ? plain : "") << '\n';
         };
         if (b > 0) out << '\n';
-        writeRow([&](std::size_t c) -> const Cell& { return headings[c]; }, true);
-        for (const Row& row : rows) {
-            writeRow([&](std::size_t c) -> const Cell& { return cellOf(row, layout.columns[c]); }, false);
+        writeRow([&](std::size_t name) -> std::string_view { return rows.name(name); }, true);
+        for (std::size_t r = 0; r < rows.size(); ++r) {
+            writeRow([&](std::size_t name) { return rows.cell(r, name); }, false);
         }
     }
-
-    if (!layout.shared.empty()) {
-        std::size_t nameWidth = 0;
-        for (const std::string& name : layout.shared) nameWidth = std::max(nameWidth, characterCount(name));
-        const std::size_t indent = kIndent * (rows.size() > 1 ? 2 : 1);
-        const std::size_t valueWidth =
-            std::max(kMinValueWidth, style.width - std::min(style.width, indent + nameWidth + kGap));
-        if (rows.size() > 1) out << "\n" << std::string(kIndent, ' ') << "In every instance:\n";
-        for (const std::string& name : layout.shared) {
-            const Cell& cell = cellOf(rows.front(), name);
-            line.assign(indent, ' ').append(name);
-            line.append(nameWidth + kGap - std::min(nameWidth + kGap, characterCount(name)), ' ');
-            appendShortened(line, cell.text, cell.characters, valueWidth);
-            line += '\n';
-            out << line;
-        }
-    }
+    if (!layout.shared.empty()) writeShared(out, rows, layout, style);
     out << '\n';
 }
 
-void writeRun(std::ostream& out, const QueryAnswer& run, const TableStyle& style) {
-    // The classes in the order they were first delivered, each with its instances.
-    std::vector<std::pair<const std::string*, std::vector<const Properties*>>> sections;
-    const auto sectionOf = [&sections](const std::string& className) {
-        return std::find_if(sections.begin(), sections.end(), [&](const auto& s) { return *s.first == className; });
-    };
-    for (const DeliveredInstance& instance : run.instances) {
-        auto section = sectionOf(instance.className);
-        if (section == sections.end()) section = sections.insert(section, {&instance.className, {}});
-        section->second.push_back(&instance.properties);
-    }
-    for (const auto& [className, instances] : sections) writeSection(out, *className, instances, style);
+}  // namespace
 
+TableRun::TableRun(std::vector<std::string> classes) : classes_(std::move(classes)) {}
+
+TableRun::Section& TableRun::sectionFor(const std::string& className) {
+    if (lastSection_ < sections_.size() && sections_[lastSection_].className == className)
+        return sections_[lastSection_];
+    const auto found = std::find_if(sections_.begin(), sections_.end(),
+                                    [&](const Section& section) { return section.className == className; });
+    lastSection_ = static_cast<std::size_t>(found - sections_.begin());
+    if (found == sections_.end()) sections_.push_back(Section{className, {}, {}, {}});
+    return sections_[lastSection_];
+}
+
+std::uint32_t TableRun::Section::nameOf(const std::string& name, std::size_t hint) {
+    if (hint < names.size() && names[hint] == name) return static_cast<std::uint32_t>(hint);
+    const auto index = static_cast<std::size_t>(std::find(names.begin(), names.end(), name) - names.begin());
+    if (index == names.size()) names.push_back(name);
+    return static_cast<std::uint32_t>(index);
+}
+
+void TableRun::add(const DeliveredInstance& instance) {
+    Section& section = sectionFor(instance.className);
+    std::size_t hint = 0;  // a class's instances mostly set their properties in one order
+    for (const auto& [name, value] : instance.properties) {
+        const std::uint32_t index = section.nameOf(name, hint);
+        hint = index + std::size_t{1};
+        const std::string text = cellText(value);
+        section.cells.push_back(Cell{arena_.size(), static_cast<std::uint32_t>(text.size()), index});
+        arena_ += text;
+    }
+    section.rowEnds.push_back(section.cells.size());
+}
+
+void TableRun::write(std::ostream& out, const TableStyle& style) const {
+    for (const Section& section : sections_) writeSection(out, Rows(section, arena_), section.className, style);
+
+    const auto delivered = [this](const std::string& className) {
+        return std::any_of(sections_.begin(), sections_.end(),
+                           [&](const Section& section) { return section.className == className; });
+    };
     std::vector<std::string> empty;
-    for (const std::string& asked : run.classes) {
-        if (sectionOf(asked) == sections.end() && std::find(empty.begin(), empty.end(), asked) == empty.end())
-            empty.push_back(asked);
+    for (const std::string& asked : classes_) {
+        if (!delivered(asked) && std::find(empty.begin(), empty.end(), asked) == empty.end()) empty.push_back(asked);
     }
     if (!empty.empty()) {
         out << "No instances of:\n";
         for (const std::string& name : empty) out << std::string(kIndent, ' ') << escapedText(name) << '\n';
         out << '\n';
-    } else if (run.instances.empty()) {
+    } else if (sections_.empty()) {
         out << "No instances of any class.\n\n";
     }
 }
-
-}  // namespace
 
 TableStyle tableStyleFor(int fd) {
     TableStyle style;
@@ -270,10 +289,16 @@ TableStyle tableStyleFor(int fd) {
     return style;
 }
 
+void writeTableRunHeading(std::ostream& out, std::size_t index, std::size_t count) {
+    if (count > 1) out << "Query " << (index + 1) << " of " << count << "\n\n";
+}
+
 void writeTableRun(std::ostream& out, const QueryAnswer& run, std::size_t index, std::size_t count,
                    const TableStyle& style) {
-    if (count > 1) out << "Query " << (index + 1) << " of " << count << "\n\n";
-    writeRun(out, run, style);
+    writeTableRunHeading(out, index, count);
+    TableRun table(run.classes);
+    for (const DeliveredInstance& instance : run.instances) table.add(instance);
+    table.write(out, style);
 }
 
 void writeTable(std::ostream& out, const std::vector<QueryAnswer>& runs, const TableStyle& style) {

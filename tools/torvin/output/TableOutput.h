@@ -1,6 +1,8 @@
 #pragma once
 #include <cstddef>
+#include <cstdint>
 #include <ostream>
+#include <string>
 #include <vector>
 
 #include "run/QueryAnswer.h"
@@ -34,5 +36,44 @@ void writeTable(std::ostream& out, const std::vector<QueryAnswer>& runs, const T
 // Run `index` (from 0) of `count` runs, under "Query N of M" when there are several.
 void writeTableRun(std::ostream& out, const QueryAnswer& run, std::size_t index, std::size_t count,
                    const TableStyle& style);
+void writeTableRunHeading(std::ostream& out, std::size_t index, std::size_t count);
+
+// One run's table, made as the run is delivered. The layout needs every
+// row's widths before the first row is printed, so the run keeps what the
+// table shows of each instance, not the instance: each cell's text in one
+// arena of text and, per class, one small record per cell (where its text
+// lies, which property it shows). The table is laid out and written once
+// the run has ended.
+class TableRun {
+public:
+    explicit TableRun(std::vector<std::string> classes);  // the classes the run asked for
+    void add(const DeliveredInstance& instance);
+    void write(std::ostream& out, const TableStyle& style) const;
+
+    struct Cell {
+        std::size_t offset;  // of its text in the arena
+        std::uint32_t size;
+        std::uint32_t name;  // the property, by its place in the section's names
+    };
+    // One class's rows, in delivery order.
+    struct Section {
+        std::string className;
+        std::vector<std::string> names;    // its properties, in the order first delivered
+        std::vector<Cell> cells;           // row after row
+        std::vector<std::size_t> rowEnds;  // where each row's cells end
+
+        // The place of a property among the names, added where it is new;
+        // `hint` is where it is likely to be.
+        std::uint32_t nameOf(const std::string& name, std::size_t hint);
+    };
+
+private:
+    Section& sectionFor(const std::string& className);
+
+    std::vector<std::string> classes_;
+    std::vector<Section> sections_;  // in the order their classes were first delivered
+    std::string arena_;
+    std::size_t lastSection_ = 0;  // where the last instance went
+};
 
 }  // namespace torvin::cli

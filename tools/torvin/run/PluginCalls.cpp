@@ -46,25 +46,57 @@ std::vector<std::vector<std::string>> classesPerPlugin(const std::vector<LoadedP
     return out;
 }
 
-QueryAnswer queryPlugin(const LoadedPlugin& plugin, const std::vector<std::string>& classes) {
+namespace {
+
+// Ends the query under way however BasicQuery returns, so that no handler
+// outlives the instance it writes into.
+struct QueryScope {
+    explicit QueryScope(core::DeliveryHandler handler) { core::ObjectManager::instance().beginQuery(std::move(handler)); }
+    ~QueryScope() { core::ObjectManager::instance().endQuery(); }
+    QueryScope(const QueryScope&) = delete;
+    QueryScope& operator=(const QueryScope&) = delete;
+};
+
+// The instance under the names of its properties, in `out`, whose room is
+// kept from one instance to the next.
+void copyInto(DeliveredInstance& out, const core::CimInstance& instance) {
+    out.className.assign(instance.className());
+    const std::vector<core::PropertyValue>& properties = instance.properties();
+    out.properties.resize(properties.size());
+    for (std::size_t i = 0; i < properties.size(); ++i) {
+        out.properties[i].first.assign(properties[i].name());
+        out.properties[i].second = properties[i].value;
+    }
+}
+
+}  // namespace
+
+std::optional<QueryError> queryPlugin(const LoadedPlugin& plugin, const std::vector<std::string>& classes,
+                                      const InstanceHandler& deliver) {
     core::ObjectManager& om = core::ObjectManager::instance();
-    QueryAnswer run;
-    run.classes = classes;
     std::vector<boost::shared_ptr<NVeltroTorvin20::ICIMClass>> request;
     for (const std::string& name : classes) request.push_back(om.requestClass(name));
-    om.beginQuery();
+    DeliveredInstance delivered;
+    const QueryScope scope([&](const core::CimInstance& instance) {
+        copyInto(delivered, instance);
+        deliver(delivered);
+    });
     try {
         plugin.query->BasicQuery(om.rootNamespace(), request);
     } catch (const NVeltroTorvin20::TTorvinException& e) {
         std::string text = e.what();
         if (!e.detail().empty()) text += ": " + e.detail();
-        run.error = QueryError{e.GetStatus().GetNumericCode(), text};
+        return QueryError{e.GetStatus().GetNumericCode(), text};
     } catch (const std::exception& e) {
-        run.error = QueryError{std::nullopt, e.what()};
+        return QueryError{std::nullopt, e.what()};
     }
-    for (const auto& instance : om.endQuery().instances) {
-        run.instances.push_back(DeliveredInstance{instance->className(), core::namedProperties(*instance)});
-    }
+    return std::nullopt;
+}
+
+QueryAnswer queryPlugin(const LoadedPlugin& plugin, const std::vector<std::string>& classes) {
+    QueryAnswer run;
+    run.classes = classes;
+    run.error = queryPlugin(plugin, classes, [&run](const DeliveredInstance& instance) { run.instances.push_back(instance); });
     return run;
 }
 

@@ -24,7 +24,12 @@ std::vector<LoadedPlugin> loadPlugins(const std::vector<std::string>& libraries)
 std::vector<std::vector<std::string>> classesPerPlugin(const std::vector<LoadedPlugin>& plugins,
                                                        const std::vector<std::string>& requested);
 
-// One BasicQuery of the plug-in for these classes, on the machine configured.
+// One BasicQuery of the plug-in for these classes, on the machine configured:
+// each instance goes to `deliver` while the plug-in delivers it, and none is
+// kept. Returns how the query ended.
+std::optional<QueryError> queryPlugin(const LoadedPlugin& plugin, const std::vector<std::string>& classes,
+                                      const InstanceHandler& deliver);
+// The same, with the whole answer kept.
 QueryAnswer queryPlugin(const LoadedPlugin& plugin, const std::vector<std::string>& classes);
 
 }  // namespace torvin::cli

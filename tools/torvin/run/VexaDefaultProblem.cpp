@@ -91,14 +91,18 @@ std::optional<SourceProblem> vexaDefaultProblem(const std::string& version,
     return SourceProblem{"VeltroSG_Vexa", "the version " + version + " is the plug-in's default, not the card's: " + reason};
 }
 
+std::optional<std::string> vexaVersionOf(const DeliveredInstance& instance) {
+    if (instance.className != "VeltroSG_Vexa") return std::nullopt;
+    std::string version;
+    for (const auto& [name, value] : instance.properties) {
+        if (name == "Version") version = value.ToString();
+    }
+    return version;
+}
+
 std::optional<std::string> deliveredVexaVersion(const QueryAnswer& answer) {
     for (const DeliveredInstance& instance : answer.instances) {
-        if (instance.className != "VeltroSG_Vexa") continue;
-        std::string version;
-        for (const auto& [name, value] : instance.properties) {
-            if (name == "Version") version = value.ToString();
-        }
-        return version;
+        if (auto version = vexaVersionOf(instance)) return version;
     }
     return std::nullopt;
 }

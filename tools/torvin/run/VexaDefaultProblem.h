@@ -25,5 +25,7 @@ std::optional<SourceProblem> vexaDefaultProblem(const std::string& version,
 // The Version of the first VeltroSG_Vexa instance of the answer; none when it
 // holds none.
 std::optional<std::string> deliveredVexaVersion(const QueryAnswer& answer);
+// The Version of this instance when it is a VeltroSG_Vexa one ("" where it has none).
+std::optional<std::string> vexaVersionOf(const DeliveredInstance& instance);
 
 }  // namespace torvin::cli

@@ -40,11 +40,11 @@ std::string validUtf8(const std::string& bytes) {
     return text;
 }
 
-std::size_t characterCount(const std::string& text) {
+std::size_t characterCount(std::string_view text) {
     return static_cast<std::size_t>(std::count_if(text.begin(), text.end(), startsCharacter));
 }
 
-std::size_t firstCharactersSize(const std::string& text, std::size_t count) {
+std::size_t firstCharactersSize(std::string_view text, std::size_t count) {
     std::size_t seen = 0;
     for (std::size_t i = 0; i < text.size(); ++i) {
         if (startsCharacter(text[i]) && seen++ == count) return i;

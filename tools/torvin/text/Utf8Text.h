@@ -1,6 +1,7 @@
 #pragma once
 #include <cstddef>
 #include <string>
+#include <string_view>
 
 namespace torvin::cli {
 
@@ -12,10 +13,10 @@ std::string validUtf8(const std::string& bytes);
 inline constexpr char kReplacementCharacter[] = "\xEF\xBF\xBD";
 
 // Characters of a valid UTF-8 text (continuation bytes count as nothing).
-std::size_t characterCount(const std::string& text);
+std::size_t characterCount(std::string_view text);
 
 // The first `count` characters of a valid UTF-8 text, and the bytes they take.
 std::string firstCharacters(const std::string& text, std::size_t count);
-std::size_t firstCharactersSize(const std::string& text, std::size_t count);
+std::size_t firstCharactersSize(std::string_view text, std::size_t count);
 
 }  // namespace torvin::cli

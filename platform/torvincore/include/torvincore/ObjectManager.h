@@ -42,6 +42,10 @@ struct QueryResult {
     std::vector<boost::shared_ptr<CimInstance>> instances;
 };
 
+// Takes each instance as a plug-in delivers it, while the Deliver call
+// lasts: a host that writes instances out as they come holds none of them.
+using DeliveryHandler = std::function<void(const CimInstance&)>;
+
 // The CIM object manager: classes from the schema, neighbour instances from
 // the configuration, the answer of the query under way, injected faults.
 class TORVINCORE_API ObjectManager {
@@ -71,7 +75,10 @@ public:
     // A class handle for a request list (no host call is counted).
     boost::shared_ptr<NVeltroTorvin20::ICIMClass> requestClass(const std::string& name);
 
-    void beginQuery();
+    // Starts a query. Without a handler the instances delivered are kept for
+    // endQuery; with one, each is handed to it as it is delivered and none is
+    // kept. endQuery drops the handler.
+    void beginQuery(DeliveryHandler handler = {});
     QueryResult endQuery();
 
     // Host calls made since configure(); "any" faults count these.
