@@ -60,6 +60,9 @@ bool DotEntryReader::take(const std::vector<PathStep>& path, nlohmann::json& ele
 std::vector<DotEntry> DotEntryReader::entriesOf(std::size_t node) {
     if (node >= nodes_.size()) return {};
     if (!nodes_[node].fault.empty()) throw ProfileError(nodes_[node].fault);
+    // The list grew by doubling as it was read; the server keeps it to the
+    // end of the run, a big one a few hundred entries a node.
+    nodes_[node].entries.shrink_to_fit();
     return std::move(nodes_[node].entries);
 }
 

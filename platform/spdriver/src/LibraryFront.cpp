@@ -66,6 +66,7 @@ bool SPLibrary::sendDotCommand(dotCmd* command, std::uint8_t* answer, int* lengt
         const std::span<std::uint8_t> buffer(answer, static_cast<std::size_t>(std::max(answerSize, 0)));
         ok = activeBackend().sendDotCommand(*command, node, buffer, *length);
     }
+    if (!torvin::spdriver::dotCommandsAreTraced()) return ok;
     recordCall({"sendDotCommand",
                 node,
                 command ? copyOf(command->path()) : Bytes{},

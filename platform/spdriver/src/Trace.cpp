@@ -14,7 +14,16 @@ std::vector<TraceEntry>& entries() {
     return calls;
 }
 
+bool& dotCommandsTraced() {
+    static bool traced = true;
+    return traced;
+}
+
 }  // namespace
+
+bool dotCommandsAreTraced() { return dotCommandsTraced(); }
+
+void traceDotCommands(bool traced) { dotCommandsTraced() = traced; }
 
 void recordCall(TraceEntry entry) {
     std::vector<TraceEntry>& calls = entries();

@@ -4,5 +4,7 @@
 namespace torvin::spdriver {
 
 void recordCall(TraceEntry entry);
+// What traceDotCommands last set.
+bool dotCommandsAreTraced();
 
 }  // namespace torvin::spdriver

@@ -6,6 +6,7 @@
 #include <boost/make_shared.hpp>
 
 #include "FaultInjector.h"
+#include "PackedProperties.h"
 #include "torvin/TTorvinException.h"
 
 namespace torvin::core {
@@ -32,6 +33,8 @@ struct ObjectManager::Impl {
     // The root namespace's handle, made at the first request and handed out
     // for every later one: like a class handle it holds nothing of its own.
     boost::shared_ptr<ICIMNamespace> root;
+    // Per class, the packed size of the properties of its instance last made.
+    std::map<const ClassDecl*, std::size_t> packedSizes;
 };
 
 namespace {
@@ -73,12 +76,20 @@ private:
 
 class Instance final : public CimInstance, public boost::enable_shared_from_this<Instance> {
 public:
-    // Room for every declared property at once: a builder sets most of them,
-    // and growing the list one property at a time moved it several times.
-    Instance(Impl& om, const ClassDecl& decl) : om_(om), decl_(decl) { properties_.reserve(decl.properties.size()); }
+    // `sizeHint` is the class's: the packed size of its instance last made,
+    // which the next is likely to take, so that the block is sized once.
+    Instance(Impl& om, const ClassDecl& decl, std::size_t& sizeHint) : om_(om), decl_(decl), sizeHint_(sizeHint) {}
 
     const std::string& className() const override { return decl_.name; }
-    const std::vector<PropertyValue>& properties() const override { return properties_; }
+    std::vector<PropertyValue> properties() const override {
+        std::vector<PropertyValue> out;
+        out.reserve(count_);
+        packed_.forEach(decl_.properties, [&](std::size_t position, TCIMValue value) {
+            out.push_back(PropertyValue{&decl_.properties[position], std::move(value)});
+            return true;
+        });
+        return out;
+    }
 
     void Deliver(CallContext) override {
         om_.faults.check("Deliver", decl_.name);
@@ -92,8 +103,9 @@ public:
     boost::shared_ptr<ICIMProperty> GetProperty(const std::string& name, CallContext) override {
         om_.faults.check("GetProperty", decl_.name, name);
         const PropertyDecl& declaration = declared(name);
-        const PropertyValue* set = find(declaration);
-        return boost::make_shared<Property>(om_, decl_, declaration, set != nullptr ? set->value : TCIMValue());
+        const std::size_t position = positionOf(declaration);
+        return boost::make_shared<Property>(om_, decl_, declaration,
+                                            isSet(position) ? packed_.find(decl_.properties, position) : TCIMValue());
     }
 
     void SetProperty(const std::string& name, const TCIMValue& value, CallContext) override {
@@ -109,20 +121,30 @@ public:
                                    decl_.name + "." + name + " is " + cimTypeName(declaration.type) + ", not " +
                                        cimTypeName(value.GetType()));
         }
-        if (PropertyValue* set = find(declaration)) {
-            set->value = value;
+        const std::size_t position = positionOf(declaration);
+        if (isSet(position)) {
+            packed_.replace(decl_.properties, position, value);
             return;
         }
-        const auto position = static_cast<std::size_t>(&declaration - decl_.properties.data());
-        nextPosition_ = position + 1;
+        if (position > PackedProperties::kMaxPosition) {
+            throw TTorvinException(NVeltroTorvin20::eTorvinInvalidArgument,
+                                   decl_.name + "." + name + " is declared beyond the properties an instance holds");
+        }
+        nextPosition_ = static_cast<std::uint32_t>(position + 1);
         if (position < kTrackedProperties) setMask_ |= std::uint64_t{1} << position;
-        properties_.push_back(PropertyValue{&declaration, value});
+        packed_.append(position, value, sizeHint_);
+        sizeHint_ = packed_.size();
+        ++count_;
     }
 
 private:
     // Properties at positions below this have a bit in setMask_; a property
-    // set a second time is then found without reading the list.
+    // set a second time is then found without reading the values.
     static constexpr std::size_t kTrackedProperties = 64;
+
+    std::size_t positionOf(const PropertyDecl& declaration) const {
+        return static_cast<std::size_t>(&declaration - decl_.properties.data());
+    }
 
     const PropertyDecl& declared(const std::string& name) const {
         const PropertyDecl* declaration = decl_.findProperty(name);
@@ -142,20 +164,18 @@ private:
         return declared(name);
     }
 
-    PropertyValue* find(const PropertyDecl& declaration) {
-        const auto position = static_cast<std::size_t>(&declaration - decl_.properties.data());
-        if (position < kTrackedProperties && (setMask_ & (std::uint64_t{1} << position)) == 0) return nullptr;
-        for (PropertyValue& p : properties_) {
-            if (p.declaration == &declaration) return &p;
-        }
-        return nullptr;
+    bool isSet(std::size_t position) const {
+        if (position < kTrackedProperties) return (setMask_ & (std::uint64_t{1} << position)) != 0;
+        return packed_.contains(decl_.properties, position);
     }
 
     Impl& om_;
     const ClassDecl& decl_;
-    std::vector<PropertyValue> properties_;
+    std::size_t& sizeHint_;
+    PackedProperties packed_;
     std::uint64_t setMask_ = 0;
-    std::size_t nextPosition_ = 0;
+    std::uint32_t nextPosition_ = 0;
+    std::uint32_t count_ = 0;  // properties set
 };
 
 // A class handle. One the namespace found knows its declaration; one a
@@ -173,7 +193,8 @@ public:
 
     boost::shared_ptr<ICIMInstance> CreateInstance(CallContext) override {
         om_.faults.check("CreateInstance", name());
-        return boost::make_shared<Instance>(om_, declaration());
+        const ClassDecl& decl = declaration();
+        return boost::make_shared<Instance>(om_, decl, om_.packedSizes[&decl]);
     }
 
     void EnumerateInstances(NVeltroTorvin20::TInstanceCallback callback, bool, CallContext) override {
@@ -183,7 +204,7 @@ public:
         const std::vector<NeighbourInstance>* served = servedInstances(om_, name(), provided);
         if (served == nullptr) return;
         for (const NeighbourInstance& item : *served) {
-            const auto instance = boost::make_shared<Instance>(om_, decl);
+            const auto instance = boost::make_shared<Instance>(om_, decl, om_.packedSizes[&decl]);
             for (const auto& [name, value] : item) instance->store(name, value);
             if (!callback(instance)) break;
         }
@@ -249,6 +270,7 @@ ObjectManager& ObjectManager::instance() {
 
 void ObjectManager::setSchema(Schema schema) {
     impl_->classHandles.clear();
+    impl_->packedSizes.clear();
     impl_->schema = std::move(schema);
 }
 const Schema& ObjectManager::schema() const { return impl_->schema; }

@@ -123,6 +123,52 @@ TEST(ObjectManager, PropertiesSetInAnyOrderAreKeptOnce) {
     }
 }
 
+// An instance keeps its values packed: each type reads back as it was set,
+// through properties() and GetProperty, and a text set again with another
+// length leaves the values around it as they were.
+TEST(ObjectManager, EveryTypeReadsBackAsSet) {
+    Schema schema;
+    schema.addMof(R"([Provider("P")] class Typed { string S; uint8 U8; uint16 U16; uint32 U32; uint64 U64;
+                     boolean B; datetime D; uint16 Codes[]; string Empty; string Last; };)",
+                  "typed.mof");
+    ObjectManager& om = ObjectManager::instance();
+    om.setSchema(std::move(schema));
+    om.configure({});
+    const std::vector<std::pair<std::string, TCIMValue>> values{
+        {"S", TCIMValue(std::string("with \0 nul", 10) + std::string(300, 'x'))},
+        {"U8", TCIMValue(static_cast<unsigned char>(255))},
+        {"U16", TCIMValue(static_cast<unsigned short>(65535))},
+        {"U32", TCIMValue(4294967295U)},
+        {"U64", TCIMValue(18446744073709551615ULL)},
+        {"B", TCIMValue(false)},
+        {"D", TCIMValue(TCIMDateTime("20100329123456.000123-060"))},
+        {"Codes", TCIMValue(std::vector<std::uint16_t>{10, 11, 65535})},
+        {"Empty", TCIMValue("")},
+        {"Last", TCIMValue("end")},
+    };
+    for (const bool setAgain : {false, true}) {
+        SCOPED_TRACE(setAgain ? "S set again, shorter" : "each set once");
+        auto instance = om.rootNamespace()->GetClass("Typed", CallContext())->CreateInstance(CallContext());
+        for (const auto& [name, value] : values) instance->SetProperty(name, value, CallContext());
+        auto expected = values;
+        if (setAgain) {
+            instance->SetProperty("S", TCIMValue("s"), CallContext());
+            instance->SetProperty("Codes", TCIMValue(std::vector<std::uint16_t>{}), CallContext());
+            expected[0].second = TCIMValue("s");
+            expected[7].second = TCIMValue(std::vector<std::uint16_t>{});
+        }
+        const std::vector<PropertyValue> kept = dynamic_cast<const CimInstance&>(*instance).properties();
+        ASSERT_EQ(kept.size(), expected.size());
+        for (std::size_t i = 0; i < kept.size(); ++i) {
+            EXPECT_EQ(kept[i].name(), expected[i].first);
+            EXPECT_EQ(kept[i].value, expected[i].second) << expected[i].first;
+            EXPECT_EQ(instance->GetProperty(expected[i].first, CallContext())->GetValue(CallContext()),
+                      expected[i].second)
+                << expected[i].first;
+        }
+    }
+}
+
 TEST(ObjectManager, ClassesPresentAndAbsent) {
     HostConfig config;
     config.classes["Neighbour"] = {

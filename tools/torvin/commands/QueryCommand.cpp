@@ -424,6 +424,9 @@ int runQuery(const QueryOptions& options) {
         reportSourceProblem(SourceProblem{file, reason});
     });
 
+    // The query reads back only the IPMI requests of the trace (the Vexa
+    // card's); a large server's dot commands would be held to the end.
+    spdriver::traceDotCommands(false);
     QueryPlan plan;
     try {
         plan.plugins = loadPlugins(inputs->libraries);

@@ -61,11 +61,11 @@ struct QueryScope {
 // kept from one instance to the next.
 void copyInto(DeliveredInstance& out, const core::CimInstance& instance) {
     out.className.assign(instance.className());
-    const std::vector<core::PropertyValue>& properties = instance.properties();
+    std::vector<core::PropertyValue> properties = instance.properties();
     out.properties.resize(properties.size());
     for (std::size_t i = 0; i < properties.size(); ++i) {
         out.properties[i].first.assign(properties[i].name());
-        out.properties[i].second = properties[i].value;
+        out.properties[i].second = std::move(properties[i].value);
     }
 }
 

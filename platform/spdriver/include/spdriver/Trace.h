@@ -30,4 +30,9 @@ struct TraceEntry {
 SPDRIVER_API const std::vector<TraceEntry>& trace();
 SPDRIVER_API void clearTrace();
 
+// Whether sendDotCommand calls go into the trace (by default they do). A
+// host that reads back only other calls leaves them out: a large server's
+// collection sends a hundred thousand, which the trace would hold to the end.
+SPDRIVER_API void traceDotCommands(bool traced);
+
 }  // namespace torvin::spdriver

@@ -29,7 +29,8 @@ struct PropertyValue {
 class TORVINCORE_API CimInstance : public NVeltroTorvin20::ICIMInstance {
 public:
     virtual const std::string& className() const = 0;
-    virtual const std::vector<PropertyValue>& properties() const = 0;
+    // Made anew at each call: the instance keeps its values packed.
+    virtual std::vector<PropertyValue> properties() const = 0;
 };
 
 // The instance's properties under their own names, for a caller that keeps
