@@ -90,6 +90,12 @@ public:
         });
         return out;
     }
+    void forEachProperty(const std::function<void(const PropertyDecl&, TCIMValue&&)>& visit) const override {
+        packed_.forEach(decl_.properties, [&](std::size_t position, TCIMValue value) {
+            visit(decl_.properties[position], std::move(value));
+            return true;
+        });
+    }
 
     void Deliver(CallContext) override {
         om_.faults.check("Deliver", decl_.name);

@@ -1,6 +1,7 @@
 #include "output/JsonOutput.h"
 
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <cstddef>
 #include <initializer_list>
@@ -18,6 +19,15 @@ using NVeltroTorvin20::TCIMValue;
 
 namespace {
 
+// The bytes a text keeps as they are: printable ASCII but the quote and the
+// backslash. Instances are the bulk of a large document and most of their
+// texts are nothing else, so the scan looks each byte up once.
+constexpr std::array<bool, 256> kKeptAsItIs = [] {
+    std::array<bool, 256> kept{};
+    for (int c = 0x20; c < 0x80; ++c) kept[static_cast<std::size_t>(c)] = c != '"' && c != '\\';
+    return kept;
+}();
+
 // A text as the dump writes it: each broken part of UTF-8 replaced as the
 // dump replaces it (as validUtf8 does); the quote, the backslash and the
 // control characters below 0x20 escaped (\b \t \n \f \r, the rest as \u00xx);
@@ -25,7 +35,9 @@ namespace {
 void appendText(std::string& out, std::string_view text) {
     out += '"';
     std::size_t kept = 0;  // text[kept, i) goes out as it is and is not yet in out
-    for (std::size_t i = 0; i < text.size();) {
+    for (std::size_t i = 0;;) {
+        while (i < text.size() && kKeptAsItIs[static_cast<unsigned char>(text[i])]) ++i;
+        if (i == text.size()) break;
         const auto c = static_cast<unsigned char>(text[i]);
         if (c >= 0x80) {
             const Utf8Sequence sequence = utf8SequenceAt(text, i);
@@ -36,10 +48,6 @@ void appendText(std::string& out, std::string_view text) {
             out.append(text, kept, i - kept).append(kReplacementCharacter);
             i += std::max<std::size_t>(sequence.length, 1);
             kept = i;
-            continue;
-        }
-        if (c >= 0x20 && c != '"' && c != '\\') {
-            ++i;
             continue;
         }
         out.append(text, kept, i - kept);
@@ -93,12 +101,29 @@ void appendValue(std::string& out, const TCIMValue& value, const std::string& in
     }
 }
 
+// What goes before a property's value in an instance at nesting `depth`:
+// its object's opening, its name and its type.
+void appendPropertyLead(std::string& out, const std::string& name, ECIMType type, const std::string& indent) {
+    out.append(indent).append("    {\n");
+    out.append(indent).append("      \"name\": ");
+    appendText(out, name);
+    out += ",\n";
+    out.append(indent).append("      \"type\": ");
+    appendText(out, NVeltroTorvin20::cimTypeName(type));
+    out += ",\n";
+    out.append(indent).append("      \"value\": ");
+}
+
+}  // namespace
+
 // One element of "instances", at nesting `depth`, laid out as the dump with
 // an indent of two lays out {"class": ..., "properties": [...]}. Instances
 // are the bulk of a large document, so they are written without building
-// JSON values first.
-void appendInstance(std::string& out, const DeliveredInstance& instance, int depth) {
+// JSON values first, and what comes before each value is laid out once for
+// each place, name and type: a class's instances mostly repeat them.
+void JsonDocumentWriter::appendInstance(std::string& out, const DeliveredInstance& instance, int depth) {
     const std::string indent(static_cast<std::size_t>(2 * depth), ' ');
+    const std::string valueIndent = indent + "      ";
     out += "{\n";
     out.append(indent).append("  \"class\": ");
     appendText(out, instance.className);
@@ -108,18 +133,18 @@ void appendInstance(std::string& out, const DeliveredInstance& instance, int dep
         out += "[]";
     } else {
         const char* lead = "[\n";
-        for (const auto& [name, value] : instance.properties) {
+        for (std::size_t i = 0; i < instance.properties.size(); ++i) {
+            const auto& [name, value] = instance.properties[i];
             out += lead;
             lead = ",\n";
-            out.append(indent).append("    {\n");
-            out.append(indent).append("      \"name\": ");
-            appendText(out, name);
-            out += ",\n";
-            out.append(indent).append("      \"type\": ");
-            appendText(out, NVeltroTorvin20::cimTypeName(value.GetType()));
-            out += ",\n";
-            out.append(indent).append("      \"value\": ");
-            appendValue(out, value, indent + "      ");
+            if (i == leads_.size()) leads_.emplace_back();
+            PropertyLead& cached = leads_[i];
+            if (cached.depth != depth || cached.type != value.GetType() || cached.name != name) {
+                cached = PropertyLead{name, value.GetType(), depth, {}};
+                appendPropertyLead(cached.text, name, value.GetType(), indent);
+            }
+            out += cached.text;
+            appendValue(out, value, valueIndent);
             out += "\n";
             out.append(indent).append("    }");
         }
@@ -129,6 +154,8 @@ void appendInstance(std::string& out, const DeliveredInstance& instance, int dep
     out += "\n";
     out.append(indent).append("}");
 }
+
+namespace {
 
 // A member of a flat object: a text, a number or null.
 using FlatValue = std::variant<std::string_view, long long, std::nullptr_t>;

@@ -28,11 +28,21 @@ public:
 
 private:
     void writePiece();  // writes piece_ and empties it
+    void appendInstance(std::string& out, const DeliveredInstance& instance, int depth);
+
+    // What goes before the value of an instance's property at one place.
+    struct PropertyLead {
+        std::string name;
+        NVeltroTorvin20::ECIMType type = NVeltroTorvin20::ECIMType::Null;
+        int depth = -1;
+        std::string text;
+    };
 
     std::ostream& out_;
     std::size_t queries_ = 0;
     std::size_t instances_ = 0;  // of the query under way
     std::string piece_;  // the text laid out before it is written, kept for its room
+    std::vector<PropertyLead> leads_;  // by the property's place in the instance
 };
 
 // The whole document at once.

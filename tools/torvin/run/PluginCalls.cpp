@@ -61,12 +61,14 @@ struct QueryScope {
 // kept from one instance to the next.
 void copyInto(DeliveredInstance& out, const core::CimInstance& instance) {
     out.className.assign(instance.className());
-    std::vector<core::PropertyValue> properties = instance.properties();
-    out.properties.resize(properties.size());
-    for (std::size_t i = 0; i < properties.size(); ++i) {
-        out.properties[i].first.assign(properties[i].name());
-        out.properties[i].second = std::move(properties[i].value);
-    }
+    std::size_t count = 0;
+    instance.forEachProperty([&](const core::PropertyDecl& declaration, NVeltroTorvin20::TCIMValue&& value) {
+        if (count == out.properties.size()) out.properties.emplace_back();
+        out.properties[count].first.assign(declaration.name);
+        out.properties[count].second = std::move(value);
+        ++count;
+    });
+    out.properties.resize(count);
 }
 
 }  // namespace

@@ -31,6 +31,9 @@ public:
     virtual const std::string& className() const = 0;
     // Made anew at each call: the instance keeps its values packed.
     virtual std::vector<PropertyValue> properties() const = 0;
+    // The same one at a time, each value made for the call, which may take it.
+    virtual void forEachProperty(
+        const std::function<void(const PropertyDecl&, NVeltroTorvin20::TCIMValue&&)>& visit) const = 0;
 };
 
 // The instance's properties under their own names, for a caller that keeps
