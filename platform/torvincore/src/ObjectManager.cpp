@@ -19,6 +19,15 @@ using NVeltroTorvin20::ICIMProperty;
 using NVeltroTorvin20::TCIMValue;
 using NVeltroTorvin20::TTorvinException;
 
+// What an instance refers to of its class, one for all of them: an instance
+// holds one reference, not three, since a big server's host holds a hundred
+// thousand.
+struct InstanceClass {
+    ObjectManager::Impl& om;
+    const ClassDecl& decl;
+    std::size_t packedSize = 0;  // of the instance last made, which the next is likely to take
+};
+
 struct ObjectManager::Impl {
     Schema schema;
     HostConfig config;
@@ -33,8 +42,8 @@ struct ObjectManager::Impl {
     // The root namespace's handle, made at the first request and handed out
     // for every later one: like a class handle it holds nothing of its own.
     boost::shared_ptr<ICIMNamespace> root;
-    // Per class, the packed size of the properties of its instance last made.
-    std::map<const ClassDecl*, std::size_t> packedSizes;
+    // What every instance of a class refers to, made at its first instance.
+    std::map<const ClassDecl*, InstanceClass> instanceClasses;
 };
 
 namespace {
@@ -76,46 +85,44 @@ private:
 
 class Instance final : public CimInstance, public boost::enable_shared_from_this<Instance> {
 public:
-    // `sizeHint` is the class's: the packed size of its instance last made,
-    // which the next is likely to take, so that the block is sized once.
-    Instance(Impl& om, const ClassDecl& decl, std::size_t& sizeHint) : om_(om), decl_(decl), sizeHint_(sizeHint) {}
+    explicit Instance(InstanceClass& of) : class_(of) {}
 
-    const std::string& className() const override { return decl_.name; }
+    const std::string& className() const override { return class_.decl.name; }
     std::vector<PropertyValue> properties() const override {
         std::vector<PropertyValue> out;
         out.reserve(count_);
-        packed_.forEach(decl_.properties, [&](std::size_t position, TCIMValue value) {
-            out.push_back(PropertyValue{&decl_.properties[position], std::move(value)});
+        packed_.forEach(class_.decl.properties, [&](std::size_t position, TCIMValue value) {
+            out.push_back(PropertyValue{&class_.decl.properties[position], std::move(value)});
             return true;
         });
         return out;
     }
     void forEachProperty(const std::function<void(const PropertyDecl&, TCIMValue&&)>& visit) const override {
-        packed_.forEach(decl_.properties, [&](std::size_t position, TCIMValue value) {
-            visit(decl_.properties[position], std::move(value));
+        packed_.forEach(class_.decl.properties, [&](std::size_t position, TCIMValue value) {
+            visit(class_.decl.properties[position], std::move(value));
             return true;
         });
     }
 
     void Deliver(CallContext) override {
-        om_.faults.check("Deliver", decl_.name);
-        if (om_.deliver) {
-            om_.deliver(*this);
+        class_.om.faults.check("Deliver", class_.decl.name);
+        if (class_.om.deliver) {
+            class_.om.deliver(*this);
         } else {
-            om_.current.instances.push_back(shared_from_this());
+            class_.om.current.instances.push_back(shared_from_this());
         }
     }
 
     boost::shared_ptr<ICIMProperty> GetProperty(const std::string& name, CallContext) override {
-        om_.faults.check("GetProperty", decl_.name, name);
+        class_.om.faults.check("GetProperty", class_.decl.name, name);
         const PropertyDecl& declaration = declared(name);
         const std::size_t position = positionOf(declaration);
-        return boost::make_shared<Property>(om_, decl_, declaration,
-                                            isSet(position) ? packed_.find(decl_.properties, position) : TCIMValue());
+        TCIMValue value = isSet(position) ? packed_.find(class_.decl.properties, position) : TCIMValue();
+        return boost::make_shared<Property>(class_.om, class_.decl, declaration, std::move(value));
     }
 
     void SetProperty(const std::string& name, const TCIMValue& value, CallContext) override {
-        om_.faults.check("SetProperty", decl_.name, name);
+        class_.om.faults.check("SetProperty", class_.decl.name, name);
         store(name, value);
     }
 
@@ -124,38 +131,38 @@ public:
         const PropertyDecl& declaration = declaredAhead(name);
         if (value.GetType() != declaration.type) {
             throw TTorvinException(NVeltroTorvin20::eTorvinInvalidArgument,
-                                   decl_.name + "." + name + " is " + cimTypeName(declaration.type) + ", not " +
+                                   class_.decl.name + "." + name + " is " + cimTypeName(declaration.type) + ", not " +
                                        cimTypeName(value.GetType()));
         }
         const std::size_t position = positionOf(declaration);
         if (isSet(position)) {
-            packed_.replace(decl_.properties, position, value);
+            packed_.replace(class_.decl.properties, position, value);
             return;
         }
         if (position > PackedProperties::kMaxPosition) {
             throw TTorvinException(NVeltroTorvin20::eTorvinInvalidArgument,
-                                   decl_.name + "." + name + " is declared beyond the properties an instance holds");
+                                   class_.decl.name + "." + name + " lies beyond the properties an instance holds");
         }
-        nextPosition_ = static_cast<std::uint32_t>(position + 1);
-        if (position < kTrackedProperties) setMask_ |= std::uint64_t{1} << position;
-        packed_.append(position, value, sizeHint_);
-        sizeHint_ = packed_.size();
+        nextPosition_ = static_cast<std::uint16_t>(position + 1);
+        if (position < kTrackedProperties) setMask_ |= std::uint32_t{1} << position;
+        packed_.append(position, value, class_.packedSize);
+        class_.packedSize = packed_.size();
         ++count_;
     }
 
 private:
     // Properties at positions below this have a bit in setMask_; a property
     // set a second time is then found without reading the values.
-    static constexpr std::size_t kTrackedProperties = 64;
+    static constexpr std::size_t kTrackedProperties = 32;
 
     std::size_t positionOf(const PropertyDecl& declaration) const {
-        return static_cast<std::size_t>(&declaration - decl_.properties.data());
+        return static_cast<std::size_t>(&declaration - class_.decl.properties.data());
     }
 
     const PropertyDecl& declared(const std::string& name) const {
-        const PropertyDecl* declaration = decl_.findProperty(name);
+        const PropertyDecl* declaration = class_.decl.findProperty(name);
         if (declaration == nullptr) {
-            throw TTorvinException(NVeltroTorvin20::eTorvinNotFound, decl_.name + " has no property " + name);
+            throw TTorvinException(NVeltroTorvin20::eTorvinNotFound, class_.decl.name + " has no property " + name);
         }
         return *declaration;
     }
@@ -163,7 +170,7 @@ private:
     // Builders set the properties mostly in the order the class declares
     // them, leaving some out: the search starts after the last one set.
     const PropertyDecl& declaredAhead(const std::string& name) const {
-        const std::vector<PropertyDecl>& all = decl_.properties;
+        const std::vector<PropertyDecl>& all = class_.decl.properties;
         for (std::size_t i = nextPosition_; i < all.size(); ++i) {
             if (all[i].name == name) return all[i];
         }
@@ -171,18 +178,20 @@ private:
     }
 
     bool isSet(std::size_t position) const {
-        if (position < kTrackedProperties) return (setMask_ & (std::uint64_t{1} << position)) != 0;
-        return packed_.contains(decl_.properties, position);
+        if (position < kTrackedProperties) return (setMask_ & (std::uint32_t{1} << position)) != 0;
+        return packed_.contains(class_.decl.properties, position);
     }
 
-    Impl& om_;
-    const ClassDecl& decl_;
-    std::size_t& sizeHint_;
+    InstanceClass& class_;
     PackedProperties packed_;
-    std::uint64_t setMask_ = 0;
-    std::uint32_t nextPosition_ = 0;
-    std::uint32_t count_ = 0;  // properties set
+    std::uint32_t setMask_ = 0;
+    std::uint16_t nextPosition_ = 0;
+    std::uint16_t count_ = 0;  // properties set
 };
+
+InstanceClass& instanceClass(Impl& om, const ClassDecl& decl) {
+    return om.instanceClasses.try_emplace(&decl, InstanceClass{om, decl}).first->second;
+}
 
 // A class handle. One the namespace found knows its declaration; one a
 // query's request list holds knows only its name for sure: the class may not
@@ -200,7 +209,7 @@ public:
     boost::shared_ptr<ICIMInstance> CreateInstance(CallContext) override {
         om_.faults.check("CreateInstance", name());
         const ClassDecl& decl = declaration();
-        return boost::make_shared<Instance>(om_, decl, om_.packedSizes[&decl]);
+        return boost::make_shared<Instance>(instanceClass(om_, decl));
     }
 
     void EnumerateInstances(NVeltroTorvin20::TInstanceCallback callback, bool, CallContext) override {
@@ -210,7 +219,7 @@ public:
         const std::vector<NeighbourInstance>* served = servedInstances(om_, name(), provided);
         if (served == nullptr) return;
         for (const NeighbourInstance& item : *served) {
-            const auto instance = boost::make_shared<Instance>(om_, decl, om_.packedSizes[&decl]);
+            const auto instance = boost::make_shared<Instance>(instanceClass(om_, decl));
             for (const auto& [name, value] : item) instance->store(name, value);
             if (!callback(instance)) break;
         }
@@ -276,7 +285,7 @@ ObjectManager& ObjectManager::instance() {
 
 void ObjectManager::setSchema(Schema schema) {
     impl_->classHandles.clear();
-    impl_->packedSizes.clear();
+    impl_->instanceClasses.clear();
     impl_->schema = std::move(schema);
 }
 const Schema& ObjectManager::schema() const { return impl_->schema; }

@@ -74,7 +74,7 @@ TEST(ObjectManager, PropertiesKeepSetOrderAndUnsetReadsNull) {
 
 // A builder may set properties in any order and set one again; the instance
 // keeps each once, where it was first set, with the last value. The class is
-// wide enough to hold properties past the 64 the instance tracks by bit.
+// wide enough to hold properties past the 32 the instance tracks by bit.
 TEST(ObjectManager, PropertiesSetInAnyOrderAreKeptOnce) {
     // Appended, not "P" + text: GCC 12 at -O3 warns falsely on that (-Wrestrict).
     const auto property = [](int number) {
@@ -102,7 +102,8 @@ TEST(ObjectManager, PropertiesSetInAnyOrderAreKeptOnce) {
         {"set again behind the last one", {1, 2, 3, 1}, {1, 2, 3}},
         {"set again at once", {4, 4}, {4}},
         {"past the tracked bits, set again", {70, 79, 65, 70, 79}, {70, 79, 65}},
-        {"both sides of the tracked bits", {63, 64, 63, 64, 0}, {63, 64, 0}},
+        {"both sides of the tracked bits", {31, 32, 31, 32, 0}, {31, 32, 0}},
+        {"far past them", {63, 64, 63, 64, 0}, {63, 64, 0}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -134,15 +135,17 @@ TEST(ObjectManager, EveryTypeReadsBackAsSet) {
     ObjectManager& om = ObjectManager::instance();
     om.setSchema(std::move(schema));
     om.configure({});
+    std::vector<std::uint16_t> codes(300, 10);
+    codes.back() = 65535;
     const std::vector<std::pair<std::string, TCIMValue>> values{
-        {"S", TCIMValue(std::string("with \0 nul", 10) + std::string(300, 'x'))},
+        {"S", TCIMValue(std::string("with \0 nul", 10) + std::string(300, 'x'))},  // a length past one byte
         {"U8", TCIMValue(static_cast<unsigned char>(255))},
         {"U16", TCIMValue(static_cast<unsigned short>(65535))},
         {"U32", TCIMValue(4294967295U)},
         {"U64", TCIMValue(18446744073709551615ULL)},
         {"B", TCIMValue(false)},
         {"D", TCIMValue(TCIMDateTime("20100329123456.000123-060"))},
-        {"Codes", TCIMValue(std::vector<std::uint16_t>{10, 11, 65535})},
+        {"Codes", TCIMValue(codes)},
         {"Empty", TCIMValue("")},
         {"Last", TCIMValue("end")},
     };
