@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
+#include <limits>
+#include <stdexcept>
 #include <optional>
 #include <string_view>
 #include <utility>
@@ -44,7 +47,7 @@ std::string cellText(const TCIMValue& value) {
 // What the layout reads of a section: its rows' cells by property.
 class Rows {
 public:
-    Rows(const TableRun::Section& section, const std::string& arena) : section_(section), arena_(arena) {}
+    explicit Rows(const TableRun::Section& section) : section_(section) {}
 
     std::size_t size() const { return section_.rowEnds.size(); }
     std::size_t nameCount() const { return section_.names.size(); }
@@ -57,8 +60,7 @@ public:
     // The text of the row's first cell of that property; "-" when it has none.
     std::string_view cell(std::size_t row, std::size_t name) const {
         const TableRun::Cell* cell = find(row, name);
-        if (cell == nullptr) return kNotSet;
-        return std::string_view(arena_).substr(cell->offset, cell->size);
+        return cell == nullptr ? kNotSet : cell->view();
     }
 
 private:
@@ -71,7 +73,6 @@ private:
     }
 
     const TableRun::Section& section_;
-    const std::string& arena_;
 };
 
 // The text cut to `width` characters with "..." where it is longer; it then
@@ -243,6 +244,25 @@ std::uint32_t TableRun::Section::nameOf(const std::string& name, std::size_t hin
     return static_cast<std::uint32_t>(index);
 }
 
+const char* TableRun::keep(std::string_view text) {
+    // Blocks of 64 KiB, or one of its own for a text larger than a quarter
+    // of that; a block's texts never move.
+    constexpr std::size_t kBlock = 64 * 1024;
+    if (text.size() > kBlock / 4) {
+        char* own = large_.emplace_back(std::make_unique_for_overwrite<char[]>(text.size())).get();
+        std::memcpy(own, text.data(), text.size());
+        return own;
+    }
+    if (blockRoom_ < text.size()) {
+        blocks_.push_back(std::make_unique_for_overwrite<char[]>(kBlock));
+        blockRoom_ = kBlock;
+    }
+    char* at = blocks_.back().get() + (kBlock - blockRoom_);
+    std::memcpy(at, text.data(), text.size());
+    blockRoom_ -= text.size();
+    return at;
+}
+
 void TableRun::add(const DeliveredInstance& instance) {
     Section& section = sectionFor(instance.className);
     std::size_t hint = 0;  // a class's instances mostly set their properties in one order
@@ -250,14 +270,21 @@ void TableRun::add(const DeliveredInstance& instance) {
         const std::uint32_t index = section.nameOf(name, hint);
         hint = index + std::size_t{1};
         const std::string text = cellText(value);
-        section.cells.push_back(Cell{arena_.size(), static_cast<std::uint32_t>(text.size()), index});
-        arena_ += text;
+        if (text.size() > std::numeric_limits<std::uint32_t>::max()) throw std::length_error("a table cell of 4 GiB");
+        Cell& cell = section.cells.emplace_back();
+        cell.size = static_cast<std::uint32_t>(text.size());
+        cell.name = index;
+        if (text.size() <= Cell::kInline) {
+            std::memcpy(cell.text.inlined, text.data(), text.size());
+        } else {
+            cell.text.kept = keep(text);
+        }
     }
     section.rowEnds.push_back(section.cells.size());
 }
 
 void TableRun::write(std::ostream& out, const TableStyle& style) const {
-    for (const Section& section : sections_) writeSection(out, Rows(section, arena_), section.className, style);
+    for (const Section& section : sections_) writeSection(out, Rows(section), section.className, style);
 
     const auto delivered = [this](const std::string& className) {
         return std::any_of(sections_.begin(), sections_.end(),

@@ -1,8 +1,11 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <deque>
+#include <memory>
 #include <ostream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "run/QueryAnswer.h"
@@ -40,27 +43,38 @@ void writeTableRunHeading(std::ostream& out, std::size_t index, std::size_t coun
 
 // One run's table, made as the run is delivered. The layout needs every
 // row's widths before the first row is printed, so the run keeps what the
-// table shows of each instance, not the instance: each cell's text in one
-// arena of text and, per class, one small record per cell (where its text
-// lies, which property it shows). The table is laid out and written once
-// the run has ended.
+// table shows of each instance, not the instance: per class, one record of
+// 16 bytes per cell (its text, or where its text lies in blocks of text the
+// run keeps, and which property it shows). The table is laid out and
+// written once the run has ended.
 class TableRun {
 public:
     explicit TableRun(std::vector<std::string> classes);  // the classes the run asked for
     void add(const DeliveredInstance& instance);
     void write(std::ostream& out, const TableStyle& style) const;
 
+    // A cell's text: up to kInline bytes in the cell itself (most are
+    // short), a longer one in the run's blocks of text.
     struct Cell {
-        std::size_t offset;  // of its text in the arena
+        static constexpr std::size_t kInline = 8;
+        union {
+            const char* kept;
+            char inlined[kInline];
+        } text;
         std::uint32_t size;
         std::uint32_t name;  // the property, by its place in the section's names
+
+        std::string_view view() const {
+            return size <= kInline ? std::string_view(text.inlined, size) : std::string_view(text.kept, size);
+        }
     };
-    // One class's rows, in delivery order.
+    // One class's rows, in delivery order. Deques, not vectors: they grow
+    // without moving what they hold, so a big run never holds its cells twice.
     struct Section {
         std::string className;
-        std::vector<std::string> names;    // its properties, in the order first delivered
-        std::vector<Cell> cells;           // row after row
-        std::vector<std::size_t> rowEnds;  // where each row's cells end
+        std::vector<std::string> names;   // its properties, in the order first delivered
+        std::deque<Cell> cells;           // row after row
+        std::deque<std::size_t> rowEnds;  // where each row's cells end
 
         // The place of a property among the names, added where it is new;
         // `hint` is where it is likely to be.
@@ -69,10 +83,13 @@ public:
 
 private:
     Section& sectionFor(const std::string& className);
+    const char* keep(std::string_view text);  // a copy of the text in the blocks
 
     std::vector<std::string> classes_;
-    std::vector<Section> sections_;  // in the order their classes were first delivered
-    std::string arena_;
+    std::deque<Section> sections_;  // in the order their classes were first delivered; never moved
+    std::vector<std::unique_ptr<char[]>> blocks_;  // of the texts longer than a cell holds
+    std::size_t blockRoom_ = 0;                    // left in the last block
+    std::vector<std::unique_ptr<char[]>> large_;   // a block each for the longest texts
     std::size_t lastSection_ = 0;  // where the last instance went
 };
 
