@@ -193,3 +193,36 @@ TEST(TableFormat, DecorationOnlyOnATerminal) {
 
 }  // namespace
 }  // namespace spfw::test
+
+namespace spfw::test {
+namespace {
+
+// A run keeps its cells until it ends: texts of up to 8 bytes in the cell,
+// longer ones in blocks of 64 KiB, the longest in one of their own. Enough
+// rows to fill several blocks, each row's own texts on its own line.
+TEST(TableFormat, EveryRowKeepsItsTextsHoweverManyRowsARunHolds) {
+    QueryAnswer run;
+    run.classes = {"VeltroSG_Vpd"};
+    constexpr int kRows = 12000;
+    for (int i = 0; i < kRows; ++i) {
+        const std::string n = std::to_string(i);
+        run.instances.push_back(DeliveredInstance{
+            "VeltroSG_Vpd",
+            {{"Name", TCIMValue("Node 1: DIMM " + n)},
+             {"SerialNumber", TCIMValue(n)},
+             {"PartNumber", TCIMValue(i == kRows / 2 ? std::string(20000, 'P') + n : "PN-" + n + "-long")}}});
+    }
+    const std::vector<std::string> lines = linesOf(table({run}));
+    ASSERT_EQ(lines.size(), 1u + 1u + kRows + 1u);  // the class, the headings, the rows, a blank line
+    for (int i = 0; i < kRows; ++i) {
+        const std::string n = std::to_string(i);
+        std::istringstream row(lines[2 + static_cast<std::size_t>(i)]);
+        std::vector<std::string> words;
+        for (std::string word; row >> word;) words.push_back(word);
+        const std::string part = i == kRows / 2 ? std::string(40 - 3, 'P') + "..." : "PN-" + n + "-long";
+        ASSERT_EQ(words, (std::vector<std::string>{"Node", "1:", "DIMM", n, n, part})) << "row " << i;
+    }
+}
+
+}  // namespace
+}  // namespace spfw::test
