@@ -96,4 +96,13 @@ std::string TestHost::logText() const {
     return out.str();
 }
 
+std::string dottedPath(const std::vector<std::uint8_t>& path) {
+    std::string text;
+    for (std::uint8_t element : path) {
+        if (!text.empty()) text += '.';
+        text += std::to_string(element);
+    }
+    return text;
+}
+
 }  // namespace spfw::test

@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <utility>
@@ -57,6 +58,9 @@ private:
     std::unique_ptr<spfirmwarevpd::SPFirmwareVpd> plugin_;
     std::vector<Delivered> last_;
 };
+
+// A dot-command path of the SP simulator's trace as text: "4.3.5.11.2".
+std::string dottedPath(const std::vector<std::uint8_t>& path);
 
 // Loads the schema of the source tree into the object manager (once).
 void loadSourceSchema();

@@ -14,15 +14,6 @@
 namespace spfw::test {
 namespace {
 
-std::string dotted(const std::vector<std::uint8_t>& path) {
-    std::string text;
-    for (std::uint8_t element : path) {
-        if (!text.empty()) text += '.';
-        text += std::to_string(element);
-    }
-    return text;
-}
-
 TEST(NodeCount, EveryReaderAsksTheSameNodesOfAnOversizedServer) {
     // 300 nodes that answer nothing: each reader's node loop runs to its end.
     nlohmann::json nodes = nlohmann::json::array();
@@ -37,7 +28,7 @@ TEST(NodeCount, EveryReaderAsksTheSameNodesOfAnOversizedServer) {
     std::map<std::string, int> lastNode;
     for (const auto& call : torvin::spdriver::trace()) {
         if (call.call != "sendDotCommand") continue;
-        int& last = lastNode.emplace(dotted(call.path), -1).first->second;
+        int& last = lastNode.emplace(dottedPath(call.path), -1).first->second;
         last = std::max(last, call.node);
     }
     ASSERT_TRUE(lastNode.count("4.3.5.1.1")) << "no main firmware request";

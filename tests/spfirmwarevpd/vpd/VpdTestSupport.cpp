@@ -10,15 +10,6 @@ namespace spfw::test {
 
 namespace {
 
-std::string dotted(const std::vector<std::uint8_t>& path) {
-    std::string text;
-    for (std::uint8_t element : path) {
-        if (!text.empty()) text += '.';
-        text += std::to_string(element);
-    }
-    return text;
-}
-
 std::string hex(const std::vector<std::uint8_t>& bytes) {
     std::string text;
     for (std::uint8_t byte : bytes) {
@@ -52,7 +43,7 @@ std::vector<std::string> sentDotCommands() {
     std::vector<std::string> sent;
     for (const auto& call : torvin::spdriver::trace()) {
         if (call.call == "sendDotCommand") {
-            sent.push_back(std::to_string(call.node) + " " + dotted(call.path) + " / " + hex(call.data));
+            sent.push_back(std::to_string(call.node) + " " + dottedPath(call.path) + " / " + hex(call.data));
         }
     }
     return sent;
@@ -61,7 +52,7 @@ std::vector<std::string> sentDotCommands() {
 std::vector<std::string> countQueries() {
     std::vector<std::string> paths;
     for (const auto& call : torvin::spdriver::trace()) {
-        if (call.call == "getComponentdotCmdList") paths.push_back(dotted(call.path));
+        if (call.call == "getComponentdotCmdList") paths.push_back(dottedPath(call.path));
     }
     return paths;
 }
