@@ -1,7 +1,10 @@
 #include "output/PrometheusOutput.h"
 
 #include <array>
+#include <cstdint>
 #include <cstdio>
+#include <cstring>
+#include <initializer_list>
 #include <map>
 #include <optional>
 #include <set>
@@ -117,6 +120,42 @@ private:
 
 }  // namespace
 
+std::string PrometheusRun::packed(const Series& series) {
+    const std::initializer_list<const std::string*> identity{&series.identity.className, &series.identity.node,
+                                                             &series.identity.name, &series.distinguishing};
+    std::size_t size = 0;
+    for (const std::string* field : identity) size += sizeof(std::uint32_t) + field->size();
+    for (const std::string& field : series.values) size += sizeof(std::uint32_t) + field.size();
+    std::string out;
+    out.reserve(size);
+    const auto append = [&out](const std::string& field) {
+        const auto length = static_cast<std::uint32_t>(field.size());
+        out.append(reinterpret_cast<const char*>(&length), sizeof length).append(field);
+    };
+    for (const std::string* field : identity) append(*field);
+    for (const std::string& field : series.values) append(field);
+    return out;
+}
+
+PrometheusRun::Series PrometheusRun::unpacked(const std::string& packed, std::size_t values) {
+    std::size_t at = 0;
+    const auto next = [&] {
+        std::uint32_t length = 0;
+        std::memcpy(&length, packed.data() + at, sizeof length);
+        at += sizeof length;
+        std::string field = packed.substr(at, length);
+        at += length;
+        return field;
+    };
+    Series series;
+    series.identity.className = next();
+    series.identity.node = next();
+    series.identity.name = next();
+    series.distinguishing = next();
+    for (std::size_t i = 0; i < values; ++i) series.values.push_back(next());
+    return series;
+}
+
 void PrometheusRun::add(const DeliveredInstance& instance) {
     const std::size_t metric = metricOf(instance);
     const auto text = [&](const std::string& property) { return textOf(instance, property); };
@@ -131,7 +170,7 @@ void PrometheusRun::add(const DeliveredInstance& instance) {
         }
         series.values.push_back(std::move(value));
     }
-    byMetric_[metric].push_back(std::move(series));
+    byMetric_[metric].push_back(packed(series));
 }
 
 void PrometheusRun::write(std::ostream& out, bool aQueryFailed, const std::vector<SourceProblem>& problems,
@@ -144,7 +183,8 @@ void PrometheusRun::write(std::ostream& out, bool aQueryFailed, const std::vecto
     SeriesLabels labels;
     for (std::size_t metric = 0; metric < byMetric_.size(); ++metric) {
         writeHeader(out, kMetrics[metric]->name, kMetrics[metric]->help);
-        for (const Series& series : byMetric_[metric]) {
+        for (const std::string& kept : byMetric_[metric]) {
+            const Series series = unpacked(kept, kMetrics[metric]->labels.size());
             if (leftOut.count(series.identity.className) != 0) continue;
             writeSeries(out, kMetrics[metric]->name, labels.of(series, *kMetrics[metric]));
         }

@@ -1,5 +1,6 @@
 #pragma once
 #include <array>
+#include <deque>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -46,7 +47,12 @@ public:
     };
 
 private:
-    std::array<std::vector<Series>, 4> byMetric_;  // firmware, VPD, FRU, device
+    // A series kept as one text, every field its length (4 bytes) and its
+    // bytes in the order of Series: one block each rather than eight strings.
+    static std::string packed(const Series& series);
+    static Series unpacked(const std::string& packed, std::size_t values);
+
+    std::array<std::deque<std::string>, 4> byMetric_;  // firmware, VPD, FRU, device
 };
 
 }  // namespace torvin::cli
