@@ -19,6 +19,12 @@ using NVeltroTorvin20::smBiosLoad;
 constexpr unsigned kReadFailed = 3;
 constexpr unsigned kNoMoreStructures = 5;
 
+// Logged on every read of a walk. The host's logger takes a std::string:
+// kept as strings, a read costs no new one (docs/performance.md).
+const std::string kFirstReadMessage = "SMBIOSInfo::getSMBIOSInfo - Retrieving first SMBIOS structure";
+const std::string kNextReadMessage = "SMBIOSInfo::getSMBIOSInfo - Retrieving the next SMBIOS structure.";
+const std::string kReadFailedMessage = "SMBIOSInfo::getSMBIOSInfo - smbios read operation failed! ";
+
 // Closes the library handle however the walk ends.
 class HandleCloser {
 public:
@@ -81,10 +87,10 @@ unsigned walkStructures(int type, const WalkMessages& messages, const StructureV
                 length = std::clamp(length, 0, kStructureBufferSize);
                 unsigned code = 0;
                 if (first) {
-                    SPFirmwareVpd::log(3, "SMBIOSInfo::getSMBIOSInfo - Retrieving first SMBIOS structure");
+                    SPFirmwareVpd::log(3, kFirstReadMessage);
                     code = smBiosGetFirst(handle, type, buffer.data(), &length).GetNumericCode();
                 } else {
-                    SPFirmwareVpd::log(3, "SMBIOSInfo::getSMBIOSInfo - Retrieving the next SMBIOS structure.");
+                    SPFirmwareVpd::log(3, kNextReadMessage);
                     code = smBiosGetNext(handle, buffer.data(), &length).GetNumericCode();
                 }
                 if (code == kNoMoreStructures) {
@@ -93,7 +99,7 @@ unsigned walkStructures(int type, const WalkMessages& messages, const StructureV
                     break;
                 }
                 written = extentOf(buffer);
-                if (code == kReadFailed) SPFirmwareVpd::log(3, "SMBIOSInfo::getSMBIOSInfo - smbios read operation failed! ");
+                if (code == kReadFailed) SPFirmwareVpd::log(3, kReadFailedMessage);
                 const WalkNext next = visit(code, buffer.data());
                 if (next == WalkNext::Abort) return kStatusFailed;
                 if (next == WalkNext::Stop || code != 0) break;

@@ -56,6 +56,8 @@ std::string decodeDate(SPFirmwareVpd& plugin, const std::string& text) {
 SPFirmwareRecord decodeAnswer(SPFirmwareVpd& plugin, const DotCommandLayout& layout, int node,
                               std::span<const std::uint8_t> answer, bool closedByEntry) {
     SPFirmwareRecord record{layout.className, {}};
+    // Room for the layout's fields and the values every record carries.
+    record.values.reserve(layout.fields.size() + 5);
     // The first value recorded under a name wins.
     const auto recordValue = [&record](const std::string& name, std::string value) {
         record.values.try_emplace(name, std::move(value));
