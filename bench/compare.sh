@@ -117,12 +117,17 @@ verdict "instructions: query, largest dump / C++ hello" "$(irRatio torvin_larges
 verdict "instructions: query, smallest dump / C++ hello" "$(irRatio torvin_smallest hello_cpp)" 1.4
 printf '%-46s %9.3f\n' "instructions: BIOS class / C++ hello world" "$(irRatio torvin_bios hello_cpp)"
 echo "-- where they go: the dynamic loader's start (_dl_start), its binding of functions at their first call, main;"
-echo "   within main: loading the plug-ins (dlopen), their queries, writing the output"
+echo "   within main: loading the plug-ins (dlopen), their queries and, written as the instances come, the output"
+# The output's writers: each instance as it is delivered, each query's end, the document's end.
+output() {
+  local step total=0
+  for step in begin instance end finish; do total=$((total + $(inclusive "$1" "torvin::cli::QueryOutput::$step"))); done
+  echo "$total"
+}
 for name in hello_cpp torvin_version torvin_largest torvin_bios; do
   printf '%-16s _dl_start %8d  lazy binding %7d  main %8d  dlopen %7d  queries %8d  output %7d\n' "$name" \
     "$(inclusive "$name" _dl_start)" "$(inclusive "$name" _dl_runtime_resolve_xsave)" "$(inclusive "$name" main)" \
-    "$(inclusive "$name" dlopen)" "$(inclusive "$name" torvin::cli::queryPlugin)" \
-    "$(inclusive "$name" torvin::cli::QueryOutput::write)"
+    "$(inclusive "$name" dlopen)" "$(inclusive "$name" torvin::cli::queryPlugin)" "$(output "$name")"
 done
 for name in torvin_version torvin_largest torvin_smallest torvin_bios; do
   verdict "instructions in thrown exceptions, $name" "$(inclusive "$name" __cxa_throw)" 0
