@@ -74,12 +74,33 @@ namespace {
 
 enum class Backslash { AsItIs, Doubled };
 
+bool isHexDigit(char c) { return (c >= '0' && c <= '9') || ((c | 0x20) >= 'a' && (c | 0x20) <= 'f'); }
+
+// Whether the byte at bytes[i] is written as an escape, which begins with a
+// backslash.
+bool beginsAnEscape(const std::string& bytes, std::size_t i) {
+    if (bytes[i] == '\\') return true;
+    if (isPrintableAscii(bytes[i])) return false;
+    const std::size_t length = utf8SequenceLength(bytes, i);
+    return length == 0 || isEscapedCharacter(bytes, i, length);
+}
+
+// Whether the backslash at bytes[i] would read as the start of an escape:
+// before `xHH` or before a byte that is itself escaped. Only such a backslash
+// is doubled, so that a Windows device path keeps its backslashes as they are
+// and the cell still reads back one way.
+bool backslashNeedsDoubling(const std::string& bytes, std::size_t i) {
+    if (i + 1 >= bytes.size()) return false;
+    if (beginsAnEscape(bytes, i + 1)) return true;
+    return bytes[i + 1] == 'x' && i + 3 < bytes.size() && isHexDigit(bytes[i + 2]) && isHexDigit(bytes[i + 3]);
+}
+
 std::string escaped(const std::string& bytes, Backslash backslash) {
     std::string out;
     out.reserve(bytes.size());
     std::size_t kept = 0;  // bytes[kept, i) need no escape and are not yet in out
     for (std::size_t i = 0; i < bytes.size();) {
-        if (bytes[i] == '\\' && backslash == Backslash::Doubled) {
+        if (bytes[i] == '\\' && backslash == Backslash::Doubled && backslashNeedsDoubling(bytes, i)) {
             out.append(bytes, kept, i - kept).append("\\\\");
             kept = ++i;
             continue;

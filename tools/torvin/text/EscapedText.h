@@ -11,9 +11,10 @@ namespace torvin::cli {
 // so that different bytes never look the same in a message.
 std::string escapedText(const std::string& bytes);
 // The same for a cell of a table, whose texts come from the machine alone:
-// the backslash too is escaped, as \\, so that a literal text `\x02` reads
-// `\\x02` and never like the byte 0x02. Messages keep their backslashes,
-// which name Windows paths.
+// a backslash that would read as the start of an escape (before `xHH`, a
+// backslash or an escaped byte) is doubled, so that a literal text `\x02`
+// reads `\\x02` and never like the byte 0x02, while `USB\VID_04B3` stays as
+// it is. Messages keep their backslashes, which name Windows paths.
 std::string tableCellText(const std::string& bytes);
 
 // The UTF-8 at text[i]: the `length` bytes from there that keep to the rules
