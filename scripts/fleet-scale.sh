@@ -66,7 +66,16 @@ atexit.register(report)
 runpy.run_path(sys.argv[0], run_name='__main__')
 PY
 }
-play() { timed "$(command -v ansible-playbook)" -i "$work/hosts.ini" "$@" 3>&1 >/dev/null 2>&1; }
+# A play that fails ends the measurement with the reason: the timed runs
+# print nothing (stdout_callback = null), so the play runs again on its first
+# host with Ansible's default output.
+play() {
+  if ! timed "$(command -v ansible-playbook)" -i "$work/hosts.ini" "$@" 3>&1 >/dev/null 2>&1; then
+    echo "fleet-scale.sh: ansible-playbook $* failed; on its first host:" >&2
+    ANSIBLE_STDOUT_CALLBACK=default ansible-playbook -i "$work/hosts.ini" -l 'all[0]' "$@" >&2 || true
+    return 1
+  fi
+}
 ratio() { echo "scale=2; $1 / $2" | bc; }
 field() { echo "$1" | cut -d' ' -f"$2"; }
 # The first play after the collection's install pays for Ansible's caches
