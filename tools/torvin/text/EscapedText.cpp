@@ -1,6 +1,7 @@
 #include "text/EscapedText.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cstdint>
 
 namespace torvin::cli {
@@ -74,8 +75,6 @@ namespace {
 
 enum class Backslash { AsItIs, Doubled };
 
-bool isHexDigit(char c) { return (c >= '0' && c <= '9') || ((c | 0x20) >= 'a' && (c | 0x20) <= 'f'); }
-
 // Whether the byte at bytes[i] is written as an escape, which begins with a
 // backslash.
 bool beginsAnEscape(const std::string& bytes, std::size_t i) {
@@ -92,7 +91,8 @@ bool beginsAnEscape(const std::string& bytes, std::size_t i) {
 bool backslashNeedsDoubling(const std::string& bytes, std::size_t i) {
     if (i + 1 >= bytes.size()) return false;
     if (beginsAnEscape(bytes, i + 1)) return true;
-    return bytes[i + 1] == 'x' && i + 3 < bytes.size() && isHexDigit(bytes[i + 2]) && isHexDigit(bytes[i + 3]);
+    const auto hex = [&](std::size_t k) { return std::isxdigit(static_cast<unsigned char>(bytes[k])) != 0; };
+    return bytes[i + 1] == 'x' && i + 3 < bytes.size() && hex(i + 2) && hex(i + 3);
 }
 
 std::string escaped(const std::string& bytes, Backslash backslash) {
